@@ -1,0 +1,40 @@
+// commands.h -- commands: what the other subsystems may call.
+//
+//   cmdtable.cpp    the table of two-letter command names and codes; comtyp1
+//   expr.cpp        get_val2, setnxtval, expr and its levels, amat: arguments
+//   setters.cpp     set, setS, setchar, initsk, min, max: parameters and stacks
+//   dispatcher.cpp  comand: runs one built-in command; the parameter commands
+//   ruler.cpp       redoRR, verifyRR, detab, rlcmd (.rl): the tab ruler
+#pragma once
+
+#include <cstdint>
+
+#include "driver/state.h"
+
+// ---- cmdtable.cpp
+int16_t comtyp1(const char* p);  // command code 0..69 of the name at p
+
+// ---- expr.cpp
+// First argument of the line at start: value or NOVALUE; *sign gets the sign
+// character, *end where the scan stopped.
+int16_t get_val2(const char* start, char* sign, const char** end);
+// Next argument from *pos, applied to *var with set; absent leaves *var alone.
+void setnxtval(const char** pos, int16_t* var, int16_t def, int16_t lo, int16_t hi);
+int16_t expr();  // expression at xptr; NOVALUE after a reported error
+
+// ---- setters.cpp
+int16_t set(int16_t* var, int16_t val, char sign, int16_t def, int16_t lo, int16_t hi);
+int16_t setS(int16_t* stk, int16_t val, char sign, int16_t def, int16_t lo, int16_t hi);
+int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi);
+void initsk(int16_t* stk, int16_t v);
+int16_t min(int16_t a, int16_t b);
+int16_t max(int16_t a, int16_t b);
+
+// ---- dispatcher.cpp
+void comand();
+
+// ---- ruler.cpp
+void redoRR();
+int verifyRR(const char* text);
+void detab();
+void rlcmd();  // .rl

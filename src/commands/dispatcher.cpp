@@ -1,0 +1,6 @@
+// dispatcher.cpp -- (stub, to be written)
+#include "commands/commands.h"
+#include <cstdlib>
+
+void comand() {
+}

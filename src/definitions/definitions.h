@@ -1,0 +1,97 @@
+// definitions.h -- definitions: what the other subsystems may call.
+//
+//   records.cpp    definition records: allocation, link, name, payload, ids
+//   strings.cpp    insert (.ds), find2, transfer, showit (-I), dashes
+//   macros.cpp     mappend (.de/.am), apatch, mpatch, find, findany, find0,
+//                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M)
+//   invoke.cpp     macq1, pbmac: macro calls and argument substitution
+//   diversions.cpp dappend (.di/.da), divert, enddiv, dtset (.dt)
+//   registers.cpp  dovar (.nr), regist, assignfmt (.af), picfmt, itoC, itoR,
+//                  itoA, showr (-R)
+//   titles.cpp     gettl3, title3 (.tl), puttl3, puttl, putnum
+//   traps.cpp      when (.wh), changetrap (.ch), itset (.it), EMset (.em),
+//                  dotT, setTRAP
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/driver.h"
+#include "driver/state.h"
+
+// ---- records.cpp
+// A definition record is a heap block: a link word (pointer to the next, older
+// record), the name with its zero byte, then the payload.  A list head is a
+// record with an empty name.  Every record also carries a serial number, unique
+// for the run, that the listings print in place of an address.
+char* rec_alloc(size_t size);        // null when the heap is exhausted
+void rec_free(char* rec);            // releases a record made by rec_alloc
+unsigned rec_id(const char* rec);    // serial of a record (0 for a list head)
+char* rec_link(const char* rec);
+void rec_setlink(char* rec, char* next);
+char* rec_name(char* rec);           // the name field
+char* rec_payload(char* rec);        // just past the name's zero byte
+int16_t get16(const char* p);        // unaligned 16-bit fields of records
+void put16(char* p, int16_t v);
+
+// ---- strings.cpp
+void insert();
+char* find2(const char* name, char* head);
+int transfer(char** s, char** d, char c);
+void showit();
+void dashes();
+
+// ---- macros.cpp
+void mappend(int16_t code);
+void apatch(char* text);
+char* mpatch(const char* name, char* head);
+char* find(const char* name, char* head);
+char* findany(const char* name);
+char* find0(const char* name, char* head);
+char* find0any(const char* name);
+void rndef();
+void rmdef();
+void rm1(const char* name);
+void showm(int16_t mode);
+
+// ---- invoke.cpp
+char* macq1(const char* text);
+void pbmac(const char* body, ArgRec* args);
+
+// ---- diversions.cpp
+// Statistics record of a diversion: link, name 0x7F, then these payload fields.
+constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
+void dappend(int16_t code);
+void divert(const char* text);
+void enddiv();
+void dtset();
+int16_t div_trapline();            // trap line of the current diversion
+const char* div_trapmacro();       // trap macro name of the current diversion
+
+// ---- registers.cpp
+void dovar();
+char* regist(const char* name);    // value field of the register (see get16)
+void assignfmt();
+char* picfmt(const char* fmt, char* target);
+int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width);
+char* itoR(int16_t n, char* buf);
+char* itoA(int16_t n, char* buf);
+void showr();
+int16_t pagfmt_word();             // format word of PAGFMT (letter | fill << 8)
+int16_t pagfmt_width();            // width of PAGFMT
+
+// ---- titles.cpp
+void gettl3(char* line, char* buf, char** p2, char** p3);
+void title3(char* line, int16_t pagenum, int16_t fmt, int16_t width);
+void puttl3(const char* l, const char* c, const char* r, int16_t pagenum, int16_t fmt,
+            int16_t width);
+void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width);
+void putnum(int16_t pagenum, int16_t fmt, int16_t width);
+
+// ---- traps.cpp
+void when();
+void changetrap();
+void itset();
+void EMset();
+int16_t dotT(int16_t line);
+void setTRAP();

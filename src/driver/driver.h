@@ -1,0 +1,56 @@
+// driver.h -- driver and input: what the other subsystems may call.
+//
+//   state.h / state.cpp  the formatter state register and its start values
+//   defaults.cpp         init_defaults
+//   main.cpp             main: hands the command line to tavix_main
+//   entry.cpp            tavix_main, the argument passes, range (-O), gloss (-G), exitm
+//   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard
+//   linereader.cpp       fgets3, readonly: input lines with escapes expanded
+//   dispatch.cpp         dolns, action, inaction, act2, conderr, process,
+//                        skip_blanks, ignore (.ig): the line loop and conditionals
+//   source.cpp           source (.so), endso: the source-file stack
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/state.h"
+
+// ---- entry.cpp
+// Runs the whole program on the command line; returns the exit status.
+int tavix_main(int argc, char** argv);
+// Writes the message verbatim to standard error, flushes the output written so
+// far and ends the run with exit status 1.  Every fatal condition ends here.
+[[noreturn]] void exitm(const char* msg);
+void range(const char* s);  // -O page range
+void gloss();               // -G glossary page of translations
+
+// ---- input.cpp
+void putback(char c);
+void pbstr(const char* s);
+int ngetc(FILE* fp);  // next input character, -1 at end of input
+int kgetc();          // next keyboard character, -1 at end of keyboard input
+
+// ---- linereader.cpp
+char* fgets3();             // next line into LINE; null at end of input
+int readonly(char* name);   // push a read-only name's value back; 1 if it is one
+
+// ---- dispatch.cpp
+// Argument record filled by process.
+struct ArgRec {
+  int16_t count;     // arguments after the name, 0..9
+  char* words[10];   // word 0 = name; null where there is no word
+  char line[256];    // copy of the line, words terminated in place
+};
+void dolns();
+void action();
+void inaction();
+int act2(int flag);
+void conderr(const char* what);
+int16_t process(ArgRec* rec);
+void skip_blanks();
+void ignore();
+
+// ---- source.cpp
+void source();
+void endso();

@@ -1,0 +1,175 @@
+// state.h -- the formatter state register: every global variable of TAVIX,
+// grouped by the stage that owns it, each with its start value.
+//
+// All integers are the formatter's signed 16-bit integers (int16_t); arithmetic
+// on them wraps modulo 65536 when the result is stored back.  Value stacks are
+// four int16_t entries of which entry 0 is the current value.  Buffer sizes
+// include the terminating NUL.  The definitions, with the start values, live in
+// state.cpp; init_defaults (defaults.cpp) is the one place that resets them.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Size of a line buffer: 254 characters and the terminator.
+constexpr int LINESIZE = 255;
+// The no-value result of argument readers and the expression evaluator.
+constexpr int16_t NOVALUE = static_cast<int16_t>(0x8008);  // -32760
+// Push-back storage; slot 0 of a region is never used.
+constexpr int BACKSIZE = 2000;
+// Keyboard line: 510 characters, the appended newline and the terminator.
+constexpr int KLINESIZE = 512;
+// Name fields of files and diversions: 59 characters and the terminator.
+constexpr int NAMESIZE = 60;
+// Size of a list head: a link word followed by one zero byte (empty name).
+constexpr int HEADSIZE = static_cast<int>(sizeof(char*)) + 1;
+
+// ---- Input, lines and files ----------------------------------------------
+extern char LINE[LINESIZE];      // current input line from fgets3; empty
+extern char* LIN;                // scan position in LINE; null = end of input; LINE
+extern int16_t ICVAL[4];         // escape character stack; '\\' (92)
+extern char BACKBUF0[BACKSIZE];  // push-back storage; zero
+extern char* BACKBUF;            // base of the current push-back region; BACKBUF0
+extern int16_t BBSIZ;            // size of the current region; 2000
+extern int16_t BINP;             // characters pushed back in the region; 0
+extern char KEYBD;               // keyboard input: 0 off, else the prompt letter; 0
+extern char KLINE[KLINESIZE];    // current keyboard line; empty
+extern char* KPTR;               // next unread character of KLINE; KLINE
+extern int16_t INPUTlns;         // newlines read at this file level; 0
+extern FILE* ifp;                // current input file; none
+extern FILE* ofp;                // formatted output; standard output
+
+struct FileRec {                 // one level of the source-file stack
+  FILE* stream;                  // ifp of this level while a deeper one runs
+  char name[NAMESIZE];           // file name of this level
+  int16_t lines;                 // INPUTlns of this level, saved
+  int16_t size;                  // BBSIZ of this level, saved
+  int16_t pending;               // BINP of this level, saved
+  char* base;                    // BACKBUF of this level, saved
+};
+extern FileRec FSTACK[4];        // source-file stack; zero
+extern int16_t FPTR;             // current source level, 0 = top file; 0
+extern int16_t FIRSTPAGE;        // first page printed (-O); 1
+extern int16_t LASTPAGE;         // last page printed (-O); 30000
+
+// ---- Commands, expressions and the ruler ------------------------------------
+extern const char* xptr;         // scan position of the expression evaluator; null
+extern const char* saveptr;      // start of the argument, for the error echo; null
+extern int16_t SPVAL;            // last count of .sp and .go; 0
+extern char RULER[LINESIZE];     // tab ruler; the default ruler
+extern int16_t LCVAL;            // leader fill character; '.'
+extern int16_t TCVAL;            // tab fill character; ' '
+extern int16_t CFVAL[4];         // control-function character stack; '^' (94)
+
+// ---- Definitions ---------------------------------------------------------------
+extern char SLINK[HEADSIZE];     // head of the named strings; null link, empty name
+extern char MLINK[HEADSIZE];     // head of macros and diversions; likewise
+extern char RLINK[HEADSIZE];     // head of the number registers; likewise
+extern char PatchName[5];        // next patch line: '.', 0xFE, 0xFE, '\n'
+extern char PN[3];               // patch name handed out last; 0xFE 0xFE
+extern int16_t RMRPT;            // .rm reports unknown names after "?"; 0
+extern int16_t DIVERTING;        // 1 while output is diverted; 0
+extern int16_t DLINES;           // line advances in the current diversion; 0
+extern int16_t DWIDTH;           // widest line of the current diversion; 0
+extern char DNAME[NAMESIZE];     // name of the diversion begun last; empty
+extern char* Dstats;             // statistics record of the current diversion; null
+extern char Dbuff[1005];         // staging area of the diversion block
+extern int16_t Dsiz;             // running count of the block being filled; 0
+extern char* Dpe;                // start (link field) of the staged block; null
+extern char* Dpc2;               // write position in Dbuff; null
+extern char* Dprev;              // record behind which the staged block goes; null
+extern int16_t Di;               // width of the diverted line so far; 0
+extern int16_t Di2;              // furthest column before a move back; 0
+extern int16_t Dp1, Dp2, Dp3;    // columns saved at the three motion marks; 0
+extern char PAGFMT[4];           // page-number format: letter, fill, width (le16); ' ', ' ', 1
+extern char EHEAD[LINESIZE], OHEAD[LINESIZE];  // even and odd header titles; empty
+extern char EFOOT[LINESIZE], OFOOT[LINESIZE];  // even and odd footer titles; empty
+extern char *EH2, *EH3, *OH2, *OH3;  // starts of centre and right parts of the headers
+extern char *EF2, *EF3, *OF2, *OF3;  // the same for the footers
+
+struct TrapRec {                 // one page trap
+  int16_t line;                  // page line; negative counts from the bottom
+  char macro[10];                // trap macro name; empty = free entry
+};
+extern TrapRec Ttable[10];       // page traps; all free, line 0
+extern char* TRAPNAM;            // macro name of the nearest trap found; null
+extern int16_t TRAPLOC;          // page line of the next stop; 62
+extern int16_t FOOTLOC;          // first line of the bottom margins; 62
+extern int16_t INTRAP;           // text lines until the input-line trap; 0
+extern char ITstring[LINESIZE];  // input-line trap macro; empty
+extern char EMstring[LINESIZE];  // end macro; empty
+
+// ---- Filling, justification and the page ---------------------------------------
+extern int16_t FILL;             // fill mode; 1
+extern int16_t JUSTIFY;          // adjusting on; 1
+extern int16_t DOTJ;             // adjust mode: 0 left, 1 both, 3 centre, 5 right; 1
+extern int16_t DIR;              // side that gets the extra blanks; 0
+extern int16_t INVAL;            // indent (column of 'L' in the ruler); 0
+extern int16_t RMVAL;            // right margin (length of the ruler); 66
+extern int16_t TIVAL;            // indent of the next output line; 0
+extern int16_t CEVAL;            // input lines still to centre; 0
+extern char OUTBUF[LINESIZE];    // output line being filled; empty
+extern int16_t OUTPOS;           // characters in OUTBUF; 0
+extern int16_t OUTW;             // printing width of OUTBUF; 0
+extern int16_t OUTWRDS;          // words in OUTBUF; 0
+extern int16_t OUTTOP, OUTBOT;   // vertical extent of the words in OUTBUF; 0
+extern char GPWBUF[LINESIZE];    // word being placed; empty
+extern int16_t SENTENCE;         // last word read ended a sentence; 0
+extern int16_t WTOP, WBOT;       // extent of the last measured word; 0
+extern int16_t LTOP, LBOT;       // extent of the last measured line or title; 0
+extern int16_t LSVAL[4];         // line spacing stack; 1
+extern int16_t PLVAL[4];         // page length stack; 66
+extern int16_t M1VAL[4];         // top margin through the header line; 2
+extern int16_t M2VAL[4];         // lines between header and text; 2
+extern int16_t M3VAL[4];         // lines between text and footer; 2
+extern int16_t M4VAL[4];         // footer line through the page bottom; 2
+extern int16_t VLINENO;          // current page line, -1 before the first page; -1
+extern int16_t CURPAG;           // current page number; 0
+extern int16_t NEWPAG;           // next page number; 1
+extern int16_t PAGESTOP;         // pause before each page; 0
+extern int16_t FFEED;            // end pages with a form feed; 0
+extern int16_t SUPPRESS;         // page outside the printed range; 0
+extern int16_t EVVAL[4];         // current environment stack; 0
+
+// Environment save slots (one entry per environment 0..3).
+extern int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
+extern int16_t INVALs[4], RMVALs[4], TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
+extern int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
+extern int16_t LSVALs[4][4];
+extern char RULERs[4][LINESIZE], GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE],
+    OUTBUF2s[4][LINESIZE];
+
+// ---- Line output and the printer -------------------------------------------------
+extern int16_t dotO;             // page offset; 0
+extern int16_t NUMBERING;        // line numbering on; 0
+extern int16_t LN;               // next line number; 0
+extern int16_t LNMOD;            // number every LNMOD-th line; 1
+extern int16_t LNST;             // blanks between number and text; 1
+extern int16_t LNI;              // indent of the numbers; 0
+extern int16_t PLINENO;          // whole lines the paper has advanced; 0
+extern int16_t FVLINENO, FPLINENO;  // fractions of the logical and paper position; 0
+extern int16_t OLDLN, OLDBOT;    // line and descent of the previous output line; 0
+extern char OUTBUF2[LINESIZE];   // print line; empty
+extern int16_t BPOS;             // scan position in OUTBUF2; 0
+extern int16_t UF, XF;           // underline and cross-out modes; 0
+extern int16_t MCNT;             // strikes per character; 1
+extern int16_t OCNT;             // current strike of the row; 0
+extern int16_t CP, PP;           // logical column and print-head column; 0
+extern char DBUF[LINESIZE];      // characters to strike again; zero
+extern int16_t DPOS;             // highest used DBUF position; -1
+extern char UBUF[LINESIZE], XBUF[LINESIZE];  // underline and cross-out rows; blanks
+extern int16_t UCOL, XCOL;       // last used column of UBUF and XBUF; -1
+extern int16_t FIRST;            // first pass of a strike; 0
+extern int16_t BLKCNT;           // printable characters left in the row; 0
+extern int16_t SCVAL[4];         // unpaddable-space character stack; ' '
+extern int16_t CZSUB;            // byte written for Ctrl-Z; 154
+extern int16_t TFVAL[4];         // translation-flag character stack; '~'
+extern char* TPTR[96];           // translation code records; null
+extern char* CPTR[96];           // control-function code records; null
+extern int16_t FRVAL;            // fractional steps per line, 1..4; 1
+extern char* FRSTRING;           // code that switches to fractional feeds; null
+extern char* WHSTRING;           // code that switches back to whole feeds; null
+extern int16_t FRQ;              // printer is in fractional mode; 0
+
+// init_defaults: the start state of a run (called once by main).
+void init_defaults();

@@ -1,0 +1,44 @@
+// format.h -- the formatting engine: what the other subsystems may call.
+//
+//   width.cpp    strln4: width and vertical extent of output text
+//   fill.cpp     getwrd, gwLIN, text, putwrd, Brk, spread, trunc_bl, OUTcat,
+//                OUTSP, leadbl, doTI, center, adjust (.ad): filling
+//   page.cpp     put, space, need, retract, pbcmd, phead, pfoot, excurs:
+//                vertical spacing and the page cycle
+//   environ.cpp  chgenv: the four environments
+#pragma once
+
+#include <cstdint>
+
+#include "driver/state.h"
+
+// ---- width.cpp
+int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t fmtwidth);
+
+// ---- fill.cpp
+int getwrd(char* src, char* word);
+int gwLIN(char* word);
+void text();
+void putwrd();
+void Brk();
+void spread(char* s, int16_t n, int16_t words);
+int16_t trunc_bl(char* s);
+void OUTcat(const char* s);
+void OUTSP();
+void leadbl(char* line);
+void doTI(char* line);
+void center(char* line);
+void adjust();
+
+// ---- page.cpp
+void put(char* line);
+void space(int16_t n);
+void need(int16_t n);
+void retract();
+void pbcmd(const char* name, int16_t n);
+void phead();
+void pfoot();
+void excurs(const char* s, int16_t* top, int16_t* bot);
+
+// ---- environ.cpp
+void chgenv(int16_t from, int16_t to);

@@ -1,0 +1,46 @@
+// output.h -- output and the printer driver: what the other subsystems may call.
+//
+//   lineout.cpp  putout, blankb, putline, putlinout, offset: the print line,
+//                page offset and line numbers
+//   printer.cpp  class_, cputc, printout, padv, flp, prpass, lbc, retype,
+//                initxu, trch, pcont, fraction, whole: passes and paper motion
+//   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
+//                getfr (.fr): source-defined printer codes
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/state.h"
+
+// ---- lineout.cpp
+void putout(char c);
+void blankb(int16_t n);
+void putline(const char* line);
+void putlinout(int numbered);
+void offset(char* s, int16_t n);
+
+// ---- printer.cpp
+// Character class (the system's "class"; renamed since class is a keyword).
+int16_t class_(char c);
+void cputc(int c, FILE* fp);
+void printout(int numbered);
+void padv();
+void flp(int16_t row, int final);
+void prpass(int16_t row, int final);
+int16_t lbc(int16_t row, const char* s);
+int retype();
+void initxu();
+void trch(char c);
+void pcont(char c);
+void fraction();
+void whole();
+
+// ---- codes.cpp
+int getcode(char* rec);
+int16_t value(int16_t base, const char* word);
+int16_t digit(char c);
+void outstr(const char* rec);
+void getot();
+void ocode();
+void getfr();

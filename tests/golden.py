@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Golden-case runner: runs the real binary on a small source document and
+compares standard output, standard error and the exit status byte for byte.
+
+A case is a folder tests/cases/<area>/<case>/ holding:
+  in.txt      the source document (always present)
+  args        optional: the command-line arguments, one per line (default: in.txt)
+  stdin       optional: bytes fed to standard input (default: none, at end at once)
+  out         expected standard output bytes
+  err         expected standard error bytes
+  status      expected exit status, as a decimal number
+  expect.NAME optional: expected bytes of a file NAME the run writes
+  any other file is copied beside in.txt (files read with .so, for example).
+
+The run takes place in a scratch copy of the folder.  On a difference both
+sides are shown with CR, LF, FF, BS, BEL, ESC, other control bytes and bytes
+above 127 made visible, with the first differing offset.
+
+  golden.py --bin build/tavix CASE...          check cases (folders, or a tree)
+  golden.py --bin build/tavix --regen CASE     rewrite a checked case's expected files
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+EXPECTED = {"out", "err", "status"}
+NAMES = {8: "BS", 7: "BEL", 9: "TAB", 12: "FF", 13: "CR", 26: "^Z", 27: "ESC", 0: "NUL"}
+
+
+def visible(data: bytes) -> str:
+    parts = []
+    for b in data:
+        if b == 10:
+            parts.append("<LF>\n")
+        elif b in NAMES:
+            parts.append("<%s>" % NAMES[b])
+        elif b < 32 or b >= 127:
+            parts.append("<%02X>" % b)
+        else:
+            parts.append(chr(b))
+    return "".join(parts)
+
+
+def first_diff(a: bytes, b: bytes) -> int:
+    n = min(len(a), len(b))
+    for i in range(n):
+        if a[i] != b[i]:
+            return i
+    return n
+
+
+def find_cases(paths):
+    found = []
+    for p in paths:
+        p = os.path.abspath(p)
+        if os.path.isfile(os.path.join(p, "in.txt")):
+            found.append(p)
+            continue
+        for root, dirs, files in os.walk(p):
+            dirs.sort()
+            if "in.txt" in files:
+                found.append(root)
+    return found
+
+
+def run_case(binary, case):
+    with tempfile.TemporaryDirectory(prefix="tavix-case-") as scratch:
+        for name in os.listdir(case):
+            if name in EXPECTED or name.startswith("expect.") or name in ("args", "stdin"):
+                continue
+            src = os.path.join(case, name)
+            if os.path.isdir(src):
+                shutil.copytree(src, os.path.join(scratch, name))
+            else:
+                shutil.copy(src, scratch)
+        args = ["in.txt"]
+        argfile = os.path.join(case, "args")
+        if os.path.exists(argfile):
+            with open(argfile, encoding="latin-1") as f:
+                args = [line.rstrip("\n") for line in f if line.rstrip("\n") != ""]
+        stdin_bytes = b""
+        stdinfile = os.path.join(case, "stdin")
+        if os.path.exists(stdinfile):
+            with open(stdinfile, "rb") as f:
+                stdin_bytes = f.read()
+        try:
+            proc = subprocess.run([binary] + args, cwd=scratch, input=stdin_bytes,
+                                  capture_output=True, timeout=20)
+        except subprocess.TimeoutExpired:
+            return None, None, None, {}
+        files = {}
+        for name in os.listdir(case):
+            if name.startswith("expect."):
+                path = os.path.join(scratch, name[len("expect."):])
+                files[name] = open(path, "rb").read() if os.path.exists(path) else None
+        return proc.stdout, proc.stderr, proc.returncode, files
+
+
+def read(path, default=b""):
+    if not os.path.exists(path):
+        return default
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def show_diff(label, want, got):
+    off = first_diff(want, got)
+    print("--- %s differs at byte offset %d (expected %d bytes, got %d)" %
+          (label, off, len(want), len(got)))
+    print("=== expected:")
+    print(visible(want))
+    print("=== got:")
+    print(visible(got))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--regen", action="store_true")
+    ap.add_argument("--filter", default="", help="only cases whose path contains this")
+    ap.add_argument("cases", nargs="+")
+    opt = ap.parse_args()
+    binary = os.path.abspath(opt.bin)
+    cases = [c for c in find_cases(opt.cases) if opt.filter in c]
+    if opt.regen and len(cases) != 1:
+        print("--regen rewrites one case at a time, after you have checked it by hand")
+        return 2
+    passed = failed = 0
+    for case in cases:
+        out, err, status, files = run_case(binary, case)
+        name = os.path.relpath(case)
+        if out is None:
+            print("FAIL %s: timed out" % name)
+            failed += 1
+            continue
+        if opt.regen:
+            with open(os.path.join(case, "out"), "wb") as f:
+                f.write(out)
+            with open(os.path.join(case, "err"), "wb") as f:
+                f.write(err)
+            with open(os.path.join(case, "status"), "w") as f:
+                f.write("%d\n" % status)
+            for fname, data in files.items():
+                if data is not None:
+                    with open(os.path.join(case, fname), "wb") as f:
+                        f.write(data)
+            print("regenerated %s (status %d)" % (name, status))
+            print("=== stdout:")
+            print(visible(out))
+            print("=== stderr:")
+            print(visible(err))
+            continue
+        ok = True
+        want_out = read(os.path.join(case, "out"))
+        want_err = read(os.path.join(case, "err"))
+        want_status = int(read(os.path.join(case, "status"), b"0").strip() or b"0")
+        if out != want_out:
+            ok = False
+            show_diff("standard output of " + name, want_out, out)
+        if err != want_err:
+            ok = False
+            show_diff("standard error of " + name, want_err, err)
+        if status != want_status:
+            ok = False
+            print("--- exit status of %s: expected %d, got %d" % (name, want_status, status))
+        for fname, data in files.items():
+            want = read(os.path.join(case, fname))
+            if data != want:
+                ok = False
+                show_diff("file %s of %s" % (fname[len("expect."):], name), want,
+                          data if data is not None else b"")
+        if ok:
+            passed += 1
+        else:
+            failed += 1
+            print("FAIL %s" % name)
+    if not opt.regen:
+        print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
