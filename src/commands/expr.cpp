@@ -1,22 +1,213 @@
-// expr.cpp -- (stub, to be written)
+// expr.cpp -- numeric command arguments and the expression language.
+//
+// get_val2 reads the first argument of a command line, setnxtval each further
+// one.  An argument is an optional sign character ('+', '-' or '!', handed to
+// the caller) and an expression:
+//
+//   comparison  A | A op B        op: > >= < <= <> = & :   (at most one)
+//   additive    [+|-] term { (+|-) term }
+//   term        primary { (*|/|%) primary }
+//   primary     number | ( comparison ) | 'str'str' | "str"str" | name
+//
+// A name is a number register, or "#" for the current page number.  Any
+// error abandons the whole expression: it is reported with an echo of the
+// argument and a caret under the place of the error, and the result is
+// NOVALUE.  Division or remainder by zero and -32768 / -1 are errors too.
+#include <cstdio>
+#include <cstring>
+
 #include "commands/commands.h"
-#include <cstdlib>
+#include "definitions/definitions.h"
+
+namespace {
+
+// The resume point of error recovery: thrown from any depth of the
+// evaluator, caught by expr.  xptr is left at the place of the error.
+struct ExprError {};
+
+[[noreturn]] void jumper() { throw ExprError{}; }
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         c == '#';
+}
+
+int16_t expr0();
+
+// A string equality test; xptr is on the opening delimiter.
+int16_t strtest() {
+  char q = *xptr++;
+  const char* s1 = xptr;
+  while (*xptr && *xptr != q) xptr++;
+  size_t n1 = static_cast<size_t>(xptr - s1);
+  if (*xptr) xptr++;
+  const char* s2 = xptr;
+  while (*xptr && *xptr != q) xptr++;
+  size_t n2 = static_cast<size_t>(xptr - s2);
+  if (*xptr) xptr++;
+  return (n1 == n2 && std::memcmp(s1, s2, n1) == 0) ? 1 : 0;
+}
+
+int16_t expr3() {
+  char c = *xptr;
+  if (c >= '0' && c <= '9') {
+    int16_t v = 0;
+    while (*xptr >= '0' && *xptr <= '9')
+      v = static_cast<int16_t>(v * 10 + (*xptr++ - '0'));
+    return v;
+  }
+  if (c == '(') {
+    xptr++;
+    int16_t v = expr0();
+    if (*xptr != ')') jumper();
+    xptr++;
+    return v;
+  }
+  if (c == '\'' || c == '"') return strtest();
+  // A name: the error position is its first character.
+  const char* start = xptr;
+  char name[LINESIZE];
+  size_t n = 0;
+  while (is_name_char(*xptr)) {
+    if (n < sizeof name - 1) name[n++] = *xptr;
+    xptr++;
+  }
+  name[n] = 0;
+  if (n == 1 && name[0] == '#') return CURPAG;
+  char* reg = n ? find2(name, RLINK) : nullptr;
+  if (!reg) {
+    xptr = start;
+    jumper();
+  }
+  return get16(reg);
+}
+
+int16_t expr2() {
+  int16_t v = expr3();
+  for (;;) {
+    char op = *xptr;
+    if (op != '*' && op != '/' && op != '%') return v;
+    xptr++;
+    const char* at = xptr;  // where the divisor starts, for the error report
+    int16_t w = expr3();
+    if (op == '*') {
+      v = static_cast<int16_t>(v * w);
+    } else {
+      if (w == 0 || (v == -32768 && w == -1)) {
+        xptr = at;
+        jumper();
+      }
+      v = static_cast<int16_t>(op == '/' ? v / w : v % w);
+    }
+  }
+}
+
+int16_t expr1() {
+  char sign = *xptr;
+  if (sign == '+' || sign == '-') xptr++;
+  int16_t v = expr2();
+  if (sign == '-') v = static_cast<int16_t>(-v);
+  for (;;) {
+    char op = *xptr;
+    if (op != '+' && op != '-') return v;
+    xptr++;
+    int16_t w = expr2();
+    v = static_cast<int16_t>(op == '+' ? v + w : v - w);
+  }
+}
+
+int16_t expr0() {
+  int16_t a = expr1();
+  char op = *xptr;
+  char op2 = 0;
+  switch (op) {
+    case '>':
+      xptr++;
+      if (*xptr == '=') op2 = *xptr++;
+      break;
+    case '<':
+      xptr++;
+      if (*xptr == '=' || *xptr == '>') op2 = *xptr++;
+      break;
+    case '=':
+    case '&':
+    case ':':
+      xptr++;
+      break;
+    default:
+      return a;
+  }
+  int16_t b = expr1();
+  switch (op) {
+    case '>':
+      return op2 ? a >= b : a > b;
+    case '<':
+      if (op2 == '=') return a <= b;
+      if (op2 == '>') return a != b;
+      return a < b;
+    case '=':
+      return a == b;
+    case '&':
+      return (a & b) != 0;
+    default:  // ':'
+      return a != 0 || b != 0;
+  }
+}
+
+// The echo of the argument from saveptr and a caret under xptr.
+void amat() {
+  std::fprintf(stderr, "%s\n", saveptr);
+  for (const char* p = saveptr; p < xptr && *p; p++) std::fputc(' ', stderr);
+  std::fputs("^\n", stderr);
+}
+
+// The sign character and the end test shared by both argument readers: skips
+// blanks, takes the sign, skips blanks again.  Returns false when there is no
+// value (end of string, carriage return or semicolon).
+bool scan_sign(char* sign) {
+  while (is_blank(*xptr)) xptr++;
+  *sign = *xptr;
+  if (*xptr == '+' || *xptr == '-' || *xptr == '!') xptr++;
+  while (is_blank(*xptr)) xptr++;
+  return !(*xptr == 0 || *xptr == '\r' || *xptr == ';');
+}
+
+}  // namespace
+
+int16_t expr() {
+  try {
+    return expr0();
+  } catch (const ExprError&) {
+    std::fputs("Ignoring expression (with error):\n", stderr);
+    amat();
+    return NOVALUE;
+  }
+}
 
 int16_t get_val2(const char* start, char* sign, const char** end) {
-  (void)start;
-  (void)sign;
-  (void)end;
-  return 0;
+  xptr = saveptr = start;
+  while (*xptr && !is_blank(*xptr)) xptr++;  // the command name
+  if (!scan_sign(sign)) {
+    *end = xptr;
+    return NOVALUE;
+  }
+  int16_t v = expr();
+  *end = xptr;
+  return v;
 }
 
 void setnxtval(const char** pos, int16_t* var, int16_t def, int16_t lo, int16_t hi) {
-  (void)pos;
-  (void)var;
-  (void)def;
-  (void)lo;
-  (void)hi;
-}
-
-int16_t expr() {
-  return 0;
+  xptr = saveptr = *pos;
+  if (!*xptr) return;
+  while (*xptr && !is_blank(*xptr)) xptr++;  // rest of the current word
+  char sign;
+  if (!scan_sign(&sign)) {
+    *pos = xptr;
+    return;
+  }
+  int16_t v = expr();
+  *pos = xptr;
+  set(var, v, sign, def, lo, hi);
 }

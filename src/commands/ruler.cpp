@@ -1,17 +1,212 @@
-// ruler.cpp -- (stub, to be written)
-#include "commands/commands.h"
-#include <cstdlib>
+// ruler.cpp -- the tab ruler and the expansion of tabs and leaders.
+//
+// A ruler is one line: optional blanks, 'L' (the indent), then '-' (no stop)
+// or stop letters 'l' 'c' 'r' '.' ',' and a final 'R' (the last column).
+// Installing one sets INVAL to the column of 'L' and RMVAL to its length.
+// detab replaces every tab and leader mark of the print line OUTBUF2 by fill
+// characters up to the next stop, aligning the field that follows on it.
+#include <cstdio>
+#include <cstring>
 
-void redoRR() {
+#include "commands/commands.h"
+#include "driver/driver.h"
+#include "format/format.h"
+#include "output/output.h"
+
+namespace {
+
+constexpr char TAB = 9;
+constexpr char LEADER = 1;  // the leader mark in an output line
+
+bool is_stop_letter(char c) { return c && std::strchr("lcr.,", c) != nullptr; }
+
+// Output of detab, clipped so that it never passes the end of the line
+// buffer; a two-byte code that does not fit whole is dropped whole.
+struct LineOut {
+  char buf[LINESIZE];
+  int len = 0;
+  void put1(char c) {
+    if (len < LINESIZE - 1) buf[len++] = c;
+  }
+  void put2(char a, char b) {
+    if (len < LINESIZE - 2) {
+      buf[len++] = a;
+      buf[len++] = b;
+    }
+  }
+};
+
+// Target column of the field after a tab or leader mark at column col; the
+// field text starts at s.  Returns col (no fill) when the ruler has no stop
+// letter after col.
+int16_t target_column(int16_t col, const char* s) {
+  int j = col + 1;
+  while (j < LINESIZE && RULER[j] == '-') j++;
+  char stop = j < LINESIZE ? RULER[j] : 0;
+  if (stop == 'l') return static_cast<int16_t>(j);
+  if (!is_stop_letter(stop) && stop != 'R') return col;
+  int n = 0;
+  for (const char* p = s; *p && *p != TAB && *p != LEADER; p++) {
+    if ((stop == '.' || stop == ',') && *p == stop) break;
+    n++;
+  }
+  switch (stop) {
+    case 'c':
+      return static_cast<int16_t>(j - n / 2);
+    case '.':
+    case ',':
+      return static_cast<int16_t>(j - n);
+    default:  // 'r' and the final 'R'
+      return static_cast<int16_t>(j - n + 1);
+  }
 }
 
+}  // namespace
+
 int verifyRR(const char* text) {
-  (void)text;
-  return 0;
+  size_t n = std::strlen(text);
+  if (n == 0 || n > LINESIZE - 1 || text[n - 1] != 'R') return 0;
+  size_t i = 0;
+  while (text[i] == ' ') i++;
+  if (text[i] != 'L') return 0;
+  for (size_t k = i + 1; k < n - 1; k++)
+    if (text[k] != '-' && !is_stop_letter(text[k])) return 0;
+  INVAL = static_cast<int16_t>(i);
+  RMVAL = static_cast<int16_t>(n);
+  std::memset(RULER, 0, sizeof RULER);
+  std::memcpy(RULER, text, n);
+  return 1;
+}
+
+// The default ruler: 'L' at 0, 'l' at every multiple of 5 up to 60, 'R' at 65.
+void redoRR() {
+  char r[LINESIZE] = {};
+  r[0] = 'L';
+  for (int i = 1; i <= 64; i++) r[i] = (i % 5 == 0) ? 'l' : '-';
+  r[65] = 'R';
+  verifyRR(r);
 }
 
 void detab() {
+  const char cf = static_cast<char>(CFVAL[0]);
+
+  // Pass 1: the two-character marks become one tab or leader byte.
+  bool marks = false;
+  int w = 0;
+  for (int r = 0; OUTBUF2[r]; r++) {
+    char c = OUTBUF2[r];
+    if (c == cf && (OUTBUF2[r + 1] == 't' || OUTBUF2[r + 1] == 'T')) {
+      c = TAB;
+      r++;
+    } else if (c == cf && (OUTBUF2[r + 1] == 'a' || OUTBUF2[r + 1] == 'A')) {
+      c = LEADER;
+      r++;
+    }
+    if (c == TAB || c == LEADER) marks = true;
+    OUTBUF2[w++] = c;
+  }
+  OUTBUF2[w] = 0;
+  if (!marks) return;
+
+  // Pass 2: expand against the ruler.  Column marks that the line has not
+  // set leave the column unchanged when restored.
+  LineOut out;
+  int16_t mark[3] = {-1, -1, -1};
+  CP = 0;
+  for (const char* p = OUTBUF2; *p; p++) {
+    char c = *p;
+    switch (class_(c)) {
+      case 0:
+      case 1:
+        out.put1(c);
+        CP++;
+        break;
+      case 2:  // translation flag: the pair prints as one character
+        if (!p[1]) {
+          out.put1(c);
+          break;
+        }
+        out.put2(c, p[1]);
+        p++;
+        CP++;
+        break;
+      case -1: {  // control function: the code may move the column
+        char code = p[1];
+        if (!code) {
+          out.put1(c);
+          break;
+        }
+        out.put2(c, code);
+        p++;
+        switch (code) {
+          case '(': mark[0] = CP; break;
+          case '[': mark[1] = CP; break;
+          case '{': mark[2] = CP; break;
+          case ')': if (mark[0] >= 0) CP = mark[0]; break;
+          case ']': if (mark[1] >= 0) CP = mark[1]; break;
+          case '}': if (mark[2] >= 0) CP = mark[2]; break;
+          case 'H':
+          case 'h': if (CP) CP--; break;
+          default: break;
+        }
+        break;
+      }
+      case -3:
+      case -5: {
+        char fill = static_cast<char>(c == TAB ? TCVAL : LCVAL);
+        int16_t target = target_column(CP, p + 1);
+        while (CP < target) {
+          out.put1(fill);
+          CP++;
+        }
+        break;
+      }
+      case -2:
+        break;
+      default:  // any other control byte
+        std::fprintf(stderr, "\nweird character value: %o\n",
+                     static_cast<unsigned>(static_cast<unsigned char>(c)));
+        break;
+    }
+  }
+  out.buf[out.len] = 0;
+  std::memcpy(OUTBUF2, out.buf, static_cast<size_t>(out.len) + 1);
 }
 
+// .rl: a ruler word after 'L', a quoted ruler (the only form that can hold
+// leading blanks), "?" to print the ruler, anything else the default ruler.
+// No break; the temporary indent goes back to the indent in every case.
 void rlcmd() {
+  char word[LINESIZE];
+  gwLIN(word);
+  skip_blanks();
+  trunc_bl(LIN);
+  char cand[LINESIZE];
+  switch (*LIN) {
+    case '?': {
+      TIVAL = 0;
+      char line[LINESIZE];
+      std::memcpy(line, RULER, sizeof line);
+      line[LINESIZE - 1] = 0;
+      put(line);
+      return;
+    }
+    case 'L':
+      gwLIN(cand);
+      break;
+    case '"': {
+      const char* p = LIN;
+      while (*p == '"') p++;
+      size_t n = 0;
+      while (*p && *p != '"' && n < sizeof cand - 1) cand[n++] = *p++;
+      cand[n] = 0;
+      break;
+    }
+    default:
+      redoRR();
+      TIVAL = INVAL;
+      return;
+  }
+  if (!verifyRR(cand)) std::fputs("Bad RULER; request ignored.\n", stderr);
+  TIVAL = INVAL;
 }

@@ -1,49 +1,68 @@
-// setters.cpp -- (stub, to be written)
+// setters.cpp -- setting parameters from a command argument, and the
+// four-entry value stacks.
+//
+// No argument (NOVALUE) means the default, or for a stack a pop back to the
+// previous value; a sign character '+' or '-' asks for a relative change; the
+// result is then forced into the parameter's bounds.
 #include "commands/commands.h"
-#include <cstdlib>
 
+int16_t min(int16_t a, int16_t b) { return a < b ? a : b; }
+
+int16_t max(int16_t a, int16_t b) { return a > b ? a : b; }
+
+// Plain parameter.  The upper bound is applied first, so when the bounds are
+// crossed the lower bound wins.
 int16_t set(int16_t* var, int16_t val, char sign, int16_t def, int16_t lo, int16_t hi) {
-  (void)var;
-  (void)val;
-  (void)sign;
-  (void)def;
-  (void)lo;
-  (void)hi;
-  return 0;
+  if (val == NOVALUE) {
+    *var = def;
+  } else if (sign == '+') {
+    *var = static_cast<int16_t>(*var + val);
+  } else if (sign == '-') {
+    *var = static_cast<int16_t>(*var - val);
+  } else {
+    *var = val;
+  }
+  *var = min(*var, hi);
+  *var = max(*var, lo);
+  return *var;
 }
 
+// Value stack: entry 0 is current, 1..3 are the earlier values, newest first.
+// The lower bound is applied first, so when the bounds are crossed the upper
+// bound wins.
 int16_t setS(int16_t* stk, int16_t val, char sign, int16_t def, int16_t lo, int16_t hi) {
-  (void)stk;
-  (void)val;
-  (void)sign;
-  (void)def;
-  (void)lo;
-  (void)hi;
-  return 0;
+  if (val == NOVALUE) {  // pop; the bottom refills with the default
+    stk[0] = stk[1];
+    stk[1] = stk[2];
+    stk[2] = stk[3];
+    stk[3] = def;
+  } else {  // push; a relative change applies to the value that was current
+    stk[3] = stk[2];
+    stk[2] = stk[1];
+    stk[1] = stk[0];
+    if (sign == '+')
+      stk[0] = static_cast<int16_t>(stk[0] + val);
+    else if (sign == '-')
+      stk[0] = static_cast<int16_t>(stk[0] - val);
+    else
+      stk[0] = val;
+  }
+  stk[0] = max(stk[0], lo);
+  stk[0] = min(stk[0], hi);
+  return stk[0];
 }
 
+// Character parameter: the argument is the first character after the command
+// name, taken literally (a '+' or '-' selects that character itself).
 int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi) {
-  (void)var;
-  (void)stacked;
-  (void)def;
-  (void)lo;
-  (void)hi;
-  return 0;
+  const char* p = LIN;
+  while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
+  while (*p == ' ' || *p == '\t' || *p == '\n') p++;
+  int16_t val = *p ? static_cast<int16_t>(static_cast<signed char>(*p)) : NOVALUE;
+  if (stacked) return setS(var, val, '0', def, lo, hi);
+  return set(var, val, '0', def, lo, hi);
 }
 
 void initsk(int16_t* stk, int16_t v) {
-  (void)stk;
-  (void)v;
-}
-
-int16_t min(int16_t a, int16_t b) {
-  (void)a;
-  (void)b;
-  return 0;
-}
-
-int16_t max(int16_t a, int16_t b) {
-  (void)a;
-  (void)b;
-  return 0;
+  for (int i = 0; i < 4; i++) stk[i] = v;
 }

@@ -27,6 +27,7 @@
 char* rec_alloc(size_t size);        // null when the heap is exhausted
 void rec_free(char* rec);            // releases a record made by rec_alloc
 unsigned rec_id(const char* rec);    // serial of a record (0 for a list head)
+size_t rec_size(const char* rec);    // bytes of the record (HEADSIZE for a list head)
 char* rec_link(const char* rec);
 void rec_setlink(char* rec, char* next);
 char* rec_name(char* rec);           // the name field
@@ -67,10 +68,22 @@ void enddiv();
 void dtset();
 int16_t div_trapline();            // trap line of the current diversion
 const char* div_trapmacro();       // trap macro name of the current diversion
+// Ends a diversion still being collected when the input is exhausted, with a
+// warning on the error stream; does nothing otherwise.  The end-of-run flush
+// calls it before each final spacing, so that the spacing reaches the page.
+void enddiv_at_end();
 
 // ---- registers.cpp
+// Payload of a register record: 16-bit value, format letter, fill character,
+// 16-bit width (the last three fields are laid out like PAGFMT).
+constexpr int RG_VALUE = 0, RG_LETTER = 2, RG_FILL = 3, RG_WIDTH = 4, RG_SIZE = 6;
 void dovar();
-char* regist(const char* name);    // value field of the register (see get16)
+// Value field of the register (see get16), created if new; null for a name of
+// more than 55 characters, which no register can have.
+char* regist(const char* name);
+// A register's value in its own format (reg = payload from find2 on RLINK);
+// buf must hold 255 bytes.  Returns the length.
+int16_t regfmt(const char* reg, char* buf);
 void assignfmt();
 char* picfmt(const char* fmt, char* target);
 int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width);

@@ -1,25 +1,307 @@
-// diversions.cpp -- (stub, to be written)
+// diversions.cpp -- collecting formatted output into a macro (.di, .da), the
+// diversion trap (.dt), and the statistics record (widest line, line advances,
+// trap line and macro) that follows a diversion's last block in MLINK.
+//
+// The block being filled lives in the work area Dbuff as the block's name,
+// its zero byte and the text collected so far; its link is decided when the
+// block is closed and copied to the heap.  A closed block goes directly in
+// front of the statistics record (first block) or directly behind the block
+// closed before it, so a diversion's chain is always followed by its own
+// statistics record, whatever was defined while the diversion was collected.
+#include <cstdio>
+#include <cstring>
+
+#include "commands/commands.h"
 #include "definitions/definitions.h"
-#include <cstdlib>
+#include "format/format.h"
+#include "output/output.h"
 
+namespace {
+
+constexpr int BLOCKLIMIT = 1000;  // running count at which a block is closed
+constexpr int PATCHLEN = 4;       // '.', two name bytes, newline
+constexpr int SPARE = 4;          // room for one patch line after a block's text
+constexpr int TRAPMACSIZE = LINESIZE;
+constexpr size_t STATSIZE = sizeof(char*) + 2 + DS_TRAPMAC + TRAPMACSIZE;
+
+// Set while the first block of a new diversion is still in the work area:
+// it then has no place in MLINK yet.
+bool first_open = false;
+char* text_start = nullptr;  // start of the block's text in Dbuff
+
+// Highest position of Dbuff a text byte may take: room stays for the text's
+// terminator, a patch line and its terminator.
+char* stage_limit() { return Dbuff + sizeof Dbuff - PATCHLEN - 2; }
+
+bool is_stats(char* rec) {
+  const char* n = rec_name(rec);
+  return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0 && rec_size(rec) >= STATSIZE;
+}
+
+// A fresh statistics record: width 0, no lines, no trap set.
+char* new_stats(const char* who) {
+  char* r = rec_alloc(STATSIZE);
+  if (!r) exitm(who);
+  char* n = rec_name(r);
+  n[0] = 0x7F;
+  n[1] = 0;
+  char* p = rec_payload(r);
+  put16(p + DS_WIDTH, 0);
+  put16(p + DS_LINES, 0);
+  put16(p + DS_TRAPLINE, NOVALUE);
+  p[DS_TRAPMAC] = 0;
+  return r;
+}
+
+void link_behind(char* prev, char* rec) {
+  rec_setlink(rec, rec_link(prev));
+  rec_setlink(prev, rec);
+}
+
+// The record whose link is rec, searched from the head of MLINK; null if rec
+// is not in the list.
+char* before(const char* rec) {
+  for (char* p = MLINK; p; p = rec_link(p))
+    if (rec_link(p) == rec) return p;
+  return nullptr;
+}
+
+void start_block(const char* name) {
+  size_t n = std::strlen(name);
+  std::memcpy(Dbuff, name, n + 1);
+  Dpe = Dbuff;
+  text_start = Dbuff + n + 1;
+  Dpc2 = text_start;
+  *Dpc2 = 0;
+}
+
+// Copies the block of the work area to the heap (its text, a patch line when
+// split, and spare bytes for a later patch line) and links it into MLINK.
+void close_block(bool split, const char* who) {
+  *Dpc2 = 0;
+  if (split) {
+    apatch(text_start);
+    Dpc2 += std::strlen(Dpc2);
+  }
+  size_t used = static_cast<size_t>(Dpc2 - Dbuff) + 1;
+  char* rec = rec_alloc(sizeof(char*) + used + SPARE);
+  if (!rec) exitm(who);
+  std::memcpy(rec_name(rec), Dbuff, used);
+
+  char* prev = Dprev;
+  if (first_open) {
+    // In front of the statistics record, behind anything defined since the
+    // diversion began.
+    prev = Dstats ? before(Dstats) : nullptr;
+    if (!prev) {
+      prev = MLINK;
+      Dstats = nullptr;
+    }
+  }
+  link_behind(prev, rec);
+  if (!Dstats) {
+    Dstats = new_stats(who);
+    link_behind(rec, Dstats);
+  }
+  Dprev = rec;
+  first_open = false;
+}
+
+int16_t larger(int16_t a, int16_t b) { return a > b ? a : b; }
+
+// Copies text into the block, keeping the column of the line being diverted
+// and the widest line; control-function pairs and translation flags take no
+// column, and motions back are followed so that overprinted text counts once.
+void copy_text(const char* text) {
+  char tf = static_cast<char>(TFVAL[0]);
+  char cf = static_cast<char>(CFVAL[0]);
+  char* limit = stage_limit();
+  auto put = [&](char c) {
+    if (Dpc2 < limit) *Dpc2++ = c;
+  };
+  for (const char* s = text; *s; s++) {
+    char c = *s;
+    if (c == '\n') {
+      Di = larger(Di, Di2);
+      DWIDTH = larger(DWIDTH, Di);
+      Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
+      put(c);
+    } else if (c == tf) {
+      put(c);
+    } else if (c == cf) {
+      put(c);
+      char y = s[1];
+      if (y == 0) break;
+      put(y);
+      s++;
+      switch (y) {
+        case '(': Dp1 = Di; break;
+        case '[': Dp2 = Di; break;
+        case '{': Dp3 = Di; break;
+        case ')': Di2 = larger(Di2, Di); Di = Dp1; break;
+        case ']': Di2 = larger(Di2, Di); Di = Dp2; break;
+        case '}': Di2 = larger(Di2, Di); Di = Dp3; break;
+        case 'H':
+        case 'h':
+          Di2 = larger(Di2, Di);
+          if (Di != 0) Di--;
+          break;
+        default: break;
+      }
+    } else {
+      Di++;
+      put(c);
+    }
+  }
+  *Dpc2 = 0;
+}
+
+}  // namespace
+
+// .di name (code 43) and .da name (code 44) begin collecting; either without a
+// name ends the diversion being collected.
 void dappend(int16_t code) {
-  (void)code;
+  const char* p = LIN;
+  while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
+  while (*p == ' ' || *p == '\t') p++;
+  if (*p == '\n' || *p == 0) {
+    if (DIVERTING)
+      enddiv();
+    else
+      std::fputs(".de or .am is UNnamed\n", stderr);
+    return;
+  }
+  if (DIVERTING) {
+    std::fprintf(stderr, "Cannot nest diversions; <%s> ignored.\n", LIN);
+    return;
+  }
+  size_t n = 0;
+  while (p[n] && class_(p[n]) == 1) n++;
+  if (n >= sizeof DNAME) {
+    std::fprintf(stderr, "diversion name <%.*s> is longer than %d characters; ignored\n",
+                 static_cast<int>(n), p, static_cast<int>(sizeof DNAME) - 1);
+    return;
+  }
+  char name[NAMESIZE];
+  std::memcpy(name, p, n);
+  name[n] = 0;
+  std::strcpy(DNAME, name);
+
+  if (code == 44 && find(name, MLINK)) {
+    // Continue the chain: a patch line on its last block calls the new one.
+    char* last = mpatch(name, MLINK);
+    start_block(PN);
+    Dprev = last;
+    first_open = false;
+    Dsiz = 9;
+    char* next = rec_link(last);
+    if (next && is_stats(next)) {
+      Dstats = next;
+      char* st = rec_payload(Dstats);
+      DLINES = get16(st + DS_LINES);
+      DWIDTH = get16(st + DS_WIDTH);
+    } else {
+      // A macro that was no diversion gains a statistics record of its own,
+      // directly behind its last block; its counts start from nothing.
+      Dstats = new_stats("dappend(): cannot malloc\n");
+      link_behind(last, Dstats);
+      DLINES = DWIDTH = 0;
+    }
+  } else {
+    Dstats = new_stats("dappend(): cannot malloc\n");
+    link_behind(MLINK, Dstats);
+    Dprev = MLINK;
+    first_open = true;
+    start_block(name);
+    DLINES = DWIDTH = Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
+    Dsiz = static_cast<int16_t>(n + 7);
+  }
+  DIVERTING = 1;
 }
 
+// Appends one piece of output to the diversion: a finished line (no newline)
+// or a single newline for a line advance.
 void divert(const char* text) {
-  (void)text;
+  if (!DIVERTING || !Dpc2) return;
+  size_t len = std::strlen(text);
+  Dsiz = static_cast<int16_t>(Dsiz + len);
+  // Blocks are only split between lines: a block whose last line still waits
+  // for its newline takes that newline first, or the patch line would be read
+  // back as part of the text line.
+  bool at_line_start = Dpc2 == text_start || Dpc2[-1] == '\n';
+  bool fits = static_cast<size_t>(stage_limit() - Dpc2) >= len;
+  if (Dsiz >= BLOCKLIMIT && (at_line_start || !fits)) {
+    close_block(true, "divert(): cannot malloc\n");
+    start_block(PN);
+    Dsiz = static_cast<int16_t>(len + 7);
+    Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
+  }
+  copy_text(text);
 }
 
+// Ends the diversion: the last block goes to the heap and the statistics
+// record takes the widest line and the line count.
 void enddiv() {
+  if (!DIVERTING) return;
+  close_block(false, "enddiv(): cannot malloc\n");
+  Di = larger(Di, Di2);
+  DWIDTH = larger(DWIDTH, Di);
+  char* st = rec_payload(Dstats);
+  put16(st + DS_WIDTH, DWIDTH);
+  put16(st + DS_LINES, DLINES);
+  DIVERTING = 0;
+  // The records belong to MLINK alone from now on; .rm may release them.
+  Dstats = nullptr;
+  Dprev = nullptr;
+  Dpc2 = nullptr;
 }
 
+// A diversion still being collected when the input is exhausted is ended
+// here, before the last page is finished, so that its text is kept as a
+// macro and the final spacing goes to the page.
+void enddiv_at_end() {
+  if (!DIVERTING) return;
+  std::fprintf(stderr, "Diversion <%s> not ended at end of input; ended now.\n", DNAME);
+  enddiv();
+}
+
+// .dt N name: the macro runs when the diversion has collected N line
+// advances, counted from its start; .dt without a value, with a minus, or
+// without a name clears the trap.
 void dtset() {
+  if (!DIVERTING) {
+    std::fputs("No current diversion; .dt ignored.\n", stderr);
+    return;
+  }
+  char sign = 0;
+  const char* end = nullptr;
+  int16_t val = get_val2(LIN, &sign, &end);
+  char* st = rec_payload(Dstats);
+  put16(st + DS_TRAPLINE, val);
+  char* mac = st + DS_TRAPMAC;
+  if (val == NOVALUE || sign == '-') {
+    put16(st + DS_TRAPLINE, 0);
+    mac[0] = 0;
+    return;
+  }
+  char word[LINESIZE];
+  int16_t keep = SENTENCE;
+  int got = end ? getwrd(const_cast<char*>(end), word) : 0;
+  SENTENCE = keep;
+  if (!got) {
+    put16(st + DS_TRAPLINE, 0);
+    mac[0] = 0;
+    return;
+  }
+  std::strcpy(mac, word);
 }
 
 int16_t div_trapline() {
-  return 0;
+  if (!DIVERTING || !Dstats) return NOVALUE;
+  return get16(rec_payload(Dstats) + DS_TRAPLINE);
 }
 
 const char* div_trapmacro() {
-  return nullptr;
+  if (!DIVERTING || !Dstats) return "";
+  return rec_payload(Dstats) + DS_TRAPMAC;
 }

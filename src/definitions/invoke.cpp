@@ -1,13 +1,56 @@
-// invoke.cpp -- (stub, to be written)
-#include "definitions/definitions.h"
-#include <cstdlib>
+// invoke.cpp -- macro calls: finding the body named on a line and pushing it
+// back with its arguments substituted.
+#include <cstring>
 
+#include "definitions/definitions.h"
+#include "output/output.h"
+
+// The body of the newest macro named by the run of name characters at the
+// start of text, or null.
 char* macq1(const char* text) {
-  (void)text;
-  return nullptr;
+  if (!text) return nullptr;
+  char name[LINESIZE + 1];
+  size_t n = 0;
+  while (text[n] && class_(text[n]) == 1) {
+    // No stored name is longer than a line, so a longer run names nothing.
+    if (n == LINESIZE) return nullptr;
+    name[n] = text[n];
+    n++;
+  }
+  name[n] = 0;
+  return find2(name, MLINK);
 }
 
+// Pushes body back so that it is read next, with $1 to $9 replaced by the
+// arguments and a $ before anything else by the count digit.  The body is
+// pushed from its end, so a $ sees the already substituted text after it: the
+// character on top of the push-back stack.  Argument text is never searched
+// for $.
 void pbmac(const char* body, ArgRec* args) {
-  (void)body;
-  (void)args;
+  size_t n = std::strlen(body);
+  if (n == 0) return;
+  int count = args->count < 0 ? 0 : args->count > 9 ? 9 : args->count;
+  const char digit = static_cast<char>('0' + count);
+  putback(body[n - 1] == '$' ? digit : body[n - 1]);
+  for (size_t i = n - 1; i-- > 0;) {
+    char c = body[i];
+    if (c != '$') {
+      putback(c);
+      continue;
+    }
+    if (BINP <= 0) {
+      // Nothing follows the $ in this region: it stands for the count.
+      putback(digit);
+      continue;
+    }
+    char next = BACKBUF[BINP];
+    BINP--;
+    if (next >= '1' && next <= '9') {
+      const char* arg = args->words[next - '0'];
+      if (arg) pbstr(arg);
+    } else {
+      putback(next);
+      putback(digit);
+    }
+  }
 }

@@ -1,53 +1,331 @@
-// macros.cpp -- (stub, to be written)
+// macros.cpp -- the macro store: .de and .am with bodies chained into blocks,
+// the patch lines that join the blocks, the list searches, .rn, .rm and the
+// listing of .pm and -M.
+#include <cstdio>
+#include <cstring>
+
 #include "definitions/definitions.h"
-#include <cstdlib>
+#include "format/format.h"
+#include "output/output.h"
 
-void mappend(int16_t code) {
-  (void)code;
+namespace {
+
+// A block of a body is staged here: the name with its zero byte, then the
+// text.  A block is closed once its running count reaches BLOCKLIMIT, which
+// keeps its text well below the room kept here (lines missing their newline get
+// one when stored, so the text may exceed the count by a few bytes).
+constexpr int BLOCKLIMIT = 1000;
+constexpr size_t PATCHLEN = 4;  // '.', two name bytes, newline
+char block[2 * BLOCKLIMIT + 2 * LINESIZE];
+size_t block_len;  // bytes used in block (name, its zero byte, text)
+
+bool continuation(const char* rec) {
+  return static_cast<unsigned char>(rec_name(const_cast<char*>(rec))[0]) >= 0x80;
 }
 
-void apatch(char* text) {
-  (void)text;
+// Records that go with the one before them when it is removed: continuation
+// blocks and a diversion's statistics record.
+bool belongs_before(const char* rec) {
+  return static_cast<unsigned char>(rec_name(const_cast<char*>(rec))[0]) >= 0x7F;
 }
 
-char* mpatch(const char* name, char* head) {
-  (void)name;
-  (void)head;
+bool is_stats(char* rec) {
+  const char* n = rec_name(rec);
+  return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0;
+}
+
+void block_start(const char* name) {
+  size_t n = std::strlen(name);
+  std::memcpy(block, name, n + 1);
+  block_len = n + 1;
+}
+
+void block_add(const char* s, size_t n) {
+  size_t room = sizeof block - 1 - PATCHLEN - block_len;
+  if (n > room) n = room;
+  std::memcpy(block + block_len, s, n);
+  block_len += n;
+  block[block_len] = 0;
+}
+
+// Copies the staged block to a heap record of its size plus extra bytes and
+// links it in directly behind prev.  Returns the new record.
+char* block_close(char* prev, size_t extra) {
+  block[block_len] = 0;
+  size_t text = block_len + 1;
+  char* r = rec_alloc(sizeof(char*) + text + extra);
+  if (!r) exitm("mappend(): cannot malloc\n");
+  std::memcpy(rec_name(r), block, text);
+  rec_setlink(r, rec_link(prev));
+  rec_setlink(prev, r);
+  return r;
+}
+
+// The last block of the newest chain called name, or null.
+char* chain_last(const char* name, char* head) {
+  char* r = find(name, head);
+  if (!r) return nullptr;
+  for (char* n = rec_link(r); n && continuation(n); n = rec_link(n)) r = n;
+  return r;
+}
+
+// The record before rec in the list that starts at head, or null.
+char* before(char* rec, char* head) {
+  for (char* p = head; p; p = rec_link(p))
+    if (rec_link(p) == rec) return p;
   return nullptr;
 }
 
+// Makes sure that rec has room for a patch line after its text; a record
+// without the spare bytes is replaced by a larger copy.  Returns the record.
+char* with_room(char* rec, char* head) {
+  char* text = rec_payload(rec);
+  size_t need = static_cast<size_t>(text - rec) + std::strlen(text) + 1 + PATCHLEN;
+  if (rec_size(rec) >= need) return rec;
+  char* prev = before(rec, head);
+  if (!prev) return rec;  // not in the list: left alone by the caller's check
+  char* r = rec_alloc(need);
+  if (!r) exitm("mappend(): cannot malloc\n");
+  std::memcpy(r, rec, rec_size(rec));
+  rec_setlink(prev, r);
+  rec_free(rec);
+  return r;
+}
+
+// True while rec is held by the diversion being collected.
+bool diversion_holds(const char* rec) {
+  return DIVERTING && (rec == Dstats || (rec == Dprev && Dprev != MLINK));
+}
+
+// Length of the macro name at p: the run of name characters.
+size_t namelen(const char* p) {
+  size_t n = 0;
+  while (p[n] && class_(p[n]) == 1) n++;
+  return n;
+}
+
+}  // namespace
+
+// .de (code 40) and .am (code 41): the name, then body lines up to a line that
+// begins with ".;;" or the end of the input.  Escapes in the body are expanded
+// now by the line reader; a doubled escape character keeps one for the call.
+void mappend(int16_t code) {
+  const char* p = LIN;
+  while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
+  while (*p == ' ' || *p == '\t') p++;
+  if (*p == '\n' || *p == 0) {
+    fputs(".de or .am is UNnamed\n", stderr);
+    return;
+  }
+  char name[LINESIZE];
+  size_t n = namelen(p);
+  if (n >= sizeof name) n = sizeof name - 1;
+  std::memcpy(name, p, n);
+  name[n] = 0;
+
+  char* prev = MLINK;  // the block being staged goes directly behind prev
+  int count;
+  char* last = code == 41 ? chain_last(name, MLINK) : nullptr;
+  if (last && diversion_holds(last)) {
+    // The diversion being collected continues this very block; appending
+    // here would cut it off.  The body is read and dropped.
+    fprintf(stderr, "<%s> is being diverted; .am ignored\n", name);
+    while (fgets3() && !(LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';')) {
+    }
+    return;
+  }
+  if (last) {
+    last = mpatch(name, MLINK);
+    prev = last;
+    block_start(PN);
+    count = 9;
+  } else {
+    block_start(name);
+    count = static_cast<int>(n) + 7;
+  }
+  while (fgets3()) {
+    if (LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';') break;
+    size_t len = std::strlen(LINE);
+    count += static_cast<int>(len);
+    if (count >= BLOCKLIMIT) {
+      // Close the block with a patch line that calls the next one.
+      block[block_len] = 0;
+      apatch(block + block_len);
+      block_len += PATCHLEN;
+      prev = block_close(prev, 0);
+      block_start(PN);
+      count = static_cast<int>(len) + 6;
+    }
+    size_t body = len;
+    if (body && LINE[body - 1] == '\n') body--;
+    block_add(LINE, body);
+    block_add("\n", 1);
+  }
+  block_close(prev, PATCHLEN);
+}
+
+// Appends the patch line PatchName to text, hands its name out in PN and moves
+// PatchName on to the next name.  The names run 0xFE 0xFE, 0xFE 0xFD, ...,
+// 0xFE 0x80, 0xFD 0xFE, ... down to 0x80 0x80; a name below that would no
+// longer mark a continuation block, so running out ends the run.
+void apatch(char* text) {
+  if (static_cast<unsigned char>(PatchName[1]) < 0x80)
+    exitm("apatch(): no more patch names\n");
+  std::strcat(text, PatchName);
+  PN[0] = PatchName[1];
+  PN[1] = PatchName[2];
+  PN[2] = 0;
+  unsigned char second = static_cast<unsigned char>(PatchName[2]) - 1;
+  if (second < 0x80) {
+    second = 0xFE;
+    PatchName[1] = static_cast<char>(static_cast<unsigned char>(PatchName[1]) - 1);
+  }
+  PatchName[2] = static_cast<char>(second);
+}
+
+// Appends a patch line to the last block of the newest chain called name and
+// returns that block; null if there is no such macro.
+char* mpatch(const char* name, char* head) {
+  char* r = chain_last(name, head);
+  if (!r) return nullptr;
+  r = with_room(r, head);
+  apatch(rec_payload(r));
+  return r;
+}
+
+// The newest record called name in the list, or null.
 char* find(const char* name, char* head) {
-  (void)name;
-  (void)head;
+  if (!name || !*name) return nullptr;
+  for (char* r = head; r; r = rec_link(r))
+    if (std::strcmp(rec_name(r), name) == 0) return r;
   return nullptr;
 }
 
 char* findany(const char* name) {
-  (void)name;
-  return nullptr;
+  char* r = find(name, MLINK);
+  if (!r) r = find(name, SLINK);
+  if (!r) r = find(name, RLINK);
+  return r;
 }
 
+// The record before the newest one called name (the head when that one is the
+// newest), or null.
 char* find0(const char* name, char* head) {
-  (void)name;
-  (void)head;
+  if (!name || !*name) return nullptr;
+  for (char* p = head; p; p = rec_link(p)) {
+    char* r = rec_link(p);
+    if (r && std::strcmp(rec_name(r), name) == 0) return p;
+  }
   return nullptr;
 }
 
 char* find0any(const char* name) {
-  (void)name;
-  return nullptr;
+  char* r = find0(name, MLINK);
+  if (!r) r = find0(name, SLINK);
+  if (!r) r = find0(name, RLINK);
+  return r;
 }
 
+// .rn old new: renames the newest definition of old, of the same length.
 void rndef() {
+  ArgRec rec;
+  process(&rec);
+  if (rec.count < 2) {
+    fputs("2 args needed for .RN\n", stderr);
+    return;
+  }
+  const char* from = rec.words[1];
+  const char* to = rec.words[2];
+  size_t n = std::strlen(from);
+  if (std::strlen(to) != n) {
+    fputs("replacement name should be same length for .RN\n", stderr);
+    return;
+  }
+  char* r = findany(from);
+  if (!r) {
+    fprintf(stderr, "<%s> not found for .RN\n", from);
+    return;
+  }
+  std::memcpy(rec_name(r), to, n);
 }
 
+// .rm names...: removes the newest definition of each name.
 void rmdef() {
+  RMRPT = 0;
+  ArgRec rec;
+  process(&rec);
+  if (rec.count < 1) {
+    fputs(".RM given no args.\n", stderr);
+    return;
+  }
+  for (int i = 1; i < 10 && rec.words[i]; i++) rm1(rec.words[i]);
 }
 
+// Removes one definition: the newest of that name in the first list that has
+// it, with the continuation blocks and statistics record that follow it.
 void rm1(const char* name) {
-  (void)name;
+  if (std::strcmp(name, "?") == 0) {
+    RMRPT = 1;
+    return;
+  }
+  char* prev = find0any(name);
+  if (!prev) {
+    if (RMRPT == 1) fprintf(stderr, "<%s> not found for .rm\n", name);
+    return;
+  }
+  char* r = rec_link(prev);
+  // The diversion being collected keeps its blocks and statistics record.
+  for (char* n = r; n && (n == r || belongs_before(n)); n = rec_link(n)) {
+    if (diversion_holds(n)) {
+      fprintf(stderr, "<%s> is being diverted; .rm ignored\n", name);
+      return;
+    }
+  }
+  rec_setlink(prev, rec_link(r));
+  rec_free(r);
+  for (char* n = rec_link(prev); n && belongs_before(n); n = rec_link(prev)) {
+    rec_setlink(prev, rec_link(n));
+    rec_free(n);
+  }
 }
 
+// The listing of MLINK: mode 0 with every block's text, the continuation
+// blocks under their own names; mode 1 (any other mode) with the line count of
+// each macro's whole chain.
 void showm(int16_t mode) {
-  (void)mode;
+  if (mode != 0) mode = 1;
+  fputs("MACROS DEFINED:\n", stderr);
+  char* r = rec_link(MLINK);
+  while (r) {
+    char* text = rec_payload(r);
+    size_t size = rec_size(r);
+    size_t off = static_cast<size_t>(text - r);
+    if (is_stats(r) && size >= off + DS_TRAPMAC + 1) {
+      fprintf(stderr, "[%04X diversion] dl=%d, dn=%d", rec_id(r), get16(text + DS_WIDTH),
+              get16(text + DS_LINES));
+      int16_t trapline = get16(text + DS_TRAPLINE);
+      if (trapline > 0)
+        fprintf(stderr, ", .dt %d %.*s", trapline, static_cast<int>(size - off - DS_TRAPMAC),
+                text + DS_TRAPMAC);
+      fputs("\n\n", stderr);
+      r = rec_link(r);
+      continue;
+    }
+    fprintf(stderr, "%04X  .%s\n", rec_id(r), rec_name(r));
+    if (mode == 0) {
+      fprintf(stderr, "%s\n", text);
+      r = rec_link(r);
+      continue;
+    }
+    int lines = 0;
+    for (const char* c = text; *c; c++) lines += *c == '\n';
+    r = rec_link(r);
+    while (r && continuation(r)) {
+      lines--;
+      for (const char* c = rec_payload(r); *c; c++) lines += *c == '\n';
+      r = rec_link(r);
+    }
+    fprintf(stderr, "%d lines\n", lines);
+  }
+  dashes();
 }

@@ -10,6 +10,7 @@ namespace {
 // record itself aligned like any heap block.
 struct alignas(std::max_align_t) RecHeader {
   unsigned serial;
+  size_t size;  // bytes of the record proper, as requested
 };
 unsigned next_serial = 1;
 }  // namespace
@@ -20,6 +21,7 @@ char* rec_alloc(size_t size) {
   if (!raw) return nullptr;
   auto* h = static_cast<RecHeader*>(raw);
   h->serial = next_serial++;
+  h->size = size;
   char* rec = reinterpret_cast<char*>(h + 1);
   std::memset(rec, 0, size);
   return rec;
@@ -32,6 +34,11 @@ void rec_free(char* rec) {
 unsigned rec_id(const char* rec) {
   if (rec == SLINK || rec == MLINK || rec == RLINK) return 0;
   return (reinterpret_cast<const RecHeader*>(rec) - 1)->serial;
+}
+
+size_t rec_size(const char* rec) {
+  if (rec == SLINK || rec == MLINK || rec == RLINK) return HEADSIZE;
+  return (reinterpret_cast<const RecHeader*>(rec) - 1)->size;
 }
 
 char* rec_link(const char* rec) {

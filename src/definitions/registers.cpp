@@ -1,51 +1,234 @@
-// registers.cpp -- (stub, to be written)
+// registers.cpp -- number registers (.nr, .af), their number formats, the
+// decimal, roman and alphabetic forms of numbers and the -R listing.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "commands/commands.h"
 #include "definitions/definitions.h"
-#include <cstdlib>
+#include "format/format.h"
 
+namespace {
+// A register record is assembled in a 64-byte work area: a 16-bit link, the
+// name with its zero byte and the six payload bytes, so a name holds at most
+// this many characters.
+constexpr size_t REGNAME_ROOM = 55;
+
+constexpr int16_t REG_MAX = 30000;
+
+void lower(char* s) {
+  for (; *s; s++) *s = static_cast<char>(std::tolower(static_cast<unsigned char>(*s)));
+}
+
+// Takes the command word and the register name off the line; false (with a
+// message) when there is no usable name.
+bool regname(char* name, const char* cmd) {
+  char word[LINESIZE];
+  gwLIN(word);
+  if (!gwLIN(name)) {
+    fprintf(stderr, "%s has no register name\n", cmd);
+    return false;
+  }
+  if (std::strcmp(name, "#") != 0 && std::strlen(name) > REGNAME_ROOM) {
+    fprintf(stderr, "register name <%s> longer than %u characters; %s ignored\n", name,
+            static_cast<unsigned>(REGNAME_ROOM), cmd);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+// .nr name value: sets a register (created with 1 if new) or, for the name #,
+// the number of the next page.  Relative values with + and -; the result lies
+// between 0 (1 for #) and 30000.
 void dovar() {
+  char name[LINESIZE];
+  if (!regname(name, ".nr")) return;
+  char sign = 0;
+  const char* end = nullptr;
+  int16_t val = get_val2(LIN, &sign, &end);
+  if (std::strcmp(name, "#") == 0) {
+    set(&NEWPAG, val, sign, NEWPAG, 1, REG_MAX);
+    return;
+  }
+  char* p = regist(name);
+  if (!p) return;
+  int16_t v = get16(p + RG_VALUE);
+  set(&v, val, sign, 1, 0, REG_MAX);
+  put16(p + RG_VALUE, v);
 }
 
+// The value field of the newest register called name; a new register (value
+// 1, plain decimal) is made when there is none.  Null for a name that does not
+// fit a register record.
 char* regist(const char* name) {
-  (void)name;
-  return nullptr;
+  if (char* p = find2(name, RLINK)) return p;
+  size_t n = std::strlen(name);
+  if (n > REGNAME_ROOM) return nullptr;
+  char* r = rec_alloc(sizeof(char*) + n + 1 + RG_SIZE);
+  if (!r) exitm("regist(): cannot malloc\n");
+  rec_setlink(r, rec_link(RLINK));
+  std::memcpy(rec_name(r), name, n + 1);
+  char* p = rec_payload(r);
+  put16(p + RG_VALUE, 1);
+  p[RG_LETTER] = ' ';
+  p[RG_FILL] = ' ';
+  put16(p + RG_WIDTH, 1);
+  rec_setlink(RLINK, r);
+  return p;
 }
 
+// .af name format: the format of a register (created if new) or, for the name
+// #, of the page number.
 void assignfmt() {
+  char name[LINESIZE];
+  if (!regname(name, ".af")) return;
+  char* p = LIN;
+  while (*p == ' ' || *p == '\t') p++;
+  char fmt[LINESIZE];
+  size_t n = 0;
+  if (*p == '"') {
+    // Up to the closing quote; without one, the rest of the line.
+    for (p++; *p && *p != '"' && n < sizeof fmt - 1; p++) fmt[n++] = *p;
+  } else {
+    for (; *p && *p != ' ' && *p != '\t' && *p != '\n' && n < sizeof fmt - 1; p++)
+      fmt[n++] = *p;
+  }
+  fmt[n] = 0;
+  if (std::strcmp(name, "#") == 0) {
+    picfmt(fmt, PAGFMT);
+    return;
+  }
+  if (char* r = regist(name)) picfmt(fmt, r + RG_LETTER);
 }
 
+// Stores the format described by fmt into target (format letter, fill
+// character, 16-bit width): the width is the length of the text, the letter
+// the first of A, a, I, i in it ('1', decimal, if none), the fill character its
+// first character.  A missing text, or one that begins with a control
+// character, is refused: null, nothing changed.
 char* picfmt(const char* fmt, char* target) {
-  (void)fmt;
-  (void)target;
-  return nullptr;
+  if (!fmt || static_cast<signed char>(fmt[0]) < 32) return nullptr;
+  char letter = '1';
+  for (const char* p = fmt; *p; p++)
+    if (*p == 'A' || *p == 'a' || *p == 'I' || *p == 'i') {
+      letter = *p;
+      break;
+    }
+  target[0] = letter;
+  target[1] = fmt[0];
+  put16(target + 2, static_cast<int16_t>(std::strlen(fmt)));
+  return target;
 }
 
+// Writes n into buf in the format given by the format word (letter in the low
+// byte, fill character in the high byte), right-aligned in width columns with
+// the fill character; returns the length written.  buf must hold 255 bytes;
+// widths beyond 254 are taken as 254.
 int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width) {
-  (void)n;
-  (void)buf;
-  (void)fmtword;
-  (void)width;
-  return 0;
+  const char letter = static_cast<char>(fmtword & 0xFF);
+  const char fill = static_cast<char>((fmtword >> 8) & 0xFF);
+  switch (letter) {
+    case 'i':
+      itoR(n, buf);
+      lower(buf);
+      break;
+    case 'I':
+      itoR(n, buf);
+      break;
+    case 'a':
+      itoA(n, buf);
+      lower(buf);
+      break;
+    case 'A':
+      itoA(n, buf);
+      break;
+    default:
+      std::snprintf(buf, 8, "%d", n);
+      break;
+  }
+  int k = static_cast<int>(std::strlen(buf));
+  int w = width > LINESIZE - 1 ? LINESIZE - 1 : width;
+  if (k >= w) return static_cast<int16_t>(k);
+  std::memmove(buf + (w - k), buf, static_cast<size_t>(k) + 1);
+  std::memset(buf, fill, static_cast<size_t>(w - k));
+  return static_cast<int16_t>(w);
 }
 
+// Upper-case roman numeral of n: "0" for 0, empty for a negative n, and one M
+// for every thousand however many there are.
 char* itoR(int16_t n, char* buf) {
-  (void)n;
-  (void)buf;
-  return nullptr;
+  char* p = buf;
+  if (n <= 0) {
+    if (n == 0) *p++ = '0';
+    *p = 0;
+    return buf;
+  }
+  for (int m = n / 1000; m > 0; m--) *p++ = 'M';
+  static const char* const digits[3] = {"CDM", "XLC", "IVX"};  // one, five, ten
+  int rest = n % 1000;
+  for (int place = 0, div = 100; place < 3; place++, div /= 10) {
+    int d = rest / div % 10;
+    const char* u = digits[place];
+    if (d == 9) {
+      *p++ = u[0];
+      *p++ = u[2];
+    } else if (d == 4) {
+      *p++ = u[0];
+      *p++ = u[1];
+    } else {
+      if (d >= 5) *p++ = u[1];
+      for (int i = d % 5; i > 0; i--) *p++ = u[0];
+    }
+  }
+  *p = 0;
+  return buf;
 }
 
+// Upper-case alphabetic numeral of n: bijective base 26, A = 1, Z = 26,
+// AA = 27; "0" for 0, empty for a negative n.
 char* itoA(int16_t n, char* buf) {
-  (void)n;
-  (void)buf;
-  return nullptr;
+  if (n <= 0) {
+    buf[0] = n == 0 ? '0' : 0;
+    buf[n == 0 ? 1 : 0] = 0;
+    return buf;
+  }
+  char tmp[8];
+  int k = 0;
+  int v = n;
+  while (v > 0) {
+    int r = v % 26;
+    int letter = r == 0 ? 26 : r;
+    tmp[k++] = static_cast<char>('A' + letter - 1);
+    v = (v - letter) / 26;
+  }
+  for (int i = 0; i < k; i++) buf[i] = tmp[k - 1 - i];
+  buf[k] = 0;
+  return buf;
 }
 
+// -R: the page number and every register, newest first.
 void showr() {
+  fputs("REGISTERS and <values> and [format]:\n", stderr);
+  fprintf(stderr, "#   <%d>  [%c%c %d]\n", NEWPAG, PAGFMT[1], PAGFMT[0], get16(PAGFMT + 2));
+  for (char* r = rec_link(RLINK); r; r = rec_link(r)) {
+    const char* p = rec_payload(r);
+    fprintf(stderr, "%s ", rec_name(r));
+    fprintf(stderr, "<%d>  [%c%c %d]\n", get16(p + RG_VALUE), p[RG_FILL], p[RG_LETTER],
+            get16(p + RG_WIDTH));
+  }
+  dashes();
+}
+
+int16_t regfmt(const char* reg, char* buf) {
+  int16_t word = static_cast<int16_t>(static_cast<unsigned char>(reg[RG_LETTER]) |
+                                      static_cast<unsigned char>(reg[RG_FILL]) << 8);
+  return itoC(get16(reg + RG_VALUE), buf, word, get16(reg + RG_WIDTH));
 }
 
 int16_t pagfmt_word() {
-  return 0;
+  return static_cast<int16_t>(static_cast<unsigned char>(PAGFMT[0]) |
+                              static_cast<unsigned char>(PAGFMT[1]) << 8);
 }
 
-int16_t pagfmt_width() {
-  return 0;
-}
+int16_t pagfmt_width() { return get16(PAGFMT + 2); }

@@ -1,25 +1,98 @@
-// strings.cpp -- (stub, to be written)
-#include "definitions/definitions.h"
-#include <cstdlib>
+// strings.cpp -- named strings (.ds), the list search find2 shared by every
+// kind of definition, the text copier transfer, the -I listing and the closing
+// line of every listing.
+#include <cstdio>
+#include <cstring>
 
+#include "definitions/definitions.h"
+
+namespace {
+// A string record is assembled in a 128-byte work area: a 16-bit link, the
+// name, its zero byte, the value and its zero byte.  Name and value together
+// therefore hold at most this many characters.
+constexpr size_t STRING_ROOM = 124;
+}  // namespace
+
+// .ds name value: defines (or redefines, shadowing the old one) a named string.
 void insert() {
+  ArgRec rec;
+  process(&rec);
+  if (rec.count < 1 || !rec.words[1]) {
+    fputs(".ds has no name\n", stderr);
+    return;
+  }
+  // Words of the argument record are at most a line long.
+  char name[sizeof rec.line + 1];
+  char value[sizeof rec.line + 1];
+  char* s = rec.words[1];
+  char* d = name;
+  transfer(&s, &d, 0);
+  value[0] = 0;
+  if (rec.words[2]) {
+    s = rec.words[2];
+    d = value;
+    transfer(&s, &d, 0);
+  }
+  size_t nlen = std::strlen(name);
+  size_t vlen = std::strlen(value);
+  if (nlen > STRING_ROOM) {
+    fprintf(stderr, "name <%s> too long for .ds; ignored\n", name);
+    return;
+  }
+  if (nlen + vlen > STRING_ROOM) {
+    // Keep the definition, with as much of the value as the record holds.
+    vlen = STRING_ROOM - nlen;
+    value[vlen] = 0;
+    fprintf(stderr, "value of <%s> cut to %u characters by .ds\n", name,
+            static_cast<unsigned>(vlen));
+  }
+  if (char* old = find2(name, SLINK)) {
+    fprintf(stderr, "%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
+    fprintf(stderr, "...now it is defined to be <%s>\n", value);
+  }
+  char* r = rec_alloc(sizeof(char*) + nlen + 1 + vlen + 1);
+  if (!r) exitm("insert(): cannot malloc\n");
+  rec_setlink(r, rec_link(SLINK));
+  std::memcpy(rec_name(r), name, nlen + 1);
+  std::memcpy(rec_name(r) + nlen + 1, value, vlen + 1);
+  rec_setlink(SLINK, r);
 }
 
+// The payload of the newest record of the list called name, or null.  The head
+// has an empty name, and an empty name is never searched, so the head itself is
+// never found.
 char* find2(const char* name, char* head) {
-  (void)name;
-  (void)head;
+  if (!name || !*name) return nullptr;
+  for (char* r = head; r; r = rec_link(r))
+    if (std::strcmp(rec_name(r), name) == 0) return rec_payload(r);
   return nullptr;
 }
 
+// Copies from *s to *d up to the delimiter c, a newline or the end of the text,
+// terminates the copy and leaves *d past the terminator.  The delimiter is
+// stepped over; a newline or the end stays under *s, so that further calls on
+// the same text give empty pieces.  Returns the character that stopped it.
 int transfer(char** s, char** d, char c) {
-  (void)s;
-  (void)d;
-  (void)c;
-  return 0;
+  char* p = *s;
+  char* q = *d;
+  while (*p != c && *p != '\n' && *p != 0) *q++ = *p++;
+  *q++ = 0;
+  char stop = *p;
+  if (stop != '\n' && stop != 0) p++;
+  *s = p;
+  *d = q;
+  return stop;
 }
 
+// -I: every string, newest first, shadowed ones after what shadows them.
 void showit() {
+  fputs("ENTRIES:\n", stderr);
+  for (char* r = rec_link(SLINK); r; r = rec_link(r)) {
+    fprintf(stderr, "%u: ", rec_id(r));
+    fprintf(stderr, "<%s>", rec_name(r));
+    fprintf(stderr, " <%s>\n", rec_payload(r));
+  }
+  dashes();
 }
 
-void dashes() {
-}
+void dashes() { fputs("-----------\n", stderr); }

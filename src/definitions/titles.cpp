@@ -1,39 +1,115 @@
-// titles.cpp -- (stub, to be written)
+// titles.cpp -- three-part titles: the stored headers and footers (.he, .fo,
+// .eh, .oh, .ef, .of) and the immediate title line (.tl).  A title is a left
+// part set flush left, a centre part centred and a right part set flush right
+// between the indent and the right margin; every '#' stands for the page
+// number in the page-number format.
+#include <cstring>
+
 #include "definitions/definitions.h"
-#include <cstdlib>
+#include "format/format.h"
+#include "output/output.h"
 
+namespace {
+
+// Room of the smallest buffer gettl3 is given (a stored title).
+constexpr int TITLESIZE = LINESIZE;
+
+// Copies one part of a title up to the delimiter, a newline or the end of the
+// text, as transfer does, but never past limit: a part that does not fit is
+// shortened, and each part keeps its terminator.  The delimiter is skipped;
+// a newline or the end stays under the cursor, so parts after it are empty.
+void copy_part(char** s, char** d, char delim, char* limit) {
+  char* src = *s;
+  char* dst = *d;
+  while (*src != delim && *src != '\n' && *src != 0) {
+    if (dst < limit) *dst++ = *src;
+    src++;
+  }
+  *dst++ = 0;
+  if (*src != '\n' && *src != 0) src++;
+  *s = src;
+  *d = dst;
+}
+
+}  // namespace
+
+// Parses the title text of a title command: after the command word, the first
+// character is the delimiter of the three parts.
 void gettl3(char* line, char* buf, char** p2, char** p3) {
-  (void)line;
-  (void)buf;
-  (void)p2;
-  (void)p3;
+  char* s = line;
+  while (*s && *s != ' ' && *s != '\t' && *s != '\n') s++;
+  while (*s == ' ' || *s == '\t') s++;
+
+  if (*s == '\n' || *s == 0) {
+    buf[0] = buf[1] = buf[2] = 0;
+    *p2 = buf + 1;
+    *p3 = buf + 2;
+    return;
+  }
+  char delim = *s++;
+  char* d = buf;
+  // Each part may fill the buffer only so far that the later parts still find
+  // room for their terminators.
+  copy_part(&s, &d, delim, buf + TITLESIZE - 3);
+  *p2 = d;
+  copy_part(&s, &d, delim, buf + TITLESIZE - 2);
+  *p3 = d;
+  copy_part(&s, &d, delim, buf + TITLESIZE - 1);
 }
 
+// .tl: a title line output at once; nothing is stored.
 void title3(char* line, int16_t pagenum, int16_t fmt, int16_t width) {
-  (void)line;
-  (void)pagenum;
-  (void)fmt;
-  (void)width;
+  char work[512];
+  char *p2, *p3;
+  gettl3(line, work, &p2, &p3);
+  int16_t diverting = DIVERTING;
+  puttl3(work, p2, p3, pagenum, fmt, width);
+  // In a diversion the title is ended like any collected line, so that it is
+  // read back as a line of its own; like a title on the page it makes no line
+  // advance of its own and does not count in the line total.
+  if (diverting && DIVERTING) divert("\n");
 }
 
-void puttl3(const char* l, const char* c, const char* r, int16_t pagenum, int16_t fmt, int16_t width) {
-  (void)l;
-  (void)c;
-  (void)r;
-  (void)pagenum;
-  (void)fmt;
-  (void)width;
+// Builds the title line in the print line and hands it on without a line
+// number.  Parts that do not fit overlap by way of backspace codes.
+void puttl3(const char* l, const char* c, const char* r, int16_t pagenum, int16_t fmt,
+            int16_t width) {
+  int16_t wl = strln4(l, 0, pagenum, fmt, width);
+  int16_t top = LTOP;
+  int16_t wc = strln4(c, 0, pagenum, fmt, width);
+  if (LTOP < top) top = LTOP;
+  int16_t wr = strln4(r, 0, pagenum, fmt, width);
+  if (LTOP < top) top = LTOP;
+  OUTTOP = top;
+
+  int16_t room = static_cast<int16_t>(RMVAL - INVAL);
+  int16_t gap1 = static_cast<int16_t>((room - wc) / 2 - wl);
+  int16_t gap2 = static_cast<int16_t>(room - wl - wc - wr - gap1);
+
+  blankb(INVAL);
+  puttl(l, pagenum, fmt, width);
+  blankb(gap1);
+  puttl(c, pagenum, fmt, width);
+  blankb(gap2);
+  puttl(r, pagenum, fmt, width);
+  putlinout(0);
 }
 
+// One part of a title: every '#' becomes the page number.
 void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width) {
-  (void)s;
-  (void)pagenum;
-  (void)fmt;
-  (void)width;
+  for (; *s; s++) {
+    if (*s == '#')
+      putnum(pagenum, fmt, width);
+    else
+      putout(*s);
+  }
 }
 
+// The page number in the page-number format.
 void putnum(int16_t pagenum, int16_t fmt, int16_t width) {
-  (void)pagenum;
-  (void)fmt;
-  (void)width;
+  char buf[512];
+  // A padded width never exceeds what fits the work area.
+  if (width > 500) width = 500;
+  itoC(pagenum, buf, fmt, width);
+  for (const char* p = buf; *p; p++) putout(*p);
 }

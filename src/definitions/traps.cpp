@@ -1,23 +1,144 @@
-// traps.cpp -- (stub, to be written)
+// traps.cpp -- page traps (.wh, .ch), the input-line trap (.it), the end
+// macro (.em), and the two searches the page cycle relies on: dotT (distance
+// to the nearest page trap below a line) and setTRAP (where the page cycle
+// must stop next).
+#include <cstdio>
+#include <cstring>
+
+#include "commands/commands.h"
 #include "definitions/definitions.h"
-#include <cstdlib>
+#include "format/format.h"
 
+namespace {
+
+constexpr int NTRAPS = 10;
+constexpr int TRAPNAMELEN = static_cast<int>(sizeof(Ttable[0].macro)) - 1;  // 9
+
+// Reads the word that follows a numeric argument (the trap macro name) into
+// word.  The word reader also decides the sentence flag; a trap command must
+// leave that flag as it found it.
+int word_after(const char* end, char* word) {
+  int16_t keep = SENTENCE;
+  int got = 0;
+  word[0] = 0;
+  if (end) got = getwrd(const_cast<char*>(end), word);
+  SENTENCE = keep;
+  return got;
+}
+
+// A trap entry holds at most nine characters of macro name.  A longer name
+// would make the trap call some other macro, so such a command is refused.
+bool name_fits(const char* cmd, const char* word) {
+  if (static_cast<int>(std::strlen(word)) <= TRAPNAMELEN) return true;
+  std::fprintf(stderr, "%s: trap macro name <%s> is longer than %d characters; ignored\n", cmd,
+               word, TRAPNAMELEN);
+  return false;
+}
+
+}  // namespace
+
+// .wh N name: one trap per stored line; a second .wh for the same line
+// replaces its macro, and .wh N without a name frees the entry.
 void when() {
+  char sign = 0;
+  const char* end = nullptr;
+  int16_t val = get_val2(LIN, &sign, &end);
+  if (val == NOVALUE) return;
+  int16_t line = (sign == '-') ? static_cast<int16_t>(-val) : val;
+
+  char word[LINESIZE];
+  word_after(end, word);
+  if (!name_fits(".wh", word)) return;
+
+  int slot = -1;
+  for (int i = 0; i < NTRAPS && slot < 0; i++)
+    if (Ttable[i].line == line) slot = i;
+  if (slot < 0) {
+    for (int i = 0; i < NTRAPS && slot < 0; i++)
+      if (Ttable[i].macro[0] == 0) slot = i;
+    if (slot < 0) {
+      // Removing a trap that is not there needs no entry.
+      if (word[0] == 0) return;
+      exitm(".wh: used up entire trap table\n");
+    }
+    Ttable[slot].line = line;
+  }
+  std::strcpy(Ttable[slot].macro, word);
 }
 
+// .ch name [N]: moves the first trap of that macro to line N, or removes it
+// when no line is given.
 void changetrap() {
+  char word[LINESIZE];
+  int16_t keep = SENTENCE;
+  gwLIN(word);  // the command name
+  int got = gwLIN(word);
+  SENTENCE = keep;
+  if (!got) return;
+
+  char sign = 0;
+  const char* end = nullptr;
+  int16_t val = get_val2(LIN, &sign, &end);
+  SENTENCE = keep;
+
+  for (int i = 0; i < NTRAPS; i++) {
+    if (Ttable[i].macro[0] == 0 || std::strcmp(Ttable[i].macro, word) != 0) continue;
+    if (val == NOVALUE)
+      Ttable[i].macro[0] = 0;
+    else
+      Ttable[i].line = (sign == '-') ? static_cast<int16_t>(-val) : val;
+    return;
+  }
 }
 
+// .it N name: the macro runs after the N-th following text line.
 void itset() {
+  char sign = 0;
+  const char* end = nullptr;
+  int16_t val = get_val2(LIN, &sign, &end);
+  INTRAP = val;
+  if (val == NOVALUE || sign == '-') {
+    INTRAP = 0;
+    ITstring[0] = 0;
+    return;
+  }
+  char word[LINESIZE];
+  word_after(end, word);
+  std::strcpy(ITstring, word);
 }
 
+// .em name: the macro runs once after the last input.
 void EMset() {
+  char word[LINESIZE];
+  int16_t keep = SENTENCE;
+  gwLIN(word);  // the command name
+  if (!gwLIN(word)) word[0] = 0;
+  SENTENCE = keep;
+  std::strcpy(EMstring, word);
 }
 
+// Distance from line to the nearest page trap strictly below it, 31767 when
+// there is none.  Bottom-relative lines are converted here, so they follow
+// the page length in force.
 int16_t dotT(int16_t line) {
-  (void)line;
-  return 0;
+  int16_t best = 31767;
+  for (int i = 0; i < NTRAPS; i++) {
+    if (Ttable[i].macro[0] == 0) continue;
+    int16_t t = Ttable[i].line;
+    if (t < 0) t = static_cast<int16_t>(t + PLVAL[0]);
+    int16_t d = static_cast<int16_t>(t - line);
+    if (d > 0 && d < best) {
+      best = d;
+      TRAPNAM = Ttable[i].macro;
+    }
+  }
+  return best;
 }
 
+// The next stop of the page cycle below VLINENO: the nearest trap or the
+// first line of the bottom margins, whichever comes first.
 void setTRAP() {
+  FOOTLOC = static_cast<int16_t>(PLVAL[0] - M3VAL[0] - M4VAL[0]);
+  TRAPLOC = static_cast<int16_t>(VLINENO + dotT(VLINENO));
+  if (TRAPLOC > FOOTLOC) TRAPLOC = FOOTLOC;
 }

@@ -1,20 +1,213 @@
-// entry.cpp -- (stub, to be written)
-#include "driver/driver.h"
+// entry.cpp -- the program's run: the banner, the choice of the output, the
+// arguments in their order (options, keyboard input, input files), the
+// flushes at the end of each file and of the run, and the fatal exit.
+#include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "commands/commands.h"
+#include "definitions/definitions.h"
+#include "driver/driver.h"
+#include "format/format.h"
+#include "platform/platform.h"
+
+namespace {
+constexpr const char* BUILD_DATE = "Sep 03 1989";
+constexpr size_t OUTBUFFER = 1 << 16;
+constexpr size_t ERRBUFFER = 1 << 13;
+
+[[noreturn]] void open_error(const char* name) {
+  std::string msg = std::string("Error on opening <") + name + ">\n";
+  exitm(msg.c_str());
+}
+
+// First pass: the first output argument chooses ofp.
+void choose_output(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    const char* arg = argv[i];
+    if (arg[0] == ')') arg = "}prn";
+    if (arg[0] != '}') continue;
+    const char* name = arg + 1;
+    std::fprintf(stderr, "Opening output file <%s>\n", name);
+    FILE* f = open_output(name);
+    if (!f) open_error(name);
+    std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
+    ofp = f;
+    return;
+  }
+}
+
+// -N: the number of the next page, 1 to 9999.
+void start_page(const char* digits) {
+  long n = std::strtol(digits, nullptr, 10);
+  if (n < 1) n = 1;
+  if (n > 9999) n = 9999;
+  Brk();
+  NEWPAG = static_cast<int16_t>(n);
+  CURPAG = static_cast<int16_t>(NEWPAG - 1);
+}
+
+void option(const char* arg) {
+  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+  switch (letter) {
+    case 0:  // "-" alone names no option and no keyboard letter
+      std::fprintf(stderr, "No option letter in <%s>; ignored\n", arg);
+      break;
+    case 'M':
+      showm(0);
+      break;
+    case 'F':
+      std::fputc(12, ofp);
+      break;
+    case 'G':
+      gloss();
+      break;
+    case 'I':
+      showit();
+      break;
+    case 'R':
+      showr();
+      break;
+    case 'S':
+      PAGESTOP = 1;
+      break;
+    case 'O':
+      range(arg + 2);
+      break;
+    case 'N':
+      start_page(arg + 2);
+      break;
+    default:  // keyboard input, prompted with the letter
+      KEYBD = letter;
+      dolns();
+      std::fprintf(stderr, "End of keyboard input <%c>\n", letter);
+      KEYBD = 0;
+      break;
+  }
+}
+
+// The pending partial line at the end of a file: padded when it is centred
+// or right-adjusted, then output.
+void flush_file_end() {
+  if (VLINENO > 0 || OUTBUF[0]) {
+    if (FILL && JUSTIFY && DOTJ > 1) {
+      int16_t w = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
+      size_t len = std::strlen(OUTBUF);
+      if (len >= 2 && OUTBUF[len - 2] == ' ') w = static_cast<int16_t>(w + 1);
+      spread(OUTBUF, w, 1);
+    }
+    Brk();
+  }
+}
+
+void input_file(const char* name) {
+  // The name field keeps at most 59 characters; the file is opened by its
+  // whole name.
+  std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
+  ifp = std::fopen(name, "r");
+  if (!ifp) {
+    std::fprintf(stderr, "can't open <%s>\n", name);
+    return;
+  }
+  dolns();
+  flush_file_end();
+  std::fprintf(stderr, "Done processing <%s>\n", name);
+  std::fclose(ifp);
+  ifp = nullptr;
+}
+
+// The end macro, the text still pushed back, and the last page.
+void end_of_run() {
+  if (EMstring[0]) {
+    if (char* body = macq1(EMstring)) pbstr(body);
+  }
+  dolns();
+  while (BINP > 0) dolns();
+  while (BINP > 0 || VLINENO < FOOTLOC) {
+    Brk();
+    dolns();
+    // A diversion still being collected would take every line advance of the
+    // final spacing and the page would never end: it is ended here, with a
+    // warning, and its text is kept as a macro.
+    enddiv_at_end();
+    space(135);
+  }
+}
+}  // namespace
 
 void exitm(const char* msg) {
-  (void)msg;
+  std::fputs(msg, stderr);
+  if (ofp) std::fflush(ofp);
+  std::fflush(stderr);
   std::exit(1);
 }
 
 void range(const char* s) {
-  (void)s;
+  uint16_t a = 0;
+  while (*s >= '0' && *s <= '9') a = static_cast<uint16_t>(a * 10 + (*s++ - '0'));
+  if (a != 0) FIRSTPAGE = static_cast<int16_t>(a);
+  if (*s == '-') {
+    s++;
+    uint16_t b = 0;
+    while (*s >= '0' && *s <= '9') b = static_cast<uint16_t>(b * 10 + (*s++ - '0'));
+    if (b != 0) LASTPAGE = static_cast<int16_t>(b);
+  } else {
+    LASTPAGE = FIRSTPAGE;
+  }
 }
 
 void gloss() {
+  char head1[] = "GLOSSARY:";
+  char head2[] = "USE     <GET>";
+  put(head1);
+  put(head2);
+  int16_t f = TFVAL[0];
+  char marked = static_cast<char>(f | 0x80);
+  TFVAL[0] = static_cast<signed char>(marked);
+  char line[13];
+  std::memset(line, ' ', 12);
+  line[0] = static_cast<char>(f);
+  line[8] = '<';
+  line[9] = marked;
+  line[11] = '>';
+  line[12] = 0;
+  for (int c = 32; c <= 126; c++) {
+    if (!TPTR[c - 32]) continue;
+    line[1] = static_cast<char>(c);
+    line[10] = static_cast<char>(c);
+    put(line);
+  }
+  TFVAL[0] = f;
+  Brk();
+  space(135);
 }
+
 int tavix_main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  return 0;
+  std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
+  std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
+  std::fprintf(stderr, "TAVIX v2.00; MS-DOS, %s\n", BUILD_DATE);
+  ofp = stdout;
+  SUPPRESS = 0;
+  if (argc < 2) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
+  choose_output(argc, argv);
+  init_defaults();
+  INTRAP = 0;
+  ITstring[0] = 0;
+  EMstring[0] = 0;
+  for (int i = 1; i < argc; i++) {
+    const char* arg = argv[i];
+    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') continue;
+    std::fprintf(stderr, "Now processing <%s>\n", arg);
+    if (arg[0] == '-')
+      option(arg);
+    else
+      input_file(arg);
+  }
+  end_of_run();
+  int status = std::fclose(ofp);
+  ofp = nullptr;
+  return status == 0 ? 0 : 1;
 }

@@ -1,20 +1,106 @@
-// input.cpp -- (stub, to be written)
+// input.cpp -- character input: the push-back stack, the keyboard line and the
+// current file, read in that order of preference.
+#include <cstdio>
+
 #include "driver/driver.h"
-#include <cstdlib>
+#include "platform/platform.h"
+
+namespace {
+// 1 while the keyboard line in KLINE was cut at its 510th character and the
+// rest of the typed line is still to come: no prompt before that rest.
+bool kline_continues = false;
+
+// Next byte of a file read as DOS text: carriage returns are dropped, and a
+// byte 26 is the end of the file.  The 26 is put back so that nothing more of
+// the stream is ever read.
+int file_getc(FILE* fp) {
+  for (;;) {
+    int c = std::getc(fp);
+    if (c == '\r') continue;
+    if (c == 26) {
+      std::ungetc(26, fp);
+      return -1;
+    }
+    return c == EOF ? -1 : c;
+  }
+}
+}  // namespace
 
 void putback(char c) {
-  (void)c;
+  BINP = static_cast<int16_t>(BINP + 1);
+  if (BINP >= BBSIZ) exitm("Too many characters pushed back\n");
+  BACKBUF[BINP] = c;
 }
 
 void pbstr(const char* s) {
-  (void)s;
-}
-
-int ngetc(FILE* fp) {
-  (void)fp;
-  return 0;
+  const char* p = s;
+  while (*p) p++;
+  while (p > s) putback(*--p);
 }
 
 int kgetc() {
-  return 0;
+  if (*KPTR == 0) {
+    if (!kline_continues) std::fprintf(stderr, "%c", KEYBD);
+    // The line, its newline and the terminator must fit KLINE: a longer line
+    // is delivered in pieces of 510 characters, the newline after the last.
+    int got = read_line(KLINE, KLINESIZE - 1);
+    if (got == LINE_EOF) {
+      kline_continues = false;
+      return -1;
+    }
+    kline_continues = got == LINE_PARTIAL;
+    if (!kline_continues) {
+      char* e = KLINE;
+      while (*e) e++;
+      e[0] = '\n';
+      e[1] = 0;
+    }
+    KPTR = KLINE;
+    if (*KPTR == 0) return kgetc();  // a piece can't be empty, but be safe
+  }
+  return *KPTR++;
+}
+
+namespace {
+// Next character from the keyboard or the file, counted and reduced to 7 bits.
+int raw_next(FILE* fp) {
+  int c;
+  if (KEYBD != 0)
+    c = kgetc();
+  else
+    c = fp ? file_getc(fp) : -1;
+  if (c == '\n') INPUTlns = static_cast<int16_t>(INPUTlns + 1);
+  if (c != -1) c &= 127;
+  return c == 26 ? -1 : c;
+}
+}  // namespace
+
+int ngetc(FILE* fp) {
+  int c;
+  if (BINP > 0) {
+    c = BACKBUF[BINP];
+    BINP = static_cast<int16_t>(BINP - 1);
+  } else {
+    c = raw_next(fp);
+  }
+  if (c == 26 || c == -1) return -1;
+  if (c != 13) return c;
+  // A carriage return followed by a newline reads as the newline; any other
+  // character after it is read next.  Pushed-back text is looked at in place.
+  if (BINP > 0) {
+    if (BACKBUF[BINP] != '\n') return 13;
+    BINP = static_cast<int16_t>(BINP - 1);
+    return '\n';
+  }
+  // From the keyboard or a file (where a return can only come from a byte
+  // 141 with its high bit cleared): a run of returns followed by a newline is
+  // one newline; otherwise the returns after the first and the character that
+  // ended the run are pushed back, the end of input as the byte 255.
+  int runs = 0;
+  int next;
+  while ((next = raw_next(fp)) == 13) runs++;
+  if (next == '\n') return '\n';
+  putback(static_cast<char>(next));
+  while (runs-- > 0) putback(13);
+  return 13;
 }

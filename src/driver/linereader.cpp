@@ -1,12 +1,217 @@
-// linereader.cpp -- (stub, to be written)
+// linereader.cpp -- the line reader: assembles input lines in LINE and expands
+// escapes (read-only names, number registers, named strings, and names asked
+// for at the console) by pushing their values back into the input.
+#include <cstdio>
+#include <cstring>
+
+#include "definitions/definitions.h"
 #include "driver/driver.h"
-#include <cstdlib>
+#include "platform/platform.h"
+
+namespace {
+// Longest escape name kept, and longest answer kept at the prompt; the rest
+// of a longer name or answer is read and dropped.
+constexpr int NAMEMAX = 255;
+
+// Line characters: 254, the newline included.
+constexpr int LINEMAX = LINESIZE - 1;
+
+void push_number(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d", v);
+  pbstr(buf);
+}
+
+// Defines the name as a named string with the answer as its value, in front
+// of the string list.
+void define_answer(const char* name, const char* answer) {
+  size_t nlen = std::strlen(name), alen = std::strlen(answer);
+  char* rec = rec_alloc(sizeof(char*) + nlen + 1 + alen + 1);
+  if (!rec) exitm("fgets3(): cannot malloc\n");
+  rec_setlink(rec, rec_link(SLINK));
+  std::memcpy(rec_name(rec), name, nlen + 1);
+  std::memcpy(rec_name(rec) + nlen + 1, answer, alen + 1);
+  rec_setlink(SLINK, rec);
+}
+
+// Pushes back the value of an escape name: a read-only name, a register
+// formatted with its own format, a named string, or else the answer typed at
+// the console, which then defines the name as a string.
+void expand(char* name) {
+  if (readonly(name)) return;
+  if (char* reg = find2(name, RLINK)) {
+    // Payload: value, format letter, fill character, width.
+    char buf[LINESIZE + 64];
+    int16_t fmt = static_cast<int16_t>((reg[2] & 0xFF) | ((reg[3] & 0xFF) << 8));
+    int16_t width = get16(reg + 4);
+    if (width > LINESIZE) width = LINESIZE;  // the buffer holds any line-sized width
+    itoC(get16(reg), buf, fmt, width);
+    pbstr(buf);
+    return;
+  }
+  if (char* str = find2(name, SLINK)) {
+    pbstr(str);
+    return;
+  }
+  std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
+  char answer[NAMEMAX + 1];
+  if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
+  define_answer(name, answer);
+  pbstr(answer);
+}
+
+// What reading an escape gave.
+enum class Esc { Pushed, Char, Comment, End };
+
+// Reads an escape after its escape character.  Char: *c holds a character to
+// store as it is.  Pushed: a value went back into the input.  Comment: the rest
+// of the physical line was dropped.  End: the input ended (nothing yielded).
+Esc read_escape(int esc, int* c) {
+  char name[NAMEMAX + 1];
+  int len = 0;
+  int ender;
+  for (;;) {
+    ender = ngetc(ifp);
+    if (ender == -1 || ender == esc || ender == '\n') break;
+    if (len < NAMEMAX) name[len++] = static_cast<char>(ender);
+  }
+  name[len] = 0;
+  if (len == 0) {
+    if (ender == esc) {  // a doubled escape character is one literal one
+      *c = esc;
+      return Esc::Char;
+    }
+    if (ender == '\n') {  // the line is joined with the next one
+      *c = ngetc(ifp);
+      return *c == -1 ? Esc::End : Esc::Char;
+    }
+    return Esc::End;
+  }
+  if (name[0] == '"') {
+    if (ender == esc) {
+      int d;
+      do d = ngetc(ifp);
+      while (d != '\n' && d != -1);
+    }
+    return Esc::Comment;
+  }
+  // The newline that ended the name ends the line after the value.  The end
+  // of input closes a name like the end of its line.
+  if (ender == '\n') putback('\n');
+  expand(name);
+  return Esc::Pushed;
+}
+}  // namespace
 
 char* fgets3() {
-  return nullptr;
+  int c = ngetc(ifp);
+  if (c == -1) {
+    LINE[0] = 0;
+    LIN = nullptr;
+    return nullptr;
+  }
+  int n = 0;
+  for (;;) {
+    int esc = ICVAL[0];
+    bool store = true;
+    if (c == esc) {
+      switch (read_escape(esc, &c)) {
+        case Esc::Char:
+          break;
+        case Esc::Pushed:
+          store = false;
+          break;
+        case Esc::Comment:
+          LINE[n++] = '\n';
+          LINE[n] = 0;
+          LIN = LINE;
+          return LINE;
+        case Esc::End:
+          LINE[n] = 0;
+          LIN = LINE;
+          return LINE;
+      }
+    }
+    if (store) {
+      LINE[n++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    if (n >= LINEMAX) break;
+    c = ngetc(ifp);
+    if (c == -1) break;
+  }
+  LINE[n] = 0;
+  LIN = LINE;
+  return LINE;
 }
 
 int readonly(char* name) {
-  (void)name;
-  return 0;
+  int16_t v;
+  if (std::strcmp(name, "#") == 0) {
+    char buf[LINESIZE + 64];
+    int16_t page = (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG;
+    int16_t width = pagfmt_width();
+    if (width > LINESIZE) width = LINESIZE;
+    itoC(page, buf, pagfmt_word(), width);
+    pbstr(buf);
+    return 1;
+  }
+  if (std::strcmp(name, ".F") == 0) {
+    pbstr(FSTACK[FPTR].name);
+    return 1;
+  }
+  if (std::strcmp(name, ".z") == 0) {
+    pbstr(DNAME);
+    return 1;
+  }
+  if (std::strcmp(name, ".n") == 0) exitm("/.n/not yet implemented");
+  if (std::strcmp(name, "dl") == 0)
+    v = DWIDTH;
+  else if (std::strcmp(name, "dn") == 0)
+    v = DLINES;
+  else if (std::strcmp(name, "nl") == 0)
+    v = PLINENO;
+  else if (std::strcmp(name, "ln") == 0)
+    v = LN;
+  else if (std::strcmp(name, ".L") == 0)
+    v = LSVAL[0];
+  else if (std::strcmp(name, ".c") == 0)
+    v = INPUTlns;
+  else if (std::strcmp(name, ".d") == 0)
+    v = DIVERTING ? DLINES : PLINENO;
+  else if (std::strcmp(name, ".i") == 0)
+    v = INVAL;
+  else if (std::strcmp(name, ".j") == 0)
+    v = JUSTIFY ? DOTJ : 0;
+  else if (std::strcmp(name, ".l") == 0)
+    v = static_cast<int16_t>(RMVAL - INVAL);
+  else if (std::strcmp(name, ".o") == 0)
+    v = dotO;
+  else if (std::strcmp(name, ".p") == 0)
+    v = PLVAL[0];
+  else if (std::strcmp(name, ".t") == 0) {
+    if (DIVERTING) {
+      const char* mac = div_trapmacro();
+      int16_t line = div_trapline();
+      v = 135;
+      if (mac && mac[0] && line > 0) {
+        v = static_cast<int16_t>(line - DLINES);
+        if (v < 0) v = 135;
+      }
+    } else {
+      v = dotT(VLINENO);
+    }
+  } else if (std::strcmp(name, ".u") == 0)
+    v = FILL;
+  else if (std::strcmp(name, ".x") == 0)
+    v = 2;
+  else if (std::strcmp(name, ".y") == 0)
+    v = 0;
+  else if (name[0] == '.' && name[1] == 'm' && name[2] >= '1' && name[2] <= '4' && !name[3]) {
+    const int16_t* stacks[4] = {M1VAL, M2VAL, M3VAL, M4VAL};
+    v = stacks[name[2] - '1'][0];
+  } else
+    return 0;
+  push_number(v);
+  return 1;
 }

@@ -1,9 +1,66 @@
-// source.cpp -- (stub, to be written)
+// source.cpp -- the source-file stack: .so enters a file, its end returns to
+// the file (and the pushed-back text) that contained the .so.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "driver/driver.h"
-#include <cstdlib>
+#include "format/format.h"
+#include "platform/platform.h"
+
+namespace {
+void save_level(FileRec& r) {
+  r.stream = ifp;
+  r.lines = INPUTlns;
+  r.pending = BINP;
+  r.base = BACKBUF;
+  r.size = BBSIZ;
+}
+
+void restore_level(const FileRec& r) {
+  ifp = r.stream;
+  INPUTlns = r.lines;
+  BINP = r.pending;
+  BACKBUF = r.base;
+  BBSIZ = r.size;
+}
+}  // namespace
 
 void source() {
+  char name[LINESIZE];
+  gwLIN(name);  // the command word
+  if (!gwLIN(name)) {
+    std::fputs(".SO has no name\n", stderr);
+    return;
+  }
+  std::string upper = name;
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  if (FPTR >= 3) exitm("source(): FSTACK overflow\n");
+  save_level(FSTACK[FPTR]);
+  INPUTlns = 0;
+  // The characters pending now are read after the file: a new push-back
+  // region begins above them.
+  BBSIZ = static_cast<int16_t>(BBSIZ - BINP);
+  BACKBUF += BINP;
+  BINP = 0;
+  FPTR = static_cast<int16_t>(FPTR + 1);
+  // The name field keeps at most 59 characters; the file is opened by its
+  // whole name.
+  std::snprintf(FSTACK[FPTR].name, NAMESIZE, "%s", upper.c_str());
+  if (FILE* f = open_source(upper.c_str(), name)) {
+    ifp = f;
+    return;
+  }
+  std::fprintf(stderr, "Can't open <%s>\n", upper.c_str());
+  FPTR = static_cast<int16_t>(FPTR - 1);
+  restore_level(FSTACK[FPTR]);
 }
 
 void endso() {
+  if (FPTR <= 0) return;
+  if (ifp) std::fclose(ifp);
+  FPTR = static_cast<int16_t>(FPTR - 1);
+  restore_level(FSTACK[FPTR]);
+  fgets3();
 }

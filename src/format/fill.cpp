@@ -1,56 +1,316 @@
-// fill.cpp -- (stub, to be written)
+// fill.cpp -- words, filling and justification.
+//
+// text() takes each input line that is not a command.  In fill mode its words
+// are read with getwrd and collected by putwrd in OUTBUF, one blank after each
+// word and two after a word that ends a sentence, until the next word would
+// pass the right margin; the full line is then padded by spread according to
+// the adjust mode and handed to the page layer by Brk.  Centred lines and
+// no-fill lines go to the page layer unchanged.
+//
+// Buffer rule: OUTBUF holds 254 characters.  A word whose bytes (control
+// codes included) would not fit behind the pending line breaks that line
+// first, like a word that is too wide; whatever still does not fit in an empty
+// line is cut at the buffer end.  spread pads at most to the buffer end.
+#include <cctype>
+#include <cstring>
+
+#include "commands/commands.h"
+#include "definitions/definitions.h"
+#include "driver/driver.h"
 #include "format/format.h"
-#include <cstdlib>
+
+namespace {
+
+constexpr int LAST = LINESIZE - 1;  // index of the last byte of a line buffer
+
+bool is_tab_mark(const char* p) { return p[0] == '^' && (p[1] == 't' || p[1] == 'T'); }
+
+// Tabs and tab marks ("^t", "^T") of src become blanks.
+void untab(char* src) {
+  for (char* p = src; *p != '\0'; ++p) {
+    if (*p == '\t') {
+      *p = ' ';
+    } else if (is_tab_mark(p)) {
+      p[0] = ' ';
+      p[1] = ' ';
+      ++p;
+    }
+  }
+}
+
+// The word reader proper; convert = false skips the tab conversion when the
+// caller knows src holds no tabs any more.  *end receives the position just
+// past the consumed word (the word's terminator), or src's scan stop.
+int getwrd_from(char* src, char* word, bool convert, char** end) {
+  if (convert) untab(src);
+  char* p = src;
+  while (*p == ' ' || *p == '\n') ++p;
+  SENTENCE = 0;
+  if (*p == '\0') {
+    word[0] = '\0';
+    *end = p;
+    return 0;
+  }
+  // Copy up to the blank, newline or terminator that ends the word; a word
+  // longer than a line buffer keeps its first 254 characters, the rest of it
+  // is consumed all the same.
+  int n = 0;
+  while (*p != '\0' && *p != ' ' && *p != '\n') {
+    if (n < LAST) word[n++] = *p;
+    *p++ = ' ';
+  }
+  word[n] = '\0';
+  *end = p;
+  char last = word[n - 1];
+  if (last == '!' || last == ':' || last == ';' || last == '?') {
+    SENTENCE = 1;
+  } else if (last == '.') {
+    // A period ends a sentence at the end of the line or before two blanks.
+    // A word ended by the string's terminator ends none: there is nothing
+    // after it to look at.
+    if (*p == '\n' || (*p == ' ' && (p[1] == ' ' || p[1] == '\n'))) SENTENCE = 1;
+  }
+  return 1;
+}
+
+int16_t avail_width() {
+  int a = RMVAL - TIVAL;
+  return static_cast<int16_t>(a < 511 ? a : 511);
+}
+
+// One step of the tab stops of RULER: the column of the next "l", "c", "r",
+// "." or "," after column t, or of the ruler's end; t itself when a blank,
+// "L" or "R" comes first.  Only "-" is passed over.
+int16_t next_tab(int16_t t) {
+  int col = t + 1;
+  if (col < 0) col = 0;
+  while (col < LINESIZE && RULER[col] == '-') ++col;
+  if (col >= LINESIZE) return static_cast<int16_t>(col);
+  char r = RULER[col];
+  if (r == 'l' || r == 'c' || r == 'r' || r == '.' || r == ',' || r == '\0')
+    return static_cast<int16_t>(col);
+  return t;
+}
+
+}  // namespace
 
 int getwrd(char* src, char* word) {
-  (void)src;
-  (void)word;
-  return 0;
+  char* end;
+  return getwrd_from(src, word, true, &end);
 }
 
 int gwLIN(char* word) {
-  (void)word;
-  return 0;
+  if (LIN == nullptr) {
+    word[0] = '\0';
+    SENTENCE = 0;
+    return 0;
+  }
+  return getwrd(LIN, word);
 }
 
 void text() {
+  if (LIN == nullptr) return;
+  if (INTRAP != 0) {
+    INTRAP = static_cast<int16_t>(INTRAP - 1);
+    if (INTRAP == 0) {
+      char* body = macq1(ITstring);
+      if (body != nullptr) pbstr(body);
+    }
+  }
+  if (FILL != 0 && (LIN[0] == ' ' || LIN[0] == '\n' || LIN[0] == '\t' || is_tab_mark(LIN)))
+    leadbl(LIN);
+  if (CEVAL > 0) {
+    center(LIN);
+    put(LIN);
+    CEVAL = static_cast<int16_t>(CEVAL - 1);
+    return;
+  }
+  if (LIN[0] == '\n') {
+    Brk();
+    space(LSVAL[0]);
+    return;
+  }
+  if (FILL == 0) {
+    put(LIN);
+    return;
+  }
+  // The words are taken off the line one after another.  The line is known to
+  // be blank up to the end of the last word and free of tabs after the first
+  // call, so each call starts where the previous one stopped; a retraction by
+  // a page trap replaces the line and restarts the scan.
+  char* line = LIN;
+  char* from = LIN;
+  unsigned gen = retract_count();
+  bool first = true;
+  for (;;) {
+    char* end;
+    if (LIN != line || retract_count() != gen) {
+      line = from = LIN;
+      gen = retract_count();
+      first = true;
+    }
+    if (LIN == nullptr || getwrd_from(from, GPWBUF, first, &end) == 0) break;
+    first = false;
+    from = end;
+    putwrd();
+  }
 }
 
 void putwrd() {
+  trunc_bl(GPWBUF);
+  int w = strln4(GPWBUF, 1, -1, pagfmt_word(), pagfmt_width()) + SENTENCE;
+  int a = avail_width();
+  int len = static_cast<int>(strlen(GPWBUF));
+  int room = OUTPOS + len + 1 + (SENTENCE != 0 ? 1 : 0);
+  if (OUTW + w > a || (OUTPOS != 0 && room > LAST)) {
+    int n = a - OUTW + 1;
+    if (OUTPOS >= 2 && OUTBUF[OUTPOS - 1] == ' ' && OUTBUF[OUTPOS - 2] == ' ') ++n;
+    if (JUSTIFY != 0) spread(OUTBUF, static_cast<int16_t>(n), OUTWRDS);
+    Brk();
+    if (GPWBUF[0] == '\0') {
+      // The line sprang a page trap and the word went back into the input.
+      OUTTOP = OUTBOT = OUTWRDS = 0;
+      return;
+    }
+  }
+  OUTW = static_cast<int16_t>(OUTW + w + 1);
+  OUTcat(GPWBUF);
+  GPWBUF[0] = '\0';
+  OUTSP();
+  if (SENTENCE != 0) OUTSP();
+  OUTWRDS = static_cast<int16_t>(OUTWRDS + 1);
+  if (WTOP < OUTTOP) OUTTOP = WTOP;
+  if (WBOT > OUTBOT) OUTBOT = WBOT;
 }
 
 void Brk() {
+  if (OUTPOS != 0) put(OUTBUF);
+  OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
+  OUTBUF[0] = '\0';
 }
 
 void spread(char* s, int16_t n, int16_t words) {
-  (void)s;
-  (void)n;
-  (void)words;
+  if (n <= 0 || DOTJ == 0 || (words <= 1 && DOTJ == 1)) return;
+  DIR = static_cast<int16_t>(1 - DIR);
+  int g = words - 1;
+  trunc_bl(s);
+  int i = static_cast<int>(strlen(s)) - 1;
+  // The padded line ends at the buffer's last character at the latest; the
+  // blanks that would go further are not inserted.
+  int j = i + n;
+  if (j > LAST - 1) j = LAST - 1;
+  int blanks = j - i;
+  if (blanks <= 0) return;
+  s[j + 1] = '\0';
+  if (DOTJ == 1) {
+    int left = blanks;
+    while (i < j && i >= 0) {
+      s[j] = s[i];
+      if (s[i] == ' ' && g > 0) {
+        int k = DIR == 0 ? (left - 1) / g + 1 : left / g;
+        if (k > j - i) k = j - i;
+        left -= k;
+        --g;
+        for (int q = 1; q <= k; ++q) s[j - q] = ' ';
+        j -= k;
+      }
+      --i;
+      --j;
+    }
+    // A line with fewer gaps than its word count says: the blanks left over
+    // go in front.
+    for (int q = 0; q <= j && i < 0; ++q) s[q] = ' ';
+  } else if (DOTJ == 3) {
+    int h = blanks / 2;
+    int front = blanks - h;
+    memmove(s + front, s, static_cast<size_t>(i + 1));
+    memset(s, ' ', static_cast<size_t>(front));
+    memset(s + front + i + 1, ' ', static_cast<size_t>(h));
+  } else if (DOTJ == 5) {
+    memmove(s + blanks, s, static_cast<size_t>(i + 1));
+    memset(s, ' ', static_cast<size_t>(blanks));
+  }
 }
 
 int16_t trunc_bl(char* s) {
-  (void)s;
-  return 0;
+  int len = static_cast<int>(strlen(s));
+  for (int k = len - 1; k >= 0 && (s[k] == ' ' || s[k] == '\t' || s[k] == '\n'); --k) s[k] = '\0';
+  return static_cast<int16_t>(len);
 }
 
 void OUTcat(const char* s) {
-  (void)s;
+  int pos = OUTPOS < 0 ? 0 : OUTPOS;
+  int k = 0;
+  while (s[k] != '\0' && pos + k < LAST) {
+    OUTBUF[pos + k] = s[k];
+    ++k;
+  }
+  OUTBUF[pos + k] = '\0';
+  OUTPOS = static_cast<int16_t>(pos + k);
 }
 
 void OUTSP() {
+  if (OUTPOS < 0 || OUTPOS >= LAST) return;
+  OUTBUF[OUTPOS] = ' ';
+  OUTPOS = static_cast<int16_t>(OUTPOS + 1);
+  OUTBUF[OUTPOS] = '\0';
 }
 
 void leadbl(char* line) {
-  (void)line;
+  if (JUSTIFY != 0 && DOTJ > 1)
+    spread(OUTBUF, static_cast<int16_t>(avail_width() - OUTW + 1), 1);
+  Brk();
+  doTI(line);
+}
+
+// The leading white space of line: blanks, tabs and tab marks, measured from
+// TIVAL.  Returns the indent reached; *stop is where the scan stopped.
+int16_t lead_indent(char* line, char** stop) {
+  int16_t t = TIVAL;
+  char* p = line;
+  for (;;) {
+    if (*p == ' ') {
+      t = static_cast<int16_t>(t + 1);
+      ++p;
+    } else if (*p == '\t') {
+      t = next_tab(t);
+      ++p;
+    } else if (is_tab_mark(p)) {
+      t = next_tab(t);
+      p += 2;
+    } else {
+      break;
+    }
+  }
+  *stop = p;
+  return t;
 }
 
 void doTI(char* line) {
-  (void)line;
+  char* p;
+  int16_t t = lead_indent(line, &p);
+  if (*p != '\n') TIVAL = t;
+  memmove(line, p, strlen(p) + 1);
 }
 
 void center(char* line) {
-  (void)line;
+  int w = strln4(line, 0, -1, pagfmt_word(), pagfmt_width());
+  int t = (RMVAL + TIVAL - w) / 2;
+  TIVAL = static_cast<int16_t>(t > 0 ? t : 0);
+  OUTTOP = LTOP;
+  OUTBOT = LBOT;
 }
 
 void adjust() {
+  static ArgRec rec;
+  process(&rec);
+  JUSTIFY = 1;
+  if (rec.count == 0 || rec.words[1] == nullptr) return;
+  switch (toupper(static_cast<unsigned char>(rec.words[1][0]))) {
+    case 'B': case 'N': DOTJ = 1; break;
+    case 'C': DOTJ = 3; break;
+    case 'L': DOTJ = 0; break;
+    case 'R': DOTJ = 5; break;
+    default: break;
+  }
 }

@@ -29,6 +29,9 @@ void leadbl(char* line);
 void doTI(char* line);
 void center(char* line);
 void adjust();
+// Leading blanks, tabs and tab marks of line, measured as indent from TIVAL:
+// returns the indent reached and sets *stop to the first other character.
+int16_t lead_indent(char* line, char** stop);
 
 // ---- page.cpp
 void put(char* line);
@@ -39,6 +42,8 @@ void pbcmd(const char* name, int16_t n);
 void phead();
 void pfoot();
 void excurs(const char* s, int16_t* top, int16_t* bot);
+// Number of retractions so far: text() restarts its word scan when it changes.
+unsigned retract_count();
 
 // ---- environ.cpp
 void chgenv(int16_t from, int16_t to);

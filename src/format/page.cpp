@@ -1,35 +1,230 @@
-// page.cpp -- (stub, to be written)
+// page.cpp -- vertical spacing and the page cycle.
+//
+// VLINENO is the page line at which the next output line will be printed (-1
+// before the first page).  put prints one line and advances by the line
+// spacing; space moves down the page, stops at page traps and at the footer
+// area, and ends the page with its footer.  A trap interrupts the output by
+// pushing text back into the input: the trap macro, a .go line with the
+// target of the interrupted motion, a .ti line with the indent in force and
+// the unread rest of the interrupted line, read in that order.
+#include <cstdio>
+#include <cstring>
+
+#include "definitions/definitions.h"
+#include "driver/driver.h"
 #include "format/format.h"
-#include <cstdlib>
+#include "output/output.h"
+#include "platform/platform.h"
+
+namespace {
+
+unsigned retractions = 0;
+
+bool odd_page() { return CURPAG % 2 != 0; }
+
+}  // namespace
+
+unsigned retract_count() { return retractions; }
+
+void excurs(const char* s, int16_t* top, int16_t* bot) {
+  const char cf = static_cast<char>(CFVAL[0]);
+  int t = 0, b = 0, level = 0;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (*p != cf) continue;
+    char y = *++p;
+    if (y == '\0') break;
+    if (y == '+') {
+      --level;
+      if (level < t) t = level;
+    } else if (y == '-') {
+      ++level;
+      if (level > b) b = level;
+    }
+  }
+  *top = static_cast<int16_t>(t);
+  *bot = static_cast<int16_t>(b);
+}
 
 void put(char* line) {
-  (void)line;
+  if (DIVERTING == 0) {
+    if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
+    // Keep the line clear of the descent of the last line and of its own
+    // ascent, counted in fractional steps.
+    int s = (VLINENO - OLDLN) * FRVAL;
+    int d = OLDBOT - OUTTOP + ((OLDBOT == 0 || OUTTOP == 0) ? 1 : 0);
+    while (s < d) {
+      s += FRVAL;
+      VLINENO = static_cast<int16_t>(VLINENO + 1);
+    }
+    int16_t top, bot;
+    excurs(line, &top, &bot);
+    int rows = FRVAL != 0 ? (bot - top) / FRVAL : 0;
+    if (rows + VLINENO >= FOOTLOC) {
+      pfoot();
+      phead();
+    }
+  }
+  putline(line);
+  TIVAL = INVAL;
+  space(LSVAL[0]);
 }
 
 void space(int16_t n) {
-  (void)n;
+  if (DIVERTING != 0) {
+    for (int k = 0; k < n; ++k) {
+      divert("\n");
+      DLINES = static_cast<int16_t>(DLINES + 1);
+      if (DLINES == div_trapline()) {
+        const char* name = div_trapmacro();
+        char* body = name != nullptr ? macq1(name) : nullptr;
+        if (body != nullptr) {
+          retract();
+          pbstr(body);
+          return;
+        }
+      }
+    }
+    return;
+  }
+  if (VLINENO >= FOOTLOC) return;
+  if (VLINENO < 0) phead();
+  int v = VLINENO + n;
+  if (v > FOOTLOC) v = FOOTLOC;
+  VLINENO = static_cast<int16_t>(v);
+  int16_t target = VLINENO;
+  if (VLINENO >= TRAPLOC && M1VAL[0] + M2VAL[0] < TRAPLOC) VLINENO = TRAPLOC;
+  if (VLINENO >= FOOTLOC) {
+    pfoot();
+    return;
+  }
+  if (VLINENO < TRAPLOC) return;
+  char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
+  if (body != nullptr) {
+    retract();
+    pbcmd("go", target);
+    pbstr(body);
+  }
+  setTRAP();
 }
 
 void need(int16_t n) {
-  (void)n;
+  if (DIVERTING != 0) {
+    int t = div_trapline();
+    if (t > DLINES && DLINES + n >= t) {
+      Brk();
+      space(static_cast<int16_t>(t - DLINES));
+    }
+    return;
+  }
+  if (TRAPLOC - n > VLINENO || TRAPLOC < VLINENO) return;
+  Brk();
+  space(135);
+  CURPAG = static_cast<int16_t>(CURPAG + 1);
+  NEWPAG = CURPAG;
 }
 
 void retract() {
+  ++retractions;
+  int16_t t = TIVAL;
+  if (LIN != nullptr) {
+    if (LIN != LINE && LIN[-1] == '.') {
+      // A command is running: the whole command line goes back and runs
+      // again after the trap macro.
+      --LIN;
+    } else if (FILL != 0) {
+      // The words already taken off the line have left blanks at its start;
+      // they are removed.  The indent stays as it is: the trap macro's first
+      // line keeps the indent in force.
+      char* p;
+      lead_indent(LIN, &p);
+      memmove(LIN, p, strlen(p) + 1);
+    }
+    if (GPWBUF[0] != '\0') {
+      // The line sprang the trap while putwrd was placing this word: the word
+      // and the rest of its line come back as one text line, with the
+      // sentence spacing of the word kept.
+      pbstr(LIN);
+      LIN = LINE;
+      LINE[0] = '\0';
+      OUTPOS = 0;
+      Brk();
+      putback(' ');
+      if (SENTENCE != 0) putback(' ');
+      pbstr(GPWBUF);
+      GPWBUF[0] = '\0';
+    } else if (FILL != 0 && CEVAL == 0) {
+      pbstr(LIN);
+      LIN = LINE;
+      LINE[0] = '\0';
+      OUTPOS = 0;
+    }
+  }
+  pbcmd("ti", t);
 }
 
 void pbcmd(const char* name, int16_t n) {
-  (void)name;
-  (void)n;
+  char buf[32];
+  if (n >= 0)
+    snprintf(buf, sizeof buf, ".%.2s %d\n", name, n);
+  else
+    snprintf(buf, sizeof buf, ".%.2s\n", name);
+  pbstr(buf);
 }
 
+// Headers and footers are laid out in environment 1.  The live state is parked
+// in the slot of the current environment and comes back from there.
 void phead() {
+  VLINENO = -1;
+  setTRAP();
+  int16_t ev = EVVAL[0];
+  chgenv(ev, 1);
+  XF = 0;
+  UF = 0;
+  MCNT = 1;
+  CURPAG = NEWPAG;
+  NEWPAG = static_cast<int16_t>(NEWPAG + 1);
+  SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
+  OLDLN = -1;
+  if (PAGESTOP != 0) {
+    fputc(7, stderr);
+    fflush(stderr);
+    wait_key();
+  }
+  FPLINENO = PLINENO = FVLINENO = VLINENO = 0;
+  if (M1VAL[0] > 0) {
+    VLINENO = static_cast<int16_t>(M1VAL[0] - 1);
+    if (odd_page())
+      puttl3(OHEAD, OH2, OH3, CURPAG, pagfmt_word(), pagfmt_width());
+    else
+      puttl3(EHEAD, EH2, EH3, CURPAG, pagfmt_word(), pagfmt_width());
+  }
+  chgenv(1, ev);
+  VLINENO = static_cast<int16_t>(M1VAL[0] + M2VAL[0]);
 }
 
 void pfoot() {
-}
-
-void excurs(const char* s, int16_t* top, int16_t* bot) {
-  (void)s;
-  (void)top;
-  (void)bot;
+  int16_t ev = EVVAL[0];
+  chgenv(ev, 1);
+  XF = 0;
+  UF = 0;
+  MCNT = 1;
+  VLINENO = static_cast<int16_t>(FOOTLOC + M3VAL[0]);
+  FVLINENO = 0;
+  if (M4VAL[0] > 0) {
+    if (odd_page())
+      puttl3(OFOOT, OF2, OF3, CURPAG, pagfmt_word(), pagfmt_width());
+    else
+      puttl3(EFOOT, EF2, EF3, CURPAG, pagfmt_word(), pagfmt_width());
+  }
+  VLINENO = PLVAL[0];
+  FVLINENO = 0;
+  if (FFEED != 0)
+    cputc(12, ofp);
+  else
+    padv();
+  whole();
+  FPLINENO = PLINENO = 0;
+  OLDBOT = 0;
+  OLDLN = -1;
+  chgenv(1, ev);
 }

@@ -1,12 +1,99 @@
-// width.cpp -- (stub, to be written)
+// width.cpp -- strln4: the printed width of a string of output text and how
+// far it reaches above and below its baseline.
+//
+// Output text is written in the control-function notation: CFVAL (default
+// '^') followed by a code letter, and TFVAL (default '~') in front of a
+// translated character.  The width is the column reached after the string, or
+// the furthest column, whichever the codes leave; a string whose codes do not
+// add up (an unbalanced raise, a backspace at column 0, a restore that leaves
+// the text short, an unknown code) is reported and measured by its byte length.
+#include <cstdio>
+#include <cstring>
+
+#include "definitions/definitions.h"
 #include "format/format.h"
-#include <cstdlib>
+#include "output/output.h"
+
+namespace {
+
+// Number of characters the page number takes in the given format.  The
+// unpadded form is produced in a small buffer and the padding width added
+// arithmetically, so that no format width can overrun the buffer.
+int16_t pagenum_width(int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
+  char buf[128];
+  int16_t k = itoC(pagenum, buf, fmt, 0);
+  return k >= fmtwidth ? k : fmtwidth;
+}
+
+}  // namespace
 
 int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
-  (void)s;
-  (void)inword;
-  (void)pagenum;
-  (void)fmt;
-  (void)fmtwidth;
-  return 0;
+  const char tf = static_cast<char>(TFVAL[0]);
+  const char cf = static_cast<char>(CFVAL[0]);
+  int c = 0, m = 0, v = 0, top = 0, bottom = 0;
+  int saved[3] = {-255, -255, -255};
+  bool bad = false;
+
+  for (const char* p = s; *p != '\0' && !bad; ++p) {
+    char x = *p;
+    if (x == '#') {
+      c += pagenum >= 0 ? pagenum_width(pagenum, fmt, fmtwidth) : 1;
+    } else if (x != tf && x != cf) {
+      // Blanks and control characters (1..32) break a word.  Bytes 128 to 255
+      // are printable characters of one column, in words as in lines.
+      unsigned char u = static_cast<unsigned char>(x);
+      if (inword != 0 && u <= 32)
+        bad = true;
+      else
+        c += 1;
+    } else if (x == tf) {
+      // The flag has no width; the character it translates is measured when
+      // the scan reaches it.
+      if (class_(p[1]) != 1) bad = true;
+    } else {
+      char y = *++p;
+      if (y == tf) {
+        bad = true;
+        break;
+      }
+      switch (y) {
+        case '(': saved[0] = c; break;
+        case '[': saved[1] = c; break;
+        case '{': saved[2] = c; break;
+        case ')': if (m < c) m = c; c = saved[0]; break;
+        case ']': if (m < c) m = c; c = saved[1]; break;
+        case '}': if (m < c) m = c; c = saved[2]; break;
+        case '+': --v; if (v < top) top = v; break;
+        case '-': ++v; if (v > bottom) bottom = v; break;
+        case 'B': case 'b': case 'D': case 'd':
+        case 'U': case 'u': case 'X': case 'x':
+          break;
+        case 'H': case 'h':
+          if (m < c) m = c;
+          if (c == 0) bad = true; else --c;
+          break;
+        default:
+          if (y < 32 || CPTR[y - 32] == nullptr) bad = true;
+          break;
+      }
+      if (y == '\0') break;  // the terminator came with the code character
+    }
+  }
+
+  if (!bad && v != 0) bad = true;
+  if (!bad) {
+    if (inword != 0) {
+      WTOP = static_cast<int16_t>(top);
+      WBOT = static_cast<int16_t>(bottom);
+    } else {
+      LTOP = static_cast<int16_t>(top);
+      LBOT = static_cast<int16_t>(bottom);
+    }
+    if (c < m) bad = true;
+  }
+  if (bad) {
+    fprintf(stderr, "STRLN4:<%s> is illegally formed\n", s);
+    return static_cast<int16_t>(strlen(s));
+  }
+  return static_cast<int16_t>(c);
 }

@@ -1,24 +1,77 @@
-// lineout.cpp -- (stub, to be written)
+// lineout.cpp -- the print line OUTBUF2: putout and blankb fill it, putline
+// assembles a text line (indent, text, tab expansion), putlinout sends it to
+// the current diversion or, shifted by the page offset, to the printer driver,
+// and offset shifts a line to the right.
+//
+// OUTBUF2 holds at most LINESIZE - 1 (254) characters and its terminator.
+// Whatever is appended or shifted beyond that is dropped: a print line that the
+// indent, the page offset and the number field push past column 254 is clipped
+// at the end of the buffer.
+#include <cstring>
+
+#include "commands/commands.h"
+#include "definitions/definitions.h"
 #include "output/output.h"
-#include <cstdlib>
 
 void putout(char c) {
-  (void)c;
+  // The unpaddable-space character is part of a word while filling and a
+  // blank on paper; a line's closing newline ends the text in the print line.
+  if (c == static_cast<char>(SCVAL[0])) c = ' ';
+  if (c == '\n') c = 0;
+  if (BPOS < 0) BPOS = 0;
+  if (BPOS >= LINESIZE - 1) {  // full: the character is dropped
+    OUTBUF2[LINESIZE - 1] = 0;
+    return;
+  }
+  OUTBUF2[BPOS] = c;
+  BPOS = static_cast<int16_t>(BPOS + 1);
+  OUTBUF2[BPOS] = 0;
 }
 
 void blankb(int16_t n) {
-  (void)n;
+  // Negative counts move left: backspace codes in the default notation.
+  if (n >= 0) {
+    for (int i = 0; i < n && BPOS < LINESIZE - 1; i++) putout(' ');
+  } else {
+    for (int i = 0; i < -static_cast<int>(n) && BPOS < LINESIZE - 1; i++) {
+      putout('^');
+      putout('H');
+    }
+  }
 }
 
 void putline(const char* line) {
-  (void)line;
+  blankb(TIVAL);
+  for (const char* p = line; *p; p++) putout(*p);
+  putout(0);
+  // Ruler columns and print-line columns coincide here: the indent is in the
+  // line and the page offset is not yet.
+  detab();
+  putlinout(1);
 }
 
 void putlinout(int numbered) {
-  (void)numbered;
+  if (DIVERTING != 0) {
+    // Diverted lines get neither the page offset nor a number; they get both
+    // when the diversion is read back as text.
+    divert(OUTBUF2);
+    BPOS = 0;
+    OUTBUF2[0] = 0;
+    return;
+  }
+  offset(OUTBUF2, dotO);
+  printout(numbered);
 }
 
 void offset(char* s, int16_t n) {
-  (void)s;
-  (void)n;
+  // s is a print-line buffer of LINESIZE bytes.  Characters shifted beyond
+  // position LINESIZE - 2 fall off the end.
+  if (n <= 0) return;
+  int shift = n > LINESIZE - 1 ? LINESIZE - 1 : n;
+  int len = static_cast<int>(strnlen(s, LINESIZE - 1));
+  int keep = len;
+  if (keep + shift > LINESIZE - 1) keep = LINESIZE - 1 - shift;
+  std::memmove(s + shift, s, static_cast<size_t>(keep));
+  std::memset(s, ' ', static_cast<size_t>(shift));
+  s[shift + keep] = 0;
 }

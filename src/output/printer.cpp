@@ -1,57 +1,408 @@
-// printer.cpp -- (stub, to be written)
+// printer.cpp -- the printer driver.  A print line (OUTBUF2) becomes bytes for
+// a printer that can return its carriage (13), feed a line (10) and print over
+// what it has printed:
+//   - every row of the line (raised rows first, then the baseline, then the
+//     lowered rows) is printed in passes; a character that the head has
+//     already passed in a pass (backspaces, column restores) waits for the
+//     next pass;
+//   - bold and double print strike a row three or two times (retype);
+//   - underline and cross-out marks become a row of "_" / "-" printed over
+//     the row after its passes;
+//   - rows are reached with fractional line feeds, and the paper is moved to
+//     each line (padv), never backwards.
+// Every byte goes through cputc, which drops the bytes of pages outside the
+// printed range and replaces the byte 26.
+//
+// Bytes 128 to 255 in a print line are printable characters of one column
+// throughout: they are counted by lbc like any other printable character (so
+// a row's passes do not end before everything is printed) and printed as they
+// are.  After the translation flag they have no translation (translations
+// exist for the characters 32 to 127 only) and print as the flag and "?".
+#include <cstring>
+
+#include "format/format.h"
 #include "output/output.h"
-#include <cstdlib>
+
+namespace {
+
+char tf() { return static_cast<char>(TFVAL[0]); }
+char cf() { return static_cast<char>(CFVAL[0]); }
+
+void out(int c) { cputc(c, ofp); }
+
+// Writes blanks until the print head stands at the scan column.
+void headto() {
+  while (PP < CP) {
+    out(' ');
+    PP = static_cast<int16_t>(PP + 1);
+  }
+}
+
+// Underline and cross-out marks of the character printed at column CP, made
+// in the first pass of a strike only.
+void mark() {
+  if (FIRST == 0 || CP < 0 || CP >= LINESIZE) return;
+  if (UF != 0) {
+    UBUF[CP] = '_';
+    UCOL = CP;
+  }
+  if (XF != 0) {
+    XBUF[CP] = '-';
+    XCOL = CP;
+  }
+}
+
+// Empties DBUF without copying it back (used after the final pass).
+void cleardbuf() {
+  for (int k = 0; k <= DPOS && k < LINESIZE; k++) DBUF[k] = 0;
+  DPOS = -1;
+}
+
+// Sends the code record of flag f and character c from table, or the flag and
+// the character / "?" when there is none.
+void sendcode(char f, char c, char* const* table) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u < 32) {
+    out(f);
+    out(c);
+  } else if (u < 128 && table[u - 32] != nullptr) {
+    outstr(table[u - 32]);
+  } else {
+    out(f);
+    out('?');
+  }
+}
+
+}  // namespace
 
 int16_t class_(char c) {
-  (void)c;
-  return 0;
+  if (c == tf()) return 2;
+  if (c == cf()) return -1;
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u > 32) return 1;
+  if (u == 32) return 0;
+  if (u == 10 || u == 13 || u == 0) return -2;
+  if (u == 9) return -3;
+  if (u == 1) return -5;
+  return -4;
 }
 
 void cputc(int c, FILE* fp) {
-  (void)c;
-  (void)fp;
+  if (SUPPRESS != 0 || fp == nullptr) return;
+  int b = c & 0xFF;
+  if (b == 26) b = CZSUB & 0xFF;
+  std::putc(b, fp);
 }
 
 void printout(int numbered) {
-  (void)numbered;
+  const int16_t savev = VLINENO;
+  const int16_t savefv = FVLINENO;
+  const bool numbers = numbered == 1 && NUMBERING != 0;
+
+  // The paper's lead over the line's baseline, in steps; one more when the
+  // paper stands on the previous line's printed baseline row.
+  int16_t g = static_cast<int16_t>((PLINENO - VLINENO) * FRVAL + FPLINENO - FVLINENO);
+  if (OLDBOT == 0) g = static_cast<int16_t>(g + 1);
+
+  int16_t top = 0, bottom = 0;
+  excurs(OUTBUF2, &top, &bottom);
+
+  if (numbers) {
+    int w = LNI + LNST + 3;
+    if (LN > 999) w++;
+    if (LN > 9999) w++;
+    offset(OUTBUF2, static_cast<int16_t>(w));
+  }
+
+  if (top > g) g = top;
+  FVLINENO = static_cast<int16_t>(FVLINENO + g);
+  padv();
+
+  for (int r = top; r <= bottom; r++) {
+    const int16_t row = static_cast<int16_t>(r);
+    OCNT = 0;
+    do {
+      OCNT = static_cast<int16_t>(OCNT + 1);
+      flp(row, 0);
+    } while (retype() == 1);
+    if (r == 0 && numbers) {
+      int16_t mod = LNMOD < 1 ? 1 : LNMOD;
+      if (LN % mod == 0) {
+        int n = dotO + LNI;
+        if (LN < 100) n++;
+        if (LN < 10) n++;
+        for (int i = 0; i < n; i++) out(' ');
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%d", static_cast<int>(LN));
+        for (const char* p = digits; *p; p++) out(*p);
+      }
+    }
+    if (r < bottom) {
+      fraction();
+      out('\n');
+      FPLINENO = static_cast<int16_t>(FPLINENO + 1);
+    }
+  }
+
+  OCNT = MCNT;
+  flp(static_cast<int16_t>(bottom + 1), 1);
+  // Nothing is struck again after the final pass.
+  cleardbuf();
+
+  BPOS = 0;
+  OUTBUF2[0] = 0;
+  VLINENO = savev;
+  OLDLN = savev;
+  OLDBOT = bottom;
+  FVLINENO = savefv;
+  if (numbers) LN = static_cast<int16_t>(LN + 1);
 }
 
 void padv() {
+  const int16_t fr = FRVAL < 1 ? 1 : FRVAL;
+  int dl = VLINENO - PLINENO;
+  int df = FVLINENO - FPLINENO;
+  while (df < 0) {
+    dl -= 1;
+    df += fr;
+  }
+  while (df >= fr) {
+    dl += 1;
+    df -= fr;
+  }
+
+  if (dl < 0) {
+    // The target lies above the paper: reported, and the paper stays.
+    std::fprintf(stderr, "padv():VL=%d,PL=%d\n", VLINENO, PLINENO);
+    VLINENO = static_cast<int16_t>(VLINENO + dl);
+    FVLINENO = static_cast<int16_t>(FVLINENO + df);
+    while (FVLINENO < 0) {
+      VLINENO = static_cast<int16_t>(VLINENO + 1);
+      FVLINENO = static_cast<int16_t>(FVLINENO + fr);
+    }
+    while (FVLINENO >= fr) {
+      VLINENO = static_cast<int16_t>(VLINENO - 1);
+      FVLINENO = static_cast<int16_t>(FVLINENO - fr);
+    }
+    return;
+  }
+
+  // The feeds of the mode the printer is in go first, so that one motion
+  // needs at most one switch of the line-feed mode.
+  if (FRQ != 0) {
+    for (int i = 0; i < df; i++) {
+      out('\n');
+      FPLINENO = static_cast<int16_t>(FPLINENO + 1);
+    }
+    if (dl > 0) {
+      whole();
+      for (int i = 0; i < dl; i++) {
+        out('\n');
+        PLINENO = static_cast<int16_t>(PLINENO + 1);
+      }
+    }
+  } else {
+    for (int i = 0; i < dl; i++) {
+      out('\n');
+      PLINENO = static_cast<int16_t>(PLINENO + 1);
+    }
+    if (df > 0) {
+      fraction();
+      for (int i = 0; i < df; i++) {
+        out('\n');
+        FPLINENO = static_cast<int16_t>(FPLINENO + 1);
+      }
+    }
+  }
+  while (FPLINENO >= fr) {
+    PLINENO = static_cast<int16_t>(PLINENO + 1);
+    FPLINENO = static_cast<int16_t>(FPLINENO - fr);
+  }
 }
 
 void flp(int16_t row, int final) {
-  (void)row;
-  (void)final;
-}
-
-void prpass(int16_t row, int final) {
-  (void)row;
-  (void)final;
-}
-
-int16_t lbc(int16_t row, const char* s) {
-  (void)row;
-  (void)s;
-  return 0;
-}
-
-int retype() {
-  return 0;
+  BLKCNT = lbc(row, OUTBUF2);
+  FIRST = 1;
+  while (BLKCNT > 0 || final != 0) {
+    const int16_t before = BLKCNT;
+    prpass(row, final);
+    out('\r');
+    FIRST = 0;
+    final = 0;
+    // A pass that prints nothing leaves nothing that a further pass could
+    // print (control functions sent in place of the level motions can make
+    // the count and the pass disagree): the row is done.
+    if (BLKCNT == before) break;
+  }
+  if (XCOL > -1) {
+    for (int k = 0; k <= XCOL && k < LINESIZE; k++) out(XBUF[k]);
+    out('\r');
+  }
+  if (UCOL > -1) {
+    for (int k = 0; k <= UCOL && k < LINESIZE; k++) out(UBUF[k]);
+    out('\r');
+  }
+  if (XCOL > -1 || UCOL > -1) initxu();
 }
 
 void initxu() {
+  UCOL = -1;
+  XCOL = -1;
+  std::memset(UBUF, ' ', sizeof UBUF);
+  std::memset(XBUF, ' ', sizeof XBUF);
 }
 
-void trch(char c) {
-  (void)c;
+int16_t lbc(int16_t row, const char* s) {
+  int count = 0;
+  int level = 0;
+  for (int i = 0; i < LINESIZE && s[i] != 0; i++) {
+    const char c = s[i];
+    if (c == tf()) continue;  // the flag takes no column; its character counts
+    if (c == cf()) {
+      const char d = s[i + 1];
+      if (d == 0) break;
+      if (d == '+') level--;
+      if (d == '-') level++;
+      i++;
+      continue;
+    }
+    if (static_cast<unsigned char>(c) > 32 && level <= row) count++;
+  }
+  return static_cast<int16_t>(count);
 }
 
-void pcont(char c) {
-  (void)c;
+void prpass(int16_t row, int final) {
+  const int16_t saveXF = XF, saveUF = UF, saveMCNT = MCNT;
+  PP = CP = BPOS = 0;
+  int v = 0;
+  int16_t col1 = 0, col2 = 0, col3 = 0;
+
+  while (BPOS < LINESIZE - 1 && OUTBUF2[BPOS] != 0) {
+    const char c = OUTBUF2[BPOS];
+    switch (class_(c)) {
+      case -5:
+      case -4:
+      case -3:
+      case -2:
+        std::fprintf(stderr, "\nweird character value: %o\n",
+                     static_cast<unsigned>(static_cast<unsigned char>(c)));
+        break;
+      case 0:
+        CP = static_cast<int16_t>(CP + 1);
+        break;
+      case 1:
+        if (PP > CP || v > row) {
+          CP = static_cast<int16_t>(CP + 1);
+          break;
+        }
+        headto();
+        out(c == static_cast<char>(SCVAL[0]) ? ' ' : c);
+        PP = static_cast<int16_t>(PP + 1);
+        if (MCNT > OCNT) {
+          DBUF[BPOS] = c;
+          if (BPOS > DPOS) DPOS = BPOS;
+        }
+        OUTBUF2[BPOS] = ' ';
+        mark();
+        BLKCNT = static_cast<int16_t>(BLKCNT - 1);
+        CP = static_cast<int16_t>(CP + 1);
+        break;
+      case 2: {
+        BPOS = static_cast<int16_t>(BPOS + 1);
+        const char d = OUTBUF2[BPOS];
+        if (d == 0) goto done;
+        if (PP > CP || v > row || d == ' ') {
+          CP = static_cast<int16_t>(CP + 1);
+          break;
+        }
+        headto();
+        trch(d);
+        PP = static_cast<int16_t>(PP + 1);
+        if (MCNT > OCNT) {
+          DBUF[BPOS] = d;
+          DBUF[BPOS - 1] = c;
+          if (BPOS > DPOS) DPOS = BPOS;
+        }
+        OUTBUF2[BPOS] = ' ';  // the flag stays, now followed by a blank
+        mark();
+        BLKCNT = static_cast<int16_t>(BLKCNT - 1);
+        CP = static_cast<int16_t>(CP + 1);
+        break;
+      }
+      case -1: {
+        BPOS = static_cast<int16_t>(BPOS + 1);
+        const char d = OUTBUF2[BPOS];
+        if (d == 0) goto done;
+        if (d >= 32 && CPTR[d - 32] != nullptr) {
+          // A defined control function is sent at the head's position, in
+          // every pass, and replaces the built-in meaning of its letter.
+          pcont(d);
+          break;
+        }
+        switch (d) {
+          case '(': col1 = CP; break;
+          case '[': col2 = CP; break;
+          case '{': col3 = CP; break;
+          case ')': CP = col1; break;
+          case ']': CP = col2; break;
+          case '}': CP = col3; break;
+          case '+': v--; break;
+          case '-': v++; break;
+          case 'B': MCNT = static_cast<int16_t>(MCNT * 3); break;
+          case 'b': MCNT = static_cast<int16_t>(MCNT / 3 < 1 ? 1 : MCNT / 3); break;
+          case 'D': MCNT = static_cast<int16_t>(MCNT * 2); break;
+          case 'd': MCNT = static_cast<int16_t>(MCNT / 2 < 1 ? 1 : MCNT / 2); break;
+          case 'H':
+          case 'h':
+            if (CP > 0) CP = static_cast<int16_t>(CP - 1);
+            break;
+          case 'U': UF = 1; break;
+          case 'u': UF = 0; break;
+          case 'X': XF = 1; break;
+          case 'x': XF = 0; break;
+          default: break;
+        }
+        break;
+      }
+    }
+    BPOS = static_cast<int16_t>(BPOS + 1);
+  }
+done:
+  if (final == 0) {
+    // Every pass of a line starts with the modes in force at its start; the
+    // final pass keeps what the line switched.
+    XF = saveXF;
+    UF = saveUF;
+    MCNT = saveMCNT;
+  }
 }
+
+int retype() {
+  if (DPOS == -1) return 0;
+  for (int k = 0; k <= DPOS && k < LINESIZE; k++) {
+    if (DBUF[k] != 0) {
+      OUTBUF2[k] = DBUF[k];
+      DBUF[k] = 0;
+    }
+  }
+  DPOS = -1;
+  return 1;
+}
+
+void trch(char c) { sendcode(tf(), c, TPTR); }
+
+void pcont(char c) { sendcode(cf(), c, CPTR); }
 
 void fraction() {
+  if (FRQ == 0 && FRSTRING != nullptr && FRVAL != 1) {
+    outstr(FRSTRING);
+    FRQ = 1;
+  }
 }
 
 void whole() {
+  if (FRQ != 0 && WHSTRING != nullptr) {
+    outstr(WHSTRING);
+    FRQ = 0;
+  }
 }

@@ -1,12 +1,84 @@
-// console.cpp -- (stub, to be written)
+// console.cpp -- standard input as the console: the page pause and line input.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/platform.h"
-#include <cstdlib>
+
+namespace {
+// Next byte of standard input as DOS text: carriage returns dropped, byte 26
+// the end.  The 26 is put back so that the end stays the end for every later
+// read, whoever reads.
+int dos_getc() {
+  for (;;) {
+    int c = std::getc(stdin);
+    if (c == '\r') continue;
+    if (c == 26) {
+      std::ungetc(26, stdin);
+      return EOF;
+    }
+    return c;
+  }
+}
+
+// Waits for one key on the terminal without echo and without line editing.
+// Returns 0 when the terminal can't be used, so that the caller falls back to
+// reading standard input.
+int tty_key() {
+  FILE* tty = std::fopen("/dev/tty", "rb");
+  if (!tty) return 0;
+  int fd = fileno(tty);
+  struct termios saved;
+  if (tcgetattr(fd, &saved) != 0) {
+    std::fclose(tty);
+    return 0;
+  }
+  struct termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &raw);
+  unsigned char key;
+  ssize_t got = read(fd, &key, 1);
+  (void)got;
+  tcsetattr(fd, TCSANOW, &saved);
+  std::fclose(tty);
+  return 1;
+}
+}  // namespace
 
 void wait_key() {
+  std::fflush(stderr);
+  if (isatty(fileno(stdin)) && tty_key()) return;
+  dos_getc();
 }
 
 int read_line(char* buf, size_t cap) {
-  (void)buf;
-  (void)cap;
-  return 0;
+  std::fflush(stderr);
+  if (cap == 0) return LINE_PARTIAL;
+  size_t n = 0;
+  int c = dos_getc();
+  if (c == EOF) {
+    buf[0] = 0;
+    return LINE_EOF;
+  }
+  for (;;) {
+    if (c == '\n' || c == EOF) break;
+    if (n + 1 >= cap) {
+      std::ungetc(c, stdin);
+      buf[n] = 0;
+      return LINE_PARTIAL;
+    }
+    buf[n++] = static_cast<char>(c);
+    c = dos_getc();
+  }
+  buf[n] = 0;
+  return LINE_WHOLE;
+}
+
+void discard_line() {
+  int c;
+  do c = dos_getc();
+  while (c != '\n' && c != EOF);
 }

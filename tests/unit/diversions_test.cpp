@@ -1,0 +1,260 @@
+// diversions_test.cpp -- collecting output into diversions: the width and
+// line statistics, the chain of blocks, the place of the records in MLINK,
+// the diversion trap and the messages of .di, .da and .dt.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "definitions/definitions.h"
+#include "format/format.h"
+
+namespace {
+
+void command(void (*handler)(), const char* line) {
+  std::snprintf(LINE, sizeof LINE, "%s\n", line);
+  LIN = LINE;
+  handler();
+}
+
+void begin(const char* line, int16_t code) {
+  std::snprintf(LINE, sizeof LINE, "%s\n", line);
+  LIN = LINE;
+  dappend(code);
+}
+
+bool is_continuation(char* rec) { return static_cast<unsigned char>(rec_name(rec)[0]) >= 0x80; }
+bool is_stats(char* rec) {
+  return static_cast<unsigned char>(rec_name(rec)[0]) == 0x7F && rec_name(rec)[1] == 0;
+}
+
+// A plain macro record, as the macro store makes them (with spare bytes).
+char* add_macro(const char* name, const char* text) {
+  size_t n = std::strlen(name), t = std::strlen(text);
+  char* r = rec_alloc(sizeof(char*) + n + 1 + t + 1 + 4);
+  std::memcpy(rec_name(r), name, n + 1);
+  std::memcpy(rec_payload(r), text, t + 1);
+  rec_setlink(r, rec_link(MLINK));
+  rec_setlink(MLINK, r);
+  return r;
+}
+
+// The blocks of the newest chain called name, in list order.
+std::vector<char*> chain(const char* name) {
+  std::vector<char*> v;
+  char* r = find(name, MLINK);
+  if (!r) return v;
+  v.push_back(r);
+  for (r = rec_link(r); r && is_continuation(r); r = rec_link(r)) v.push_back(r);
+  return v;
+}
+
+// The record that follows the last block of the chain.
+char* after_chain(const char* name) {
+  std::vector<char*> v = chain(name);
+  return v.empty() ? nullptr : rec_link(v.back());
+}
+
+}  // namespace
+
+TEST(Diversions, WidthOfDivertedLines) {
+  struct Case {
+    std::vector<const char*> pieces;
+    int16_t width;
+  } cases[] = {
+      {{"abc", "\n"}, 3},
+      {{"a^Hb", "\n"}, 1},          // a backspace takes a column back
+      {{"^(___^)abc", "\n"}, 3},    // overprinted by way of a ( ) pair: once
+      {{"^[ab^]^{c^}xyz", "\n"}, 3},
+      {{"~xab^Bc^U", "\n"}, 4},      // flags and print modes take no column
+      {{"^Hab", "\n"}, 2},           // a backspace at column 0 stays there
+      {{"abcdef", "\n", "xy", "\n"}, 6},
+      {{"abcd"}, 4},                 // a last line without its newline counts
+      {{"ab^"}, 2},
+  };
+  for (const auto& k : cases) {
+    init_defaults();
+    begin("di W", 43);
+    for (const char* p : k.pieces) divert(p);
+    enddiv();
+    EXPECT_EQ(DWIDTH, k.width) << k.pieces[0];
+    EXPECT_EQ(get16(rec_payload(after_chain("W")) + DS_WIDTH), k.width) << k.pieces[0];
+  }
+}
+
+TEST(Diversions, CollectedTextAndStatistics) {
+  init_defaults();
+  begin("di  XX   ignored", 43);
+  EXPECT_EQ(DIVERTING, 1);
+  EXPECT_STREQ(DNAME, "XX");
+  divert("first line");
+  divert("\n");
+  DLINES++;
+  divert("second");
+  divert("\n");
+  DLINES++;
+  divert("\n");
+  DLINES++;
+  begin("di", 43);
+  EXPECT_EQ(DIVERTING, 0);
+  EXPECT_STREQ(find2("XX", MLINK), "first line\nsecond\n\n");
+  char* st = after_chain("XX");
+  ASSERT_TRUE(st && is_stats(st));
+  EXPECT_EQ(get16(rec_payload(st) + DS_WIDTH), 10);
+  EXPECT_EQ(get16(rec_payload(st) + DS_LINES), 3);
+  EXPECT_EQ(get16(rec_payload(st) + DS_TRAPLINE), NOVALUE);
+
+  // .da continues the counts, and its text runs on behind a patch line.
+  begin("da XX", 44);
+  EXPECT_EQ(DLINES, 3);
+  EXPECT_EQ(DWIDTH, 10);
+  divert("the widest line of all");
+  divert("\n");
+  DLINES++;
+  enddiv();
+  std::vector<char*> v = chain("XX");
+  ASSERT_EQ(v.size(), 2u);
+  std::string first = rec_payload(v[0]);
+  EXPECT_EQ(first, std::string("first line\nsecond\n\n.") + rec_name(v[1]) + "\n");
+  EXPECT_STREQ(rec_payload(v[1]), "the widest line of all\n");
+  st = rec_link(v[1]);
+  ASSERT_TRUE(is_stats(st));
+  EXPECT_EQ(get16(rec_payload(st) + DS_LINES), 4);
+  EXPECT_EQ(get16(rec_payload(st) + DS_WIDTH), 22);
+}
+
+// Blocks are closed near 1000 bytes, always between lines, so that every
+// patch line stands on a line of its own; the chain holds the text in order.
+TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
+  init_defaults();
+  begin("di B", 43);
+  // With lines of 123 characters the running count reaches 999 just after
+  // the eighth line, before its newline.
+  std::string expect;
+  for (int i = 0; i < 20; i++) {
+    std::string line(123, static_cast<char>('a' + i));
+    divert(line.c_str());
+    divert("\n");
+    DLINES++;
+    expect += line + "\n";
+  }
+  enddiv();
+  std::vector<char*> v = chain("B");
+  ASSERT_GE(v.size(), 3u);
+  std::string got;
+  for (size_t i = 0; i < v.size(); i++) {
+    std::string text = rec_payload(v[i]);
+    EXPECT_LT(text.size(), 1000u);
+    if (i + 1 < v.size()) {
+      std::string patch = std::string(".") + rec_name(v[i + 1]) + "\n";
+      ASSERT_GE(text.size(), patch.size() + 1);
+      EXPECT_EQ(text.substr(text.size() - patch.size()), patch);
+      text.resize(text.size() - patch.size());
+      EXPECT_EQ(text.back(), '\n') << "block " << i;
+    }
+    got += text;
+  }
+  EXPECT_EQ(got, expect);
+  char* st = rec_link(v.back());
+  ASSERT_TRUE(is_stats(st));
+  EXPECT_EQ(get16(rec_payload(st) + DS_LINES), 20);
+  EXPECT_EQ(get16(rec_payload(st) + DS_WIDTH), 123);
+}
+
+TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
+  init_defaults();
+  char* older = add_macro("OLD", "old\n");
+  begin("di D", 43);
+  divert("text");
+  divert("\n");
+  char* during = add_macro("NEW", "new\n");
+  enddiv();
+  // NEW stays in the list, and D is followed by its own statistics record.
+  EXPECT_EQ(rec_link(MLINK), during);
+  char* d = rec_link(during);
+  EXPECT_STREQ(rec_name(d), "D");
+  EXPECT_TRUE(is_stats(rec_link(d)));
+  EXPECT_EQ(rec_link(rec_link(d)), older);
+  EXPECT_STREQ(find2("NEW", MLINK), "new\n");
+
+  // Removing NEW leaves the diversion whole.
+  command(rmdef, "rm NEW");
+  EXPECT_EQ(rec_link(MLINK), d);
+  EXPECT_TRUE(is_stats(rec_link(d)));
+}
+
+TEST(Diversions, AppendingToAPlainMacro) {
+  init_defaults();
+  char* m = add_macro("M", "macro line\n");
+  char* other = add_macro("Z", "z\n");
+  (void)other;
+  begin("da M", 44);
+  EXPECT_EQ(DLINES, 0);
+  divert("diverted");
+  divert("\n");
+  DLINES++;
+  enddiv();
+  std::vector<char*> v = chain("M");
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0], m);
+  EXPECT_EQ(std::string(rec_payload(m)), std::string("macro line\n.") + rec_name(v[1]) + "\n");
+  char* st = rec_link(v[1]);
+  ASSERT_TRUE(is_stats(st));
+  EXPECT_EQ(get16(rec_payload(st) + DS_LINES), 1);
+  EXPECT_EQ(get16(rec_payload(st) + DS_WIDTH), 8);
+}
+
+TEST(Diversions, TrapCommandAndMessages) {
+  init_defaults();
+  testing::internal::CaptureStderr();
+  command(dtset, "dt 3 X");
+  begin("di", 43);
+  begin("di A", 43);
+  begin("da B", 44);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "No current diversion; .dt ignored.\n"
+            ".de or .am is UNnamed\n"
+            "Cannot nest diversions; <da B\n> ignored.\n");
+  EXPECT_STREQ(DNAME, "A");
+
+  struct Case {
+    const char* line;
+    int16_t trapline;
+    const char* macro;
+  } cases[] = {
+      {"dt 3 TRAPM", 3, "TRAPM"},
+      {"dt +4 T2", 4, "T2"},  // counted from the start, not relative
+      {"dt 5", 0, ""},
+      {"dt -2 X", 0, ""},
+      {"dt", 0, ""},
+  };
+  for (const auto& k : cases) {
+    SENTENCE = 0;
+    command(dtset, k.line);
+    EXPECT_EQ(div_trapline(), k.trapline) << k.line;
+    EXPECT_STREQ(div_trapmacro(), k.macro) << k.line;
+    EXPECT_EQ(SENTENCE, 0);
+  }
+  command(dtset, "dt 2 T");
+  enddiv();
+  char* st = after_chain("A");
+  ASSERT_TRUE(st && is_stats(st));
+  EXPECT_EQ(get16(rec_payload(st) + DS_TRAPLINE), 2);
+  EXPECT_STREQ(rec_payload(st) + DS_TRAPMAC, "T");
+}
+
+TEST(Diversions, OpenAtTheEndOfInput) {
+  init_defaults();
+  enddiv_at_end();  // nothing open: nothing said
+  begin("di LATE", 43);
+  divert("kept");
+  divert("\n");
+  testing::internal::CaptureStderr();
+  enddiv_at_end();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("<LATE>"), std::string::npos);
+  EXPECT_EQ(DIVERTING, 0);
+  EXPECT_STREQ(find2("LATE", MLINK), "kept\n");
+}

@@ -1,0 +1,238 @@
+// fill_test.cpp -- the word reader, the padding of filled lines, the removal
+// of trailing blanks and the indent of leading white space.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "format/format.h"
+
+namespace {
+
+std::string padded(const char* line, int n, int words) {
+  char buf[LINESIZE];
+  strcpy(buf, line);
+  spread(buf, static_cast<int16_t>(n), static_cast<int16_t>(words));
+  return buf;
+}
+
+}  // namespace
+
+TEST(Spread, BothMarginsAlternate) {
+  init_defaults();
+  DOTJ = 1;
+  DIR = 0;
+  // First line: the extra blanks gather on the left, next line on the right.
+  EXPECT_EQ(padded("aaa bbb ccc", 5, 3), "aaa    bbb   ccc");
+  EXPECT_EQ(DIR, 1);
+  EXPECT_EQ(padded("aaa bbb ccc", 5, 3), "aaa   bbb    ccc");
+  EXPECT_EQ(DIR, 0);
+  // Trailing blanks go before padding; one gap takes everything.
+  EXPECT_EQ(padded("ab cd  ", 3, 2), "ab    cd");
+  // Four gaps, six blanks: rounded-up shares from the right, then
+  // rounded-down ones.
+  EXPECT_EQ(padded("a b c d e", 6, 5), "a  b  c   d   e");
+  EXPECT_EQ(padded("a b c d e", 6, 5), "a   b   c  d  e");
+}
+
+TEST(Spread, SentenceGapsCountAsBlanks) {
+  init_defaults();
+  DOTJ = 1;
+  DIR = 1;  // flips to 0: larger shares to the right
+  // The two blanks after the period are two places for padding.
+  EXPECT_EQ(padded("end.  Next word", 3, 3), "end.   Next   word");
+}
+
+TEST(Spread, CentreAndRight) {
+  init_defaults();
+  DOTJ = 3;
+  EXPECT_EQ(padded("ab cd ", 5, 1), "   ab cd  ");
+  DOTJ = 5;
+  EXPECT_EQ(padded("ab cd ", 5, 1), "     ab cd");
+}
+
+TEST(Spread, NothingToDo) {
+  struct {
+    int dotj, n, words;
+  } cases[] = {{1, 0, 3}, {1, -2, 3}, {0, 5, 3}, {1, 5, 1}};
+  for (auto& c : cases) {
+    init_defaults();
+    DOTJ = static_cast<int16_t>(c.dotj);
+    DIR = 0;
+    EXPECT_EQ(padded("aa bb cc ", c.n, c.words), "aa bb cc ");
+    EXPECT_EQ(DIR, 0);
+  }
+}
+
+TEST(Spread, StaysInsideTheBuffer) {
+  init_defaults();
+  // 240 characters of which few are visible (bold codes), padded by 60.
+  std::string line;
+  for (int k = 0; k < 40; ++k) line += "^Bx^b ";
+  line.pop_back();
+  // Only the 15 blanks that fit are inserted.
+  DOTJ = 1;
+  std::string out = padded(line.c_str(), 60, 40);
+  EXPECT_EQ(out.size(), static_cast<size_t>(LINESIZE - 1));
+  EXPECT_EQ(out.substr(0, 5), "^Bx^b");
+  EXPECT_EQ(out.substr(out.size() - 5), "^Bx^b");
+  DOTJ = 3;
+  EXPECT_EQ(padded(line.c_str(), 60, 1), std::string(8, ' ') + line + std::string(7, ' '));
+  DOTJ = 5;
+  EXPECT_EQ(padded(line.c_str(), 60, 1), std::string(15, ' ') + line);
+}
+
+TEST(TruncBl, RemovesTrailingWhiteSpace) {
+  char a[] = "ab \t\n";
+  EXPECT_EQ(trunc_bl(a), 5);
+  EXPECT_STREQ(a, "ab");
+  char b[] = "   ";
+  EXPECT_EQ(trunc_bl(b), 3);
+  EXPECT_STREQ(b, "");
+  char c[] = " x y";
+  EXPECT_EQ(trunc_bl(c), 4);
+  EXPECT_STREQ(c, " x y");
+}
+
+TEST(Getwrd, SentenceEnds) {
+  struct {
+    const char* line;
+    const char* word;
+    int sentence;
+  } cases[] = {
+      {"end.\n", "end.", 1},        // period at the end of the line
+      {"end.  Next\n", "end.", 1},  // period before two blanks
+      {"end. Next\n", "end.", 0},   // one blank and more text
+      {"end. \n", "end.", 1},       // blank and the line end
+      {"why? no\n", "why?", 1},
+      {"so! no\n", "so!", 1},
+      {"a: b\n", "a:", 1},
+      {"a; b\n", "a;", 1},
+      {"e.g.\tmore\n", "e.g.", 0},  // the tab is a single blank
+      {"last.", "last.", 0},        // ended by the terminator
+      {"plain\n", "plain", 0},
+  };
+  for (auto& c : cases) {
+    init_defaults();
+    char src[LINESIZE], word[LINESIZE];
+    strcpy(src, c.line);
+    SENTENCE = 7;
+    EXPECT_EQ(getwrd(src, word), 1) << c.line;
+    EXPECT_STREQ(word, c.word);
+    EXPECT_EQ(SENTENCE, c.sentence) << c.line;
+  }
+}
+
+TEST(Getwrd, ConsumesWordsAndTabs) {
+  init_defaults();
+  char src[] = "\tone^ttwo^T three\n";
+  char word[LINESIZE];
+  EXPECT_EQ(getwrd(src, word), 1);
+  EXPECT_STREQ(word, "one");
+  EXPECT_STREQ(src, "      two   three\n");
+  EXPECT_EQ(getwrd(src, word), 1);
+  EXPECT_STREQ(word, "two");
+  EXPECT_EQ(getwrd(src, word), 1);
+  EXPECT_STREQ(word, "three");
+  EXPECT_EQ(getwrd(src, word), 0);
+  EXPECT_STREQ(word, "");
+  EXPECT_EQ(SENTENCE, 0);
+}
+
+TEST(Getwrd, OverlongWordIsCut) {
+  init_defaults();
+  std::string s(400, 'w');
+  s += " next";
+  std::string buf = s;
+  char word[LINESIZE];
+  EXPECT_EQ(getwrd(buf.data(), word), 1);
+  EXPECT_EQ(strlen(word), static_cast<size_t>(LINESIZE - 1));
+  EXPECT_EQ(getwrd(buf.data(), word), 1);
+  EXPECT_STREQ(word, "next");
+}
+
+TEST(DoTI, LeadingWhiteSpaceBecomesIndent) {
+  struct {
+    const char* line;
+    int ti_before, ti_after;
+    const char* rest;
+  } cases[] = {
+      {"   text\n", 0, 3, "text\n"},
+      {"  text\n", 4, 6, "text\n"},
+      {"\ttext\n", 0, 5, "text\n"},    // next "l" of the ruler
+      {"\ttext\n", 7, 10, "text\n"},
+      {" ^Ttext\n", 0, 5, "text\n"},   // tab mark
+      {"^xtext\n", 2, 2, "^xtext\n"},  // other codes end the scan
+      {"    \n", 2, 2, "\n"},           // white space only: indent kept
+  };
+  for (auto& c : cases) {
+    init_defaults();
+    strcpy(RULER, "L----l----l----l----R");
+    TIVAL = static_cast<int16_t>(c.ti_before);
+    char line[LINESIZE];
+    strcpy(line, c.line);
+    doTI(line);
+    EXPECT_EQ(TIVAL, c.ti_after) << c.line;
+    EXPECT_STREQ(line, c.rest);
+  }
+}
+
+TEST(DoTI, TabStopsOfTheRuler) {
+  struct {
+    const char* ruler;
+    int ti_after;
+  } cases[] = {
+      {"L--c---", 3},  // any alignment letter stops
+      {"L--r---", 3},
+      {"L--.---", 3},
+      {"L--,---", 3},
+      {"L---", 4},     // the end of the ruler
+      {"L-- l", 0},    // a blank first: no move
+      {"L--R", 0},
+  };
+  for (auto& c : cases) {
+    init_defaults();
+    memset(RULER, 0, sizeof RULER);
+    strcpy(RULER, c.ruler);
+    TIVAL = 0;
+    char line[] = "\tx\n";
+    doTI(line);
+    EXPECT_EQ(TIVAL, c.ti_after) << c.ruler;
+  }
+}
+
+TEST(Putwrd, SentenceSpacingAndWidth) {
+  init_defaults();
+  const char* words[] = {"one", "two."};
+  int sentence[] = {0, 1};
+  for (int k = 0; k < 2; ++k) {
+    strcpy(GPWBUF, words[k]);
+    SENTENCE = static_cast<int16_t>(sentence[k]);
+    putwrd();
+  }
+  EXPECT_STREQ(OUTBUF, "one two.  ");
+  EXPECT_EQ(OUTPOS, 10);
+  EXPECT_EQ(OUTW, 10);
+  EXPECT_EQ(OUTWRDS, 2);
+  EXPECT_STREQ(GPWBUF, "");
+}
+
+TEST(Adjust, ModesByFirstLetter) {
+  struct {
+    const char* line;
+    int dotj;
+  } cases[] = {
+      {".ad\n", 5},  {".ad b\n", 1},      {".ad n\n", 1}, {".ad c\n", 3},
+      {".ad l\n", 0}, {".ad right\n", 5}, {".ad z\n", 5}, {".ad Centre\n", 3},
+  };
+  for (auto& c : cases) {
+    init_defaults();
+    DOTJ = 5;
+    JUSTIFY = 0;
+    strcpy(LINE, c.line);
+    LIN = LINE + 1;
+    adjust();
+    EXPECT_EQ(JUSTIFY, 1) << c.line;
+    EXPECT_EQ(DOTJ, c.dotj) << c.line;
+  }
+}

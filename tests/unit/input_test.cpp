@@ -1,0 +1,297 @@
+// input_test.cpp -- character input, the line reader, argument records, the
+// page range and the nesting bound of the line loop.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "definitions/definitions.h"
+#include "driver/driver.h"
+
+namespace {
+
+// A temporary file holding the given bytes, opened for reading as ifp.
+FILE* input_of(const std::string& bytes) {
+  FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+// Fresh input state reading the given file bytes.
+void start(const std::string& bytes) {
+  init_defaults();
+  BACKBUF = BACKBUF0;
+  BBSIZ = BACKSIZE;
+  BINP = 0;
+  KEYBD = 0;
+  INPUTlns = 0;
+  FPTR = 0;
+  if (ifp) std::fclose(ifp);
+  ifp = input_of(bytes);
+}
+
+// Every character ngetc delivers up to the end of input.
+std::vector<int> drain() {
+  std::vector<int> got;
+  for (int c; (c = ngetc(ifp)) != -1;) got.push_back(c);
+  return got;
+}
+
+// Every line fgets3 delivers up to the end of input.
+std::vector<std::string> lines() {
+  std::vector<std::string> got;
+  while (fgets3()) got.push_back(LINE);
+  return got;
+}
+
+TEST(PushBack, LastPushedIsReadFirst) {
+  start("");
+  pbstr("ab");
+  putback('x');
+  EXPECT_EQ(drain(), (std::vector<int>{'x', 'a', 'b'}));
+  pbstr("");
+  EXPECT_EQ(BINP, 0);
+}
+
+TEST(PushBack, RegionHolds1999Characters) {
+  start("");
+  for (int i = 0; i < 1999; i++) putback('a');
+  EXPECT_EQ(BINP, 1999);
+  EXPECT_EXIT(putback('a'), testing::ExitedWithCode(1), "^Too many characters pushed back\n$");
+}
+
+TEST(PushBack, HighBitSurvivesOnlyInPushedText) {
+  start("\xC1\xE2\n");
+  putback(static_cast<char>(0xC1));
+  EXPECT_EQ(drain(), (std::vector<int>{static_cast<signed char>(0xC1), 'A', 'b', '\n'}));
+}
+
+struct CrCase {
+  const char* name;
+  std::string pushed;  // pushed back, read first
+  std::string file;
+  std::vector<int> want;
+};
+
+TEST(Ngetc, CarriageReturnsAndEndOfFile) {
+  const CrCase cases[] = {
+      {"pushed CR LF is one newline", "\r\nx", "", {'\n', 'x'}},
+      {"pushed lone CR stays", "\rA", "", {13, 'A'}},
+      {"pushed CR before the end", "\r", "", {13}},
+      {"pushed CR CR LF", "\r\r\n", "", {13, '\n'}},
+      {"file CRs are dropped", "", "a\r\nb\rc\r", {'a', '\n', 'b', 'c'}},
+      {"byte 26 ends the file", "", "ab\x1A" "cd\n", {'a', 'b'}},
+      {"pushed CR then file LF", "\r", "\nz", {'\n', 'z'}},
+      {"pushed byte 26 is an end", "a\x1A" "b", "", {'a'}},
+      {"file high bit cleared", "", "\xE1\xA0", {'a', ' '}},
+  };
+  for (const CrCase& k : cases) {
+    start(k.file);
+    pbstr(k.pushed.c_str());
+    EXPECT_EQ(drain(), k.want) << k.name;
+  }
+}
+
+TEST(Ngetc, EndOfFileStaysEnded) {
+  start("a\x1A" "b");
+  EXPECT_EQ(ngetc(ifp), 'a');
+  EXPECT_EQ(ngetc(ifp), -1);
+  EXPECT_EQ(ngetc(ifp), -1);
+  putback('q');  // pushed text is still read after the end
+  EXPECT_EQ(ngetc(ifp), 'q');
+  EXPECT_EQ(ngetc(ifp), -1);
+}
+
+TEST(Ngetc, CountsNewlinesOfFilesOnly) {
+  start("a\r\nb\nc");
+  pbstr("\n\n");
+  drain();
+  EXPECT_EQ(INPUTlns, 2);
+  ifp = nullptr;  // no input file at all: end of input
+  EXPECT_EQ(ngetc(ifp), -1);
+}
+
+TEST(Ngetc, ManyReturnsDoNotRecurse) {
+  // Bytes 141 read as returns; a long run of them followed by a newline is
+  // one newline, without one call level per byte.
+  start(std::string(200000, '\x8D') + "\nx");
+  EXPECT_EQ(ngetc(ifp), '\n');
+  EXPECT_EQ(ngetc(ifp), 'x');
+}
+
+struct LineCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> want;
+};
+
+TEST(Fgets3, EscapesAndLineEnds) {
+  const LineCase cases[] = {
+      {"doubled escape is literal", "a\\\\b\n", {"a\\b\n"}},
+      {"comment ends the line", "a \\\" note \\x\\ more\nb\n", {"a \n", "b\n"}},
+      {"comment-only line", "\\\"x\n", {"\n"}},
+      {"joined line, next char literal", "ab\\\n\\cd\n", {"ab\\cd\n"}},
+      {"joined line keeps a newline", "ab\\\n\nc\n", {"ab\n", "c\n"}},
+      {"name ended by newline", "[\\s\n]\n", {"[val\n", "]\n"}},
+      {"string value re-read", "<\\t\\>\n", {"<(val)>\n"}},
+      {"register before string", "\\r\\\n", {"42\n"}},
+      {"read-only before string", "\\.x\\\n", {"2\n"}},
+      {"last line without newline", "ab", {"ab"}},
+      {"escape at end of input", "ab\\", {"ab"}},
+      {"name closed by end of input", "a \\s", {"a val"}},
+      {"join at end of input", "ab\\\n", {"ab"}},
+      {"value with newline splits", "\\nl2\\z\n", {"x\n", "yz\n"}},
+  };
+  for (const LineCase& k : cases) {
+    start(k.input);
+    // Definitions made directly: a string s, a string t whose value holds an
+    // escape, a register r shadowing the string r, a string .x shadowed by
+    // the read-only name.
+    auto define = [](const char* name, const char* value) {
+      size_t n = std::strlen(name), v = std::strlen(value);
+      char* rec = rec_alloc(sizeof(char*) + n + v + 2);
+      rec_setlink(rec, rec_link(SLINK));
+      std::memcpy(rec_name(rec), name, n + 1);
+      std::memcpy(rec_name(rec) + n + 1, value, v + 1);
+      rec_setlink(SLINK, rec);
+    };
+    define("s", "val");
+    define("t", "(\\s\\)");
+    define("r", "string");
+    define(".x", "string");
+    define("nl2", "x\ny");
+    put16(regist("r"), 42);
+    EXPECT_EQ(lines(), k.want) << k.name;
+  }
+}
+
+TEST(Fgets3, LongLinesSplitAt254) {
+  start(std::string(300, 'a') + "\n");
+  std::vector<std::string> got = lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], std::string(254, 'a'));
+  EXPECT_EQ(got[1], std::string(46, 'a') + "\n");
+}
+
+TEST(Fgets3, ReadOnlyNames) {
+  start("\\.l\\ \\.p\\ \\.m3\\ \\.L\\ \\.u\\ \\.j\\ \\.o\\ \\#\\ \\.c\\\n\\.c\\ \\.F\\ \\.y\\\n");
+  std::snprintf(FSTACK[0].name, NAMESIZE, "%s", "DOC.TXT");
+  EXPECT_EQ(lines(), (std::vector<std::string>{"66 66 2 1 1 1 0 1 0\n", "1 DOC.TXT 0\n"}));
+}
+
+TEST(Fgets3, NamesAndAnswersAreBounded) {
+  // A 400-character name keeps its first 255 characters; the prompt answer
+  // at the end of standard input is empty and defines the name.
+  std::string name(400, 'n');
+  start("<\\" + name + "\\>\n<\\" + name + "\\>\n");
+  ASSERT_TRUE(std::freopen("/dev/null", "r", stdin));
+  testing::internal::CaptureStderr();
+  std::vector<std::string> got = lines();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(got, (std::vector<std::string>{"<>\n", "<>\n"}));
+  EXPECT_EQ(err, "\aPlease define <" + std::string(255, 'n') + ">:");
+  char* def = find2(std::string(255, 'n').c_str(), SLINK);
+  ASSERT_NE(def, nullptr);
+  EXPECT_STREQ(def, "");
+}
+
+TEST(Fgets3, SelfReferenceFillsThePushBack) {
+  start("\\loop\\\n");
+  size_t n = 4;
+  char* rec = rec_alloc(sizeof(char*) + 2 * n + 2 + 2);
+  rec_setlink(rec, rec_link(SLINK));
+  std::memcpy(rec_name(rec), "loop", 5);
+  std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
+  rec_setlink(SLINK, rec);
+  EXPECT_EXIT(lines(), testing::ExitedWithCode(1), "^Too many characters pushed back\n$");
+}
+
+struct ProcessCase {
+  const char* line;
+  int count;
+  std::vector<const char*> words;  // words 0 .. count
+};
+
+TEST(Process, SplitsWordsAndQuotes) {
+  const ProcessCase cases[] = {
+      {"mac a \"b c\" d\n", 3, {"mac", "a", "b c", "d"}},
+      {"mac \"\" x\n", 2, {"mac", "", "x"}},
+      {"mac\t\"open quote\n", 1, {"mac", "open quote"}},
+      {"mac 1 2 3 4 5 6 7 8 9 10 11\n", 9, {"mac", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"mac\n", 0, {"mac"}},
+  };
+  for (const ProcessCase& k : cases) {
+    std::strcpy(LINE, k.line);
+    LIN = LINE;
+    ArgRec rec;
+    EXPECT_EQ(process(&rec), k.count) << k.line;
+    for (int i = 0; i <= k.count; i++) {
+      ASSERT_NE(rec.words[i], nullptr) << k.line << " word " << i;
+      EXPECT_STREQ(rec.words[i], k.words[i]) << k.line << " word " << i;
+    }
+    for (int i = k.count + 1; i < 10; i++) EXPECT_EQ(rec.words[i], nullptr) << k.line;
+  }
+}
+
+TEST(Process, LongLineIsClipped) {
+  std::string line = "m " + std::string(300, 'w');
+  static char big[400];
+  std::strcpy(big, line.c_str());
+  LIN = big;
+  ArgRec rec;
+  EXPECT_EQ(process(&rec), 1);
+  EXPECT_EQ(std::strlen(rec.words[1]), 255u - 2u);
+}
+
+TEST(SkipBlanks, PassesBlanksAndTabMarks) {
+  std::strcpy(LINE, " \t^t^T\n x");
+  LIN = LINE;
+  skip_blanks();
+  EXPECT_STREQ(LIN, "x");
+}
+
+struct RangeCase {
+  const char* text;
+  int first, last;
+};
+
+TEST(Range, PageRanges) {
+  const RangeCase cases[] = {
+      {"5", 5, 5}, {"5-9", 5, 9}, {"5-", 5, 30000}, {"-9", 1, 9}, {"", 1, 1}, {"65537", 1, 1},
+  };
+  for (const RangeCase& k : cases) {
+    FIRSTPAGE = 1;
+    LASTPAGE = 30000;
+    range(k.text);
+    EXPECT_EQ(FIRSTPAGE, k.first) << k.text;
+    EXPECT_EQ(LASTPAGE, k.last) << k.text;
+  }
+}
+
+TEST(Dolns, DeepNestingEndsWithAMessage) {
+  // 100,000 nested blocks and as many nested conditionals: the run ends
+  // through the fatal exit, not by exhausting the stack.
+  std::string blocks, ifs;
+  for (int i = 0; i < 100000; i++) {
+    blocks += ".{\n";
+    ifs += ".if 1\n";
+  }
+  for (const std::string* doc : {&blocks, &ifs}) {
+    start(*doc);
+    EXPECT_EXIT(dolns(), testing::ExitedWithCode(1),
+                "^action\\(\\): conditionals and blocks nested more than 1000 deep\n$");
+  }
+  std::string skipped = ".if 0 .{\n" + blocks;
+  start(skipped);
+  EXPECT_EXIT(dolns(), testing::ExitedWithCode(1),
+              "^inaction\\(\\): conditionals and blocks nested more than 1000 deep\n$");
+}
+
+TEST(Exitm, MessageIsNotAFormat) {
+  EXPECT_EXIT(exitm("100%s %n done\n"), testing::ExitedWithCode(1), "^100%s %n done\n$");
+}
+
+}  // namespace

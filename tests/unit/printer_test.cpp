@@ -1,0 +1,374 @@
+// printer_test.cpp -- the printer driver on OUTBUF2, checked byte for byte,
+// and the reader of code sequences.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/driver.h"
+#include "driver/state.h"
+#include "format/format.h"
+#include "output/output.h"
+
+namespace {
+
+// Runs the printer with a scratch output stream and returns what it wrote.
+class Printer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_defaults();
+    SUPPRESS = 0;
+    FRQ = 0;
+    FRVAL = 1;
+    FRSTRING = WHSTRING = nullptr;
+    PLINENO = FPLINENO = FVLINENO = 0;
+    VLINENO = 0;
+    OLDBOT = 1;  // the paper stands at the line: no motion
+    NUMBERING = 0;
+    MCNT = 1;
+    UF = XF = 0;
+    dotO = 0;
+    tmp_ = std::tmpfile();
+    saved_ = ofp;
+    ofp = tmp_;
+  }
+  void TearDown() override {
+    ofp = saved_;
+    std::fclose(tmp_);
+    for (auto& p : CPTR) p = nullptr;
+    for (auto& p : TPTR) p = nullptr;
+    FRSTRING = WHSTRING = nullptr;
+  }
+  std::string bytes() {
+    std::fflush(tmp_);
+    std::string s;
+    std::rewind(tmp_);
+    int c;
+    while ((c = std::fgetc(tmp_)) != EOF) s.push_back(static_cast<char>(c));
+    std::rewind(tmp_);
+    return s;
+  }
+  std::string print(const char* line, int numbered = 0) {
+    std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", line);
+    long start = std::ftell(tmp_);
+    printout(numbered);
+    std::string all = bytes();
+    std::fseek(tmp_, 0, SEEK_END);
+    return all.substr(static_cast<size_t>(start));
+  }
+  FILE* tmp_ = nullptr;
+  FILE* saved_ = nullptr;
+};
+
+// Records: count byte and codes.
+char REC_E[] = "\x03<e>";
+char REC_P[] = "\x01P";
+char REC_FR[] = "\x02" "F2";
+char REC_WH[] = "\x02" "W1";
+
+}  // namespace
+
+TEST(PrinterClass, Table) {
+  init_defaults();
+  struct {
+    char c;
+    int16_t cls;
+  } cases[] = {{'~', 2}, {'^', -1}, {'a', 1}, {'\x7f', 1}, {'\xfe', 1}, {' ', 0},
+               {'\n', -2}, {'\r', -2}, {0, -2}, {'\t', -3}, {'\x01', -5}, {'\x1b', -4}};
+  for (auto& k : cases) EXPECT_EQ(class_(k.c), k.cls) << int(k.c);
+  // The flags are compared with their current values.
+  TFVAL[0] = '@';
+  CFVAL[0] = '~';
+  EXPECT_EQ(class_('@'), 2);
+  EXPECT_EQ(class_('~'), -1);
+  EXPECT_EQ(class_('^'), 1);
+}
+
+// Each print mode's pass structure, for a line already at the paper position.
+TEST_F(Printer, PassStructure) {
+  TPTR['e' - 32] = REC_E;
+  struct {
+    const char* line;
+    const char* out;
+  } cases[] = {
+      {"ab", "ab\r\r"},
+      {"a b", "a b\r\r"},
+      {"a^H_", "a\r_\r\r"},                  // head passed the column: second pass
+      {"^Ha", "a\r\r"},                      // backspace at column 0 stays there
+      {"^Bab^b", "ab\rab\rab\r\r"},          // bold: three strikes
+      {"^Dab^d", "ab\rab\r\r"},              // double print: two strikes
+      {"^B^Dx^d^b", "x\rx\rx\rx\rx\rx\r\r"},  // modes multiply
+      {"^Uab^u", "ab\r__\r\r"},
+      {"^Xab^x", "ab\r--\r\r"},
+      {"^U^Xab^x^u", "ab\r--\r__\r\r"},      // cross-out row before underline row
+      {"a^Ub^uc", "abc\r _\r\r"},
+      {"^B^Ua^u^b", "a\r_\ra\r_\ra\r_\r\r"},  // each strike has its underline row
+      {"a^(bc^)__", "abc\r __\r\r"},         // column save and restore
+      {"ab^[^Hx^]c", "abc\r x\r\r"},
+      {"~e!", "<e>!\r\r"},                   // translation takes one column
+      {"~q", "~?\r\r"},                      // no translation
+      {"~ a", " a\r\r"},                     // flag before a blank: one blank column
+      {"^Bx~e^b", "x<e>\rx<e>\rx<e>\r\r"},    // translated characters are struck again
+      {"a^Qb", "ab\r\r"},                    // unknown control letter: nothing
+      {"a\xfe" "b", "a\xfe" "b\r\r"},        // high bytes print as they are
+      {"a^", "a\r\r"},                       // a trailing control character ends the scan
+  };
+  for (auto& k : cases) {
+    MCNT = 1;
+    UF = XF = 0;
+    OLDBOT = 1;
+    EXPECT_EQ(print(k.line), k.out) << k.line;
+    EXPECT_EQ(DPOS, -1) << k.line;
+    EXPECT_EQ(UCOL, -1) << k.line;
+  }
+}
+
+TEST_F(Printer, ModesLeftOnCarryToTheNextLine) {
+  EXPECT_EQ(print("^Ua^B"), "a\r_\r\r");
+  EXPECT_EQ(UF, 1);
+  EXPECT_EQ(MCNT, 3);
+  // The paper stood on that line's baseline: one line feed to the next.
+  VLINENO = 1;
+  EXPECT_EQ(print("b"), "\nb\r_\rb\r_\rb\r_\r\r");
+}
+
+TEST_F(Printer, ControlCharacterIsReportedAndSkipped) {
+  testing::internal::CaptureStderr();
+  std::string out = print("a\tb");
+  // Reported in each pass that meets it: the row's pass and the final pass.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\nweird character value: 11\n\nweird character value: 11\n");
+  EXPECT_EQ(out, "ab\r\r");
+}
+
+TEST_F(Printer, DefinedControlFunctionsAreSentInEveryPass) {
+  CPTR['Q' - 32] = REC_P;
+  CPTR['B' - 32] = REC_P;  // replaces the built-in bold
+  EXPECT_EQ(print("a^Qb^H_"), "aPb\rP _\rP\r");
+  OLDBOT = 1;
+  EXPECT_EQ(print("^Bab"), "Pab\rP\r");
+}
+
+// A code for "+" replaces the step up in the printing pass while the pass
+// counter still moves the level: the raised row prints nothing and must end.
+TEST_F(Printer, ControlFunctionOnLevelCodeDoesNotHang) {
+  CPTR['+' - 32] = REC_P;
+  EXPECT_EQ(print("a^+b^-"), "P\r\naPb\rP\r");
+}
+
+TEST_F(Printer, RaisedAndLoweredRowsWithFractionalFeeds) {
+  FRVAL = 2;
+  FRSTRING = REC_FR;
+  WHSTRING = REC_WH;
+  VLINENO = 1;
+  OLDBOT = 0;
+  // The paper moves one step to the raised row (switching once), prints the
+  // digit there, and one step on prints the letter on the baseline.
+  EXPECT_EQ(print("a^+2^-"), "F2\n 2\r\na\r\r");
+  EXPECT_EQ(FRQ, 1);
+  EXPECT_EQ(OLDBOT, 0);
+  // The next line is a whole line further: back to whole line feeds.
+  VLINENO = 2;
+  EXPECT_EQ(print("b"), "W1\nb\r\r");
+  EXPECT_EQ(FRQ, 0);
+  EXPECT_EQ(PLINENO, 2);
+  EXPECT_EQ(FPLINENO, 0);
+  // A subscript: baseline row, a fractional feed, the lowered row.
+  VLINENO = 3;
+  EXPECT_EQ(print("x^-2^+y"), "\nx y\rF2\n 2\r\r");
+  EXPECT_EQ(OLDBOT, 1);
+}
+
+TEST_F(Printer, RaisedRowsWithFrvalAboveTwo) {
+  FRVAL = 3;
+  FRSTRING = REC_FR;
+  VLINENO = 1;
+  OLDBOT = 0;
+  EXPECT_EQ(print("^+^+a^-b^-c"), "F2\na\r\n b\r\n  c\r\r");
+  EXPECT_EQ(PLINENO, 0);
+  EXPECT_EQ(FPLINENO, 3);
+}
+
+TEST_F(Printer, PaperNeverMovesUp) {
+  VLINENO = 3;
+  OLDBOT = 0;
+  EXPECT_EQ(print("a"), "\n\n\na\r\r");
+  EXPECT_EQ(PLINENO, 3);
+  VLINENO = 1;
+  testing::internal::CaptureStderr();
+  padv();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
+  EXPECT_EQ(PLINENO, 3);
+  EXPECT_EQ(bytes(), "\n\n\na\r\r");
+}
+
+TEST_F(Printer, SuppressedPageKeepsTheState) {
+  SUPPRESS = 1;
+  FRVAL = 2;
+  FRSTRING = REC_FR;
+  VLINENO = 2;
+  OLDBOT = 0;
+  EXPECT_EQ(print("a^+b^-"), "");
+  EXPECT_EQ(PLINENO, 1);
+  EXPECT_EQ(FPLINENO, 2);
+  EXPECT_EQ(FRQ, 1);
+}
+
+TEST_F(Printer, ByteTwentySixIsReplaced) {
+  cputc(26, ofp);
+  CZSUB = 'Z';
+  cputc(26, ofp);
+  char rec[] = "\x02\x1a" "A";
+  outstr(rec);
+  EXPECT_EQ(bytes(), "\x9a" "ZZA");
+}
+
+TEST_F(Printer, LineNumbers) {
+  NUMBERING = 1;
+  LNMOD = 1;
+  LNST = 1;
+  LNI = 0;
+  struct {
+    int16_t ln, mod, lni, offs;
+    const char* out;
+  } cases[] = {
+      {7, 1, 0, 0, "    text\r  7\r"},
+      {123, 1, 0, 0, "    text\r123\r"},
+      {1000, 1, 0, 0, "     text\r1000\r"},
+      {10000, 1, 0, 0, "      text\r10000\r"},
+      {7, 5, 0, 0, "    text\r\r"},       // not due: shifted all the same
+      {10, 5, 2, 3, "         text\r      10\r"},
+  };
+  for (auto& k : cases) {
+    LN = k.ln;
+    LNMOD = k.mod;
+    LNI = k.lni;
+    dotO = k.offs;
+    std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
+    offset(OUTBUF2, dotO);  // as putlinout does
+    OLDBOT = 1;
+    long start = std::ftell(tmp_);
+    printout(1);
+    EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.ln;
+    std::fseek(tmp_, 0, SEEK_END);
+    EXPECT_EQ(LN, k.ln + 1);
+  }
+  // Titles are neither shifted nor counted.
+  LN = 5;
+  OLDBOT = 1;
+  EXPECT_EQ(print("t", 0), "t\r\r");
+  EXPECT_EQ(LN, 5);
+}
+
+TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
+  init_defaults();
+  BPOS = 0;
+  OUTBUF2[0] = 0;
+  SCVAL[0] = '_';
+  putout('a');
+  putout('_');
+  putout('b');
+  blankb(2);
+  blankb(-1);
+  putout('\n');
+  EXPECT_STREQ(OUTBUF2, "a b  ^H");
+  EXPECT_EQ(BPOS, 8);
+  offset(OUTBUF2, 3);
+  EXPECT_STREQ(OUTBUF2, "   a b  ^H");
+
+  // A long line: 200 characters, offset 70 and an indent keep to 254.
+  BPOS = 0;
+  blankb(30);
+  for (int i = 0; i < 300; i++) putout('x');
+  EXPECT_EQ(BPOS, LINESIZE - 1);
+  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
+  offset(OUTBUF2, 70);
+  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
+  EXPECT_EQ(OUTBUF2[69], ' ');
+  EXPECT_EQ(OUTBUF2[70], ' ');  // the indent moved along
+  EXPECT_EQ(OUTBUF2[100], 'x');
+  offset(OUTBUF2, 300);
+  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
+}
+
+TEST(Codes, ValueAndDigit) {
+  struct {
+    int16_t base;
+    const char* word;
+    int16_t v;
+  } cases[] = {
+      {10, "27", 27}, {16, "1B", 27}, {16, "1b", 27}, {16, "FF", 255},
+      {16, "1FF", 511}, {8, "33", 27},  {8, "9", -1},   {2, "11011", 27},
+      {2, "12", -1},    {10, "4x", -1}, {10, "65535", -1},  // negative in 16 bits
+      {10, "12\n", 12}, {36, "Z", 35},
+  };
+  for (auto& k : cases) EXPECT_EQ(value(k.base, k.word), k.v) << k.word;
+  EXPECT_EQ(digit('0'), 0);
+  EXPECT_EQ(digit('z'), 35);
+  EXPECT_EQ(digit('/'), -1);
+  EXPECT_EQ(digit(':'), -1);
+}
+
+// getcode reads the rest of LINE and, for continuation lines, the input.
+TEST(Codes, GetcodeSyntax) {
+  // 126 and 127 one-digit codes, half of them on a continuation line.
+  std::string half = "";
+  for (int i = 0; i < 63; i++) half += " 7";
+  std::string codes126 = "x D" + half + "\n";
+  std::string rest126 = half + " .\n";
+  std::string rest127 = half + " 7 .\n";
+  struct {
+    const char* line;   // the command line ("x" is the command word)
+    const char* more;   // continuation input
+    int result;
+    const char* rec;    // expected record when result is '.'
+    size_t reclen;
+    const char* err;
+  } cases[] = {
+      {"x D 27 52 .\n", "", '.', "\x02\x1b" "4", 3, ""},
+      {"x h 1B 34 .\n", "", '.', "\x02\x1b" "4", 3, ""},
+      {"x B 11011 .\n", "", '.', "\x01\x1b", 2, ""},
+      {"x O 33 Q .\n", "", 'Q', nullptr, 0, ""},          // Q is no octal digit
+      {"x Quux 33 .\n", "", '.', "\x01\x1b", 2, ""},     // first letter counts
+      {"x H FF 1FF .\n", "", '.', "\x02\xff\xff", 3, ""},  // low byte
+      {"x O 9 .\n", "", '9', nullptr, 0, ""},
+      {"x D 70000 .\n", "", '.', "\x01p", 2, ""},       // wraps to 4464: low byte 0x70
+      {"x D 40000 .\n", "", '4', nullptr, 0, ""},        // negative in 16 bits
+      {"x Z 1 .\n", "", 0, nullptr, 0, ""},
+      {"x\n", "", 0, nullptr, 0, ""},
+      {"x D .\n", "", '.', "\x00", 1, ""},
+      {"x D 1 .5 6\n", "", '.', "\x01\x01", 2, ""},     // the end word ends the line
+      {"x D 1 ; 2 3\n", "2\n\t3 .\n", '.', "\x03\x01\x02\x03", 4, ""},
+      {"x D\n", "\n65\n.\n", '.', "\x01" "A", 2, ""},
+      {codes126.c_str(), rest126.c_str(), '.', nullptr, 127, ""},
+      {codes126.c_str(), rest127.c_str(), 0, nullptr, 0, "\nGETCODE: code sequence too long"},
+      {"x D 1 2\n", "3\n", 0, nullptr, 0, "\nGETCODE: end of input in code sequence"},
+  };
+  for (auto& k : cases) {
+    init_defaults();
+    ifp = nullptr;
+    std::snprintf(LINE, sizeof LINE, "%s", k.line);
+    LIN = LINE;
+    pbstr(k.more);
+    char rec[130] = {0};
+    char word[LINESIZE];
+    gwLIN(word);
+    testing::internal::CaptureStderr();
+    int r = getcode(rec);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), k.err) << k.line;
+    EXPECT_EQ(r, k.result) << k.line;
+    if (r == '.' && k.rec != nullptr) {
+      EXPECT_EQ(std::string(rec, k.reclen), std::string(k.rec, k.reclen)) << k.line;
+    }
+    if (r == '.' && k.reclen == 127) {
+      EXPECT_EQ(rec[0], 126);
+      EXPECT_EQ(rec[126], 7);
+    }
+    if (std::strstr(k.err, "end of input") != nullptr) {
+      ASSERT_NE(LIN, nullptr);  // the line loop finds the end of input itself
+      EXPECT_EQ(*LIN, 0);
+    }
+    BINP = 0;
+  }
+}

@@ -1,0 +1,148 @@
+// ruler_test.cpp -- checking rulers, and expanding tabs and leaders.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "commands/commands.h"
+#include "driver/state.h"
+
+namespace {
+
+struct RulerCase {
+  const char* text;
+  int ok;
+  int16_t inval, rmval;
+};
+
+TEST(VerifyRR, AcceptsAndRefuses) {
+  const RulerCase cases[] = {
+      {"L----R", 1, 0, 6},
+      {"   L----R", 1, 3, 9},
+      {"LR", 1, 0, 2},
+      {"L-lcr.,-R", 1, 0, 9},
+      {"L---r", 0, 0, 0},   // must end in "R"
+      {"L-C-R", 0, 0, 0},   // stop letters are lower case
+      {"L-R-R", 0, 0, 0},
+      {"", 0, 0, 0},
+      {"R", 0, 0, 0},
+      {"-L--R", 0, 0, 0},   // "L" must follow the blanks
+      {"\tL--R", 0, 0, 0},  // only spaces may lead
+      {"L--R ", 0, 0, 0},
+  };
+  for (const RulerCase& c : cases) {
+    init_defaults();
+    std::memset(RULER + 66, 'x', sizeof RULER - 67);  // must be cleared on success
+    std::string before(RULER, sizeof RULER);
+    EXPECT_EQ(verifyRR(c.text), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(INVAL, c.inval) << c.text;
+      EXPECT_EQ(RMVAL, c.rmval) << c.text;
+      EXPECT_STREQ(RULER, c.text);
+      for (size_t i = std::strlen(c.text); i < sizeof RULER; i++) ASSERT_EQ(RULER[i], 0) << c.text;
+    } else {
+      EXPECT_EQ(INVAL, 0) << c.text;
+      EXPECT_EQ(RMVAL, 66) << c.text;
+      EXPECT_EQ(std::string(RULER, sizeof RULER), before) << c.text;
+    }
+  }
+}
+
+TEST(RedoRR, DefaultRuler) {
+  init_defaults();
+  verifyRR("  L-R");
+  redoRR();
+  EXPECT_STREQ(RULER,
+               "L----l----l----l----l----l----l----l----l----l----l----l----l----R");
+  EXPECT_EQ(INVAL, 0);
+  EXPECT_EQ(RMVAL, 66);
+}
+
+struct DetabCase {
+  const char* ruler;  // null: the default ruler
+  const char* line;
+  const char* want;
+  const char* err;
+};
+
+const std::string X62(62, 'x');
+const std::string X62TAB = X62 + "\tab";
+const std::string X62WANT = X62 + "  ab";
+
+TEST(Detab, Expansion) {
+  const DetabCase cases[] = {
+      {nullptr, "a\tb", "a    b", ""},
+      {nullptr, "a^tb", "a    b", ""},      // tab mark
+      {nullptr, "a^Tb", "a    b", ""},
+      {nullptr, "a^Ab", "a....b", ""},      // leader mark, filled with the leader character
+      {nullptr, "a\x01" "b", "a....b", ""},
+      {nullptr, X62TAB.c_str(), X62WANT.c_str(), ""},  // the final R aligns right
+      {"L-----.---R", "\t3.14", "     3.14", ""},
+      {"L-----.---R", "\t42", "    42", ""},
+      {"L----,R", "\t3,5", "    3,5", ""},
+      {"L-----c---R", "\tabcd", "    abcd", ""},
+      {"L-----c---R", "\tabc", "     abc", ""},
+      {"L----r----r-R", "\tab\tc", "    ab    c", ""},  // a field ends at the next tab
+      {"L-r---R", "\tabcd", "abcd", ""},     // target left of the column: no fill
+      {"L---R", "abcdef\tg", "abcdefg", ""},  // no stop after the tab: no fill
+      {"  L--lR", "\tx", "x", ""},            // a blank in front of "L" is no stop
+      {nullptr, "a^u\tb", "a^u    b", ""},    // other codes survive, column unchanged
+      {nullptr, "abc^(de^)\tx", "abc^(de^)  x", ""},
+      {nullptr, "abc^)\tx", "abc^)  x", ""},  // restore without save: unchanged
+      {nullptr, "ab^H\tx", "ab^H    x", ""},
+      {nullptr, "^H\tx", "^H     x", ""},   // backspace stops at column 0
+      {nullptr, "~\tb", "~\tb", ""},          // a translated tab is not expanded
+      {nullptr, "~a\tb", "~a    b", ""},      // a translated pair is one column
+      {nullptr, "a\r\n\tb", "a    b", ""},
+      {nullptr, "a\x02\tb\x1b", "a    b", "\nweird character value: 2\n\nweird character value: 33\n"},
+      {nullptr, "a\tb^", "a    b^", ""},
+      {nullptr, "a\tb~", "a    b~", ""},
+      {nullptr, "^^tb", "^\tb", ""},  // the second caret begins the mark; the tab is its code
+      {nullptr, "a^b~c^(x^)", "a^b~c^(x^)", ""},  // no tab at all: unchanged
+  };
+  for (const DetabCase& c : cases) {
+    init_defaults();
+    TCVAL = ' ';
+    LCVAL = '.';
+    if (c.ruler) {
+      ASSERT_EQ(verifyRR(c.ruler), 1) << c.ruler;
+    }
+    std::strcpy(OUTBUF2, c.line);
+    testing::internal::CaptureStderr();
+    detab();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(OUTBUF2, c.want) << c.line;
+    EXPECT_EQ(err, c.err) << c.line;
+  }
+}
+
+TEST(Detab, FillCharacters) {
+  init_defaults();
+  TCVAL = '_';
+  LCVAL = '-';
+  std::strcpy(OUTBUF2, "a\tb^ac");
+  detab();
+  EXPECT_STREQ(OUTBUF2, "a____b----c");
+}
+
+// An expansion longer than the line buffer is cut at its end; a two-byte
+// pair is never split.
+TEST(Detab, CutAtBufferEnd) {
+  init_defaults();
+  TCVAL = ' ';
+  std::string ruler = "L" + std::string(199, '-') + "l" + std::string(50, '-') + "R";
+  ASSERT_EQ(verifyRR(ruler.c_str()), 1);
+  std::string line = "\t";
+  for (int i = 0; i < 60; i++) line += "~a";
+  std::strcpy(OUTBUF2, line.c_str());
+  detab();
+  std::string want = std::string(200, ' ');
+  for (int i = 0; i < 27; i++) want += "~a";
+  EXPECT_EQ(std::string(OUTBUF2), want);
+
+  std::strcpy(OUTBUF2, ("\t" + std::string(120, 'z')).c_str());
+  detab();
+  EXPECT_EQ(std::string(OUTBUF2), std::string(200, ' ') + std::string(54, 'z'));
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// traps_test.cpp -- the page-trap table and its searches, the trap commands,
+// title parsing and layout, and the environment slots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "definitions/definitions.h"
+#include "format/format.h"
+
+namespace {
+
+void fresh() {
+  init_defaults();
+  for (auto& t : Ttable) {
+    t.line = 0;
+    t.macro[0] = 0;
+  }
+  TRAPNAM = nullptr;
+  VLINENO = -1;
+}
+
+// Runs a command handler on a command line (the text after the period).
+void run(void (*handler)(), const char* line) {
+  std::snprintf(LINE, sizeof LINE, "%s\n", line);
+  LIN = LINE;
+  handler();
+}
+
+}  // namespace
+
+TEST(Traps, NearestTrapBelowALine) {
+  fresh();
+  EXPECT_EQ(dotT(10), 31767);
+  EXPECT_EQ(TRAPNAM, nullptr);
+
+  run(when, "wh 20 AA");
+  run(when, "wh -3 BB");  // 63 on a 66-line page
+  EXPECT_EQ(dotT(10), 10);
+  EXPECT_STREQ(TRAPNAM, "AA");
+  EXPECT_EQ(dotT(20), 43);  // a trap at the line itself is not found
+  EXPECT_STREQ(TRAPNAM, "BB");
+  EXPECT_EQ(dotT(63), 31767);
+
+  PLVAL[0] = 64;  // bottom-relative lines follow the page length
+  EXPECT_EQ(dotT(20), 41);
+
+  // Moved onto one line, the lower-numbered entry wins.
+  run(changetrap, "ch BB 20");
+  EXPECT_EQ(dotT(0), 20);
+  EXPECT_STREQ(TRAPNAM, "AA");
+}
+
+TEST(Traps, NextStopNeverBelowTheFooterArea) {
+  fresh();
+  VLINENO = -1;
+  setTRAP();
+  EXPECT_EQ(FOOTLOC, 62);
+  EXPECT_EQ(TRAPLOC, 62);
+
+  run(when, "wh 30 T");
+  VLINENO = 4;
+  setTRAP();
+  EXPECT_EQ(TRAPLOC, 30);
+  VLINENO = 30;
+  setTRAP();
+  EXPECT_EQ(TRAPLOC, 62);
+
+  run(when, "wh 62 AT");  // at the footer area: the footer comes first
+  run(when, "wh 30");
+  PLVAL[0] = 20;
+  M3VAL[0] = 1;
+  M4VAL[0] = 1;
+  VLINENO = 0;
+  setTRAP();
+  EXPECT_EQ(FOOTLOC, 18);
+  EXPECT_EQ(TRAPLOC, 18);
+}
+
+TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
+  fresh();
+  run(when, "wh 10 AA");
+  run(when, "wh 10 BB");  // same line: the macro is replaced
+  EXPECT_STREQ(Ttable[0].macro, "BB");
+  EXPECT_EQ(Ttable[1].macro[0], 0);
+  run(when, "wh 10");  // no name: the trap goes, the entry is free
+  EXPECT_EQ(Ttable[0].macro[0], 0);
+  EXPECT_EQ(dotT(0), 31767);
+  run(when, "wh");  // no value: nothing
+  EXPECT_EQ(Ttable[0].macro[0], 0);
+
+  // The sentence flag survives the word reader.
+  SENTENCE = 0;
+  run(when, "wh 5 end.");
+  EXPECT_EQ(SENTENCE, 0);
+  EXPECT_STREQ(Ttable[0].macro, "end.");
+
+  // Names longer than an entry holds are refused.
+  run(when, "wh 7 ABCDEFGHIJ");
+  EXPECT_EQ(dotT(0), 5);
+
+  for (int i = 1; i < 10; i++) {
+    std::string cmd = "wh " + std::to_string(20 + i) + " M" + std::to_string(i);
+    run(when, cmd.c_str());
+  }
+  run(when, "wh 21 NEW");  // a known line needs no free entry
+  EXPECT_STREQ(Ttable[1].macro, "NEW");
+  run(when, "wh 50");      // nor does removing a trap that is not there
+  EXPECT_EXIT(run(when, "wh 50 X"), ::testing::ExitedWithCode(1),
+              "\\.wh: used up entire trap table");
+}
+
+TEST(Traps, ChangeTrap) {
+  fresh();
+  run(when, "wh 10 AA");
+  run(changetrap, "ch AA -5");
+  EXPECT_EQ(Ttable[0].line, -5);
+  run(changetrap, "ch ZZ 3");  // no such trap: nothing
+  EXPECT_EQ(Ttable[0].line, -5);
+  run(changetrap, "ch AA");  // no value: removed
+  EXPECT_EQ(Ttable[0].macro[0], 0);
+}
+
+TEST(Traps, InputLineTrapAndEndMacro) {
+  fresh();
+  run(itset, "it 2 IT");
+  EXPECT_EQ(INTRAP, 2);
+  EXPECT_STREQ(ITstring, "IT");
+  run(itset, "it -2 IT");
+  EXPECT_EQ(INTRAP, 0);
+  EXPECT_STREQ(ITstring, "");
+  run(itset, "it 3");  // counts down, but nothing runs
+  EXPECT_EQ(INTRAP, 3);
+  EXPECT_STREQ(ITstring, "");
+
+  run(EMset, "em FINI");
+  EXPECT_STREQ(EMstring, "FINI");
+  run(EMset, "em");
+  EXPECT_STREQ(EMstring, "");
+}
+
+TEST(Titles, ParsingWithAnyDelimiter) {
+  struct Case {
+    const char* line;
+    const char *l, *c, *r;
+  } cases[] = {
+      {"he 'Left'Centre'Page #'", "Left", "Centre", "Page #"},
+      {"tl /a/b/c/ ignored", "a", "b", "c"},
+      {"he Chapter", "hapter", "", ""},
+      {"he", "", "", ""},
+      {"he \t 'only left", "only left", "", ""},
+      {"of ''x'", "", "x", ""},
+  };
+  for (const auto& k : cases) {
+    char buf[LINESIZE];
+    char *p2 = nullptr, *p3 = nullptr;
+    std::snprintf(LINE, sizeof LINE, "%s\n", k.line);
+    gettl3(LINE, buf, &p2, &p3);
+    EXPECT_STREQ(buf, k.l) << k.line;
+    EXPECT_STREQ(p2, k.c) << k.line;
+    EXPECT_STREQ(p3, k.r) << k.line;
+  }
+
+  // However long the parts, the three of them stay within the buffer.
+  char buf[LINESIZE + 8];
+  std::memset(buf, 'Z', sizeof buf);
+  char line[600];
+  std::string s = "he /" + std::string(250, 'a') + "/" + std::string(200, 'b') + "/c/\n";
+  std::snprintf(line, sizeof line, "%s", s.c_str());
+  char *p2, *p3;
+  gettl3(line, buf, &p2, &p3);
+  EXPECT_EQ(buf[LINESIZE], 'Z');
+  EXPECT_LT(p3, buf + LINESIZE);
+  EXPECT_EQ(buf[LINESIZE - 1], 0);
+}
+
+// Titles are laid out into the print line; a diversion catches the line so
+// that its bytes can be read back.
+std::string title_line(const char* l, const char* c, const char* r, int16_t page) {
+  std::snprintf(LINE, sizeof LINE, "di TT\n");
+  LIN = LINE;
+  dappend(43);
+  puttl3(l, c, r, page, pagfmt_word(), pagfmt_width());
+  enddiv();
+  const char* body = find2("TT", MLINK);
+  return body ? body : "<none>";
+}
+
+TEST(Titles, LayoutOfTheThreeParts) {
+  fresh();
+  RMVAL = 65;
+  std::string t = title_line("Left", "Centre", "Page #", 3);
+  EXPECT_EQ(t, "Left" + std::string(25, ' ') + "Centre" + std::string(24, ' ') + "Page 3");
+
+  // The indent moves the whole title; the right part still ends at RMVAL.
+  INVAL = 5;
+  RMVAL = 25;
+  t = title_line("a", "", "b", 12);
+  EXPECT_EQ(t, std::string(5, ' ') + "a" + std::string(18, ' ') + "b");
+
+  // A centre part too wide for the line overprints the left part.
+  INVAL = 0;
+  RMVAL = 10;
+  t = title_line("abcd", "0123456789ab", "", 1);
+  EXPECT_EQ(t, "abcd^H^H^H^H^H0123456789ab^H");
+}
+
+TEST(Titles, PageNumberFormat) {
+  fresh();
+  RMVAL = 10;
+  std::snprintf(LINE, sizeof LINE, "af # i\n");
+  LIN = LINE;
+  assignfmt();
+  EXPECT_EQ(title_line("#", "", "", 14), "xiv" + std::string(7, ' '));
+}
+
+TEST(Environments, SlotsKeepTheirOwnState) {
+  fresh();
+  std::strcpy(OUTBUF, "pending words ");
+  OUTPOS = 14;
+  FILL = 0;
+  LSVAL[2] = 7;
+  RMVAL = 40;
+  chgenv(0, 2);  // slot 2 still holds the start state
+  EXPECT_EQ(OUTPOS, 0);
+  EXPECT_STREQ(OUTBUF, "");
+  EXPECT_EQ(FILL, 1);
+  EXPECT_EQ(RMVAL, 66);
+  EXPECT_EQ(LSVAL[2], 1);
+
+  TIVAL = 9;
+  chgenv(2, 0);
+  EXPECT_STREQ(OUTBUF, "pending words ");
+  EXPECT_EQ(OUTPOS, 14);
+  EXPECT_EQ(FILL, 0);
+  EXPECT_EQ(LSVAL[2], 7);
+  EXPECT_EQ(TIVALs[2], 9);
+
+  chgenv(0, 4);  // out of range: nothing at all, not even the save
+  chgenv(-2, 1);
+  EXPECT_EQ(OUTPOSs[0], 14);
+  EXPECT_EQ(RMVAL, 40);
+  FILL = 1;
+  chgenv(-1, 0);  // load only
+  EXPECT_EQ(FILL, 0);
+}

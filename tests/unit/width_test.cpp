@@ -1,0 +1,130 @@
+// width_test.cpp -- strln4: widths and extents of text in the control-function
+// notation, and the report and byte-length measure of malformed strings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "format/format.h"
+
+namespace {
+
+struct WidthCase {
+  const char* text;
+  int inword;
+  int width;
+  bool malformed;
+};
+
+int16_t measure(const char* s, int inword) { return strln4(s, inword, -1, ' ', 1); }
+
+}  // namespace
+
+TEST(Width, ControlFunctionNotation) {
+  const WidthCase cases[] = {
+      {"abc", 1, 3, false},
+      {"a^Hb", 1, 1, false},                // backspace over the letter
+      {"^(___^)abc", 1, 3, false},          // save, underscores, restore, text
+      {"^[ab^]^{c^}xyz", 1, 3, false},      // the other two save slots
+      {"^Bbold^b^Uu^u^Dd^d^Xx^x", 1, 7, false},  // print modes take no room
+      {"a^+b^-", 1, 2, false},              // raised and lowered back
+      {"~ab", 1, 2, false},                 // the flag has no width
+      {"#", 1, 1, false},                   // no page number: one column
+      {"ab \n", 0, 4, false},               // line mode counts blanks and newline
+      {"a\tb", 0, 3, false},
+      {"abc^H", 1, 5, true},                // ends left of the furthest column
+      {"a^+b", 1, 4, true},                 // raise not undone
+      {"^Ha", 1, 3, true},                  // backspace at column 0
+      {"^)abc", 1, 5, true},                // restore without its save
+      {"a b", 1, 3, true},                  // blank in a word
+      {"a\001b", 1, 3, true},               // control character in a word
+      {"a\tb", 1, 3, true},
+      {"~ a", 0, 3, true},                  // flag before a blank
+      {"~^a", 1, 3, true},                  // flag before the other flag
+      {"a~", 1, 2, true},                   // flag at the end
+      {"^~a", 1, 3, true},                  // code character is the translation flag
+      {"ab^", 1, 3, true},                  // code cut off by the end
+      {"^Qa", 1, 3, true},                  // code letter without a definition
+  };
+  for (const WidthCase& c : cases) {
+    init_defaults();
+    testing::internal::CaptureStderr();
+    int16_t w = measure(c.text, c.inword);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w, c.width) << c.text;
+    if (c.malformed)
+      EXPECT_EQ(err, std::string("STRLN4:<") + c.text + "> is illegally formed\n") << c.text;
+    else
+      EXPECT_EQ(err, "") << c.text;
+  }
+}
+
+TEST(Width, RestoreWithoutSaveNeedsTheColumnsBack) {
+  init_defaults();
+  // The restore sends the column to -255; 255 more letters bring it to 0.
+  std::string s = "^)" + std::string(255, 'a');
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(measure(s.c_str(), 0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Width, DefinedControlCodesTakeNoRoom) {
+  init_defaults();
+  static char rec[1] = {0};
+  CPTR['Q' - 32] = rec;
+  EXPECT_EQ(measure("^Qab", 1), 2);
+  // A code defined for a letter of the built-in set keeps the built-in rule.
+  CPTR['H' - 32] = rec;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(measure("ab^H", 0), 4);  // malformed: trailing backspace
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  CPTR['Q' - 32] = nullptr;
+  CPTR['H' - 32] = nullptr;
+}
+
+TEST(Width, ChangedControlCharacters) {
+  init_defaults();
+  CFVAL[0] = '@';
+  TFVAL[0] = '%';
+  EXPECT_EQ(measure("a@Hb", 1), 1);
+  EXPECT_EQ(measure("%x^H", 1), 3);  // the caret is an ordinary letter now
+}
+
+TEST(Width, ExtentsOfWordsAndLines) {
+  init_defaults();
+  EXPECT_EQ(measure("a^+b^-^-c^+", 1), 3);
+  EXPECT_EQ(WTOP, -1);
+  EXPECT_EQ(WBOT, 1);
+  EXPECT_EQ(LTOP, 0);
+
+  EXPECT_EQ(measure("x^-^-y^+^+", 0), 2);
+  EXPECT_EQ(LTOP, 0);
+  EXPECT_EQ(LBOT, 2);
+
+  // A malformed word leaves the extents as they were ...
+  testing::internal::CaptureStderr();
+  measure("^+^+a", 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(WTOP, -1);
+  EXPECT_EQ(WBOT, 1);
+  // ... except when the only fault is a string that ends short of its width.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(measure("^+a^-b^H", 1), 8);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(WTOP, -1);
+  EXPECT_EQ(WBOT, 0);
+}
+
+TEST(Width, PageNumberInTitles) {
+  init_defaults();
+  // A four-letter word, a blank and the page number 12, plain format.
+  EXPECT_EQ(strln4("Page #", 0, 12, ' ', 1), 7);
+  // Padded to a width of 4.
+  EXPECT_EQ(strln4("#", 0, 12, '0' << 8 | ' ', 4), 4);
+}
+
+TEST(Width, HighBytesArePrintable) {
+  init_defaults();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(measure("\xe9t\xe9", 1), 3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
