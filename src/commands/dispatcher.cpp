@@ -81,7 +81,7 @@ void bp() {
 // so that a trap sprung by the spacing finds nothing of it to read again.
 void sp() {
   setp(&SPVAL, 1, 0, 135);
-  LIN--;
+  if (LIN > LINE) LIN--;
   *LIN = 0;
   space(SPVAL);
 }

@@ -61,11 +61,22 @@ char* block_close(char* prev, size_t extra) {
   return r;
 }
 
+// The chain found last and its last block, so that appending to one macro
+// again and again does not walk its whole chain each time.  Chains only grow
+// at their end; any release of a record forgets them.
+char* known_first = nullptr;
+char* known_last = nullptr;
+
+void forget_chain() { known_first = known_last = nullptr; }
+
 // The last block of the newest chain called name, or null.
 char* chain_last(const char* name, char* head) {
-  char* r = find(name, head);
-  if (!r) return nullptr;
+  char* first = find(name, head);
+  if (!first) return nullptr;
+  char* r = first == known_first && known_last ? known_last : first;
   for (char* n = rec_link(r); n && continuation(n); n = rec_link(n)) r = n;
+  known_first = first;
+  known_last = r;
   return r;
 }
 
@@ -89,6 +100,7 @@ char* with_room(char* rec, char* head) {
   std::memcpy(r, rec, rec_size(rec));
   rec_setlink(prev, r);
   rec_free(rec);
+  forget_chain();
   return r;
 }
 
@@ -274,16 +286,21 @@ void rm1(const char* name) {
     return;
   }
   char* r = rec_link(prev);
-  // The diversion being collected keeps its blocks and statistics record.
-  for (char* n = r; n && (n == r || belongs_before(n)); n = rec_link(n)) {
-    if (diversion_holds(n)) {
+  // The diversion being collected keeps what it is filling: a group that
+  // reaches its last closed block is left alone, and its statistics record,
+  // which may follow a definition made while it collects, ends any group.
+  char* stats = DIVERTING ? Dstats : nullptr;
+  char* held = DIVERTING && Dprev != MLINK ? Dprev : nullptr;
+  for (char* n = r; n && (n == r || (n != stats && belongs_before(n))); n = rec_link(n)) {
+    if (n == held || n == stats) {
       fprintf(stderr, "<%s> is being diverted; .rm ignored\n", name);
       return;
     }
   }
+  forget_chain();
   rec_setlink(prev, rec_link(r));
   rec_free(r);
-  for (char* n = rec_link(prev); n && belongs_before(n); n = rec_link(prev)) {
+  for (char* n = rec_link(prev); n && n != stats && belongs_before(n); n = rec_link(prev)) {
     rec_setlink(prev, rec_link(n));
     rec_free(n);
   }

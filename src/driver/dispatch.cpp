@@ -82,6 +82,7 @@ void block(void (*body)()) {
 // every level of a deep nesting.
 [[gnu::noinline]] void command_line() {
   if (char* body = macq1(LIN)) {
+    note_expansion();
     ArgRec rec;
     process(&rec);
     pbmac(body, &rec);

@@ -30,6 +30,9 @@ void putback(char c);
 void pbstr(const char* s);
 int ngetc(FILE* fp);  // next input character, -1 at end of input
 int kgetc();          // next keyboard character, -1 at end of keyboard input
+// Counts one escape expansion or macro call; ends the run when text has been
+// expanding into more text for too long without any input being read.
+void note_expansion();
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input

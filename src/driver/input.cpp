@@ -6,6 +6,14 @@
 #include "platform/platform.h"
 
 namespace {
+// Escapes expanded and macros called since the last character came from a
+// file or the keyboard.  Text that expands into itself for ever (a string
+// whose value is its own escape, a macro whose body only calls itself) would
+// otherwise run without end; past this many expansions the run ends as a
+// full push-back buffer does.
+constexpr long MAXEXPANSIONS = 1000000;
+long expansions = 0;
+
 // 1 while the keyboard line in KLINE was cut at its 510th character and the
 // rest of the typed line is still to come: no prompt before that rest.
 bool kline_continues = false;
@@ -25,6 +33,10 @@ int file_getc(FILE* fp) {
   }
 }
 }  // namespace
+
+void note_expansion() {
+  if (++expansions > MAXEXPANSIONS) exitm("Too many characters pushed back\n");
+}
 
 void putback(char c) {
   BINP = static_cast<int16_t>(BINP + 1);
@@ -70,7 +82,10 @@ int raw_next(FILE* fp) {
   else
     c = fp ? file_getc(fp) : -1;
   if (c == '\n') INPUTlns = static_cast<int16_t>(INPUTlns + 1);
-  if (c != -1) c &= 127;
+  if (c != -1) {
+    c &= 127;
+    expansions = 0;
+  }
   return c == 26 ? -1 : c;
 }
 }  // namespace

@@ -38,6 +38,7 @@ void define_answer(const char* name, const char* answer) {
 // formatted with its own format, a named string, or else the answer typed at
 // the console, which then defines the name as a string.
 void expand(char* name) {
+  note_expansion();
   if (readonly(name)) return;
   if (char* reg = find2(name, RLINK)) {
     // Payload: value, format letter, fill character, width.

@@ -127,7 +127,7 @@ void retract() {
   ++retractions;
   int16_t t = TIVAL;
   if (LIN != nullptr) {
-    if (LIN != LINE && LIN[-1] == '.') {
+    if (LIN > LINE && LIN < LINE + LINESIZE && LIN[-1] == '.') {
       // A command is running: the whole command line goes back and runs
       // again after the trap macro.
       --LIN;

@@ -12,8 +12,8 @@
 // word beginning with "." ends the sequence.  A sequence that the end of the
 // input cuts off before its end word fails like any faulty sequence, with
 // "\nGETCODE: end of input in code sequence", and nothing is defined or sent;
-// the scan position is left at the end of the last line, so that the line
-// loop finds the end of the input in its turn.
+// the current line is left empty and used up, so that the line loop finds the
+// end of the input in its turn.
 #include <cstdlib>
 #include <cstring>
 
@@ -31,7 +31,9 @@ constexpr int RECSIZE = MAXCODES + 2;
 // Reads the next input line for a sequence that goes on; 0 at end of input.
 bool nextline() {
   if (fgets3() != nullptr) return true;
-  LIN = LINE + std::strlen(LINE);
+  // No line is left: the current line is empty and used up.
+  LINE[0] = 0;
+  LIN = LINE;
   std::fputs("\nGETCODE: end of input in code sequence", stderr);
   return false;
 }

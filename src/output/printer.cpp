@@ -259,7 +259,7 @@ int16_t lbc(int16_t row, const char* s) {
     const char c = s[i];
     if (c == tf()) continue;  // the flag takes no column; its character counts
     if (c == cf()) {
-      const char d = s[i + 1];
+      const char d = i + 1 < LINESIZE ? s[i + 1] : 0;
       if (d == 0) break;
       if (d == '+') level--;
       if (d == '-') level++;

@@ -207,15 +207,19 @@ TEST(Diversions, AppendingToAPlainMacro) {
 
 TEST(Diversions, TrapCommandAndMessages) {
   init_defaults();
+  std::string longname(60, 'n');
   testing::internal::CaptureStderr();
   command(dtset, "dt 3 X");
   begin("di", 43);
+  begin(("di " + longname).c_str(), 43);  // a name must fit DNAME
+  EXPECT_EQ(DIVERTING, 0);
   begin("di A", 43);
   begin("da B", 44);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
             "No current diversion; .dt ignored.\n"
             ".de or .am is UNnamed\n"
+            "diversion name <" + longname + "> is longer than 59 characters; ignored\n"
             "Cannot nest diversions; <da B\n> ignored.\n");
   EXPECT_STREQ(DNAME, "A");
 
