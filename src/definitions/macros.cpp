@@ -125,7 +125,7 @@ void mappend(int16_t code) {
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
-  if (*p == '\n' || *p == 0) {
+  if (*p == '\n') {
     fputs(".de or .am is UNnamed\n", stderr);
     return;
   }

@@ -50,15 +50,16 @@ void put(char* line) {
     if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
     // Keep the line clear of the descent of the last line and of its own
     // ascent, counted in fractional steps.
-    int s = (VLINENO - OLDLN) * FRVAL;
+    const int steps = FRVAL > 0 ? FRVAL : 1;
+    int s = (VLINENO - OLDLN) * steps;
     int d = OLDBOT - OUTTOP + ((OLDBOT == 0 || OUTTOP == 0) ? 1 : 0);
     while (s < d) {
-      s += FRVAL;
+      s += steps;
       VLINENO = static_cast<int16_t>(VLINENO + 1);
     }
     int16_t top, bot;
     excurs(line, &top, &bot);
-    int rows = FRVAL != 0 ? (bot - top) / FRVAL : 0;
+    int rows = (bot - top) / steps;
     if (rows + VLINENO >= FOOTLOC) {
       pfoot();
       phead();

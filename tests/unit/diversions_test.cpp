@@ -12,6 +12,19 @@
 
 namespace {
 
+// The start state of a run.  init_defaults leaves the variables with fixed
+// start values alone, so what earlier tests left in them is cleared here first.
+void start_state() {
+  OUTBUF[0] = GPWBUF[0] = OUTBUF2[0] = 0;
+  OUTPOS = OUTW = OUTWRDS = OUTTOP = OUTBOT = BPOS = 0;
+  FILL = JUSTIFY = DOTJ = 1;
+  TIVAL = CEVAL = SENTENCE = DIR = 0;
+  MCNT = 1;
+  UF = XF = 0;
+  DIVERTING = 0;
+  init_defaults();
+}
+
 void command(void (*handler)(), const char* line) {
   std::snprintf(LINE, sizeof LINE, "%s\n", line);
   LIN = LINE;
@@ -74,7 +87,7 @@ TEST(Diversions, WidthOfDivertedLines) {
       {{"ab^"}, 2},
   };
   for (const auto& k : cases) {
-    init_defaults();
+    start_state();
     begin("di W", 43);
     for (const char* p : k.pieces) divert(p);
     enddiv();
@@ -84,7 +97,7 @@ TEST(Diversions, WidthOfDivertedLines) {
 }
 
 TEST(Diversions, CollectedTextAndStatistics) {
-  init_defaults();
+  start_state();
   begin("di  XX   ignored", 43);
   EXPECT_EQ(DIVERTING, 1);
   EXPECT_STREQ(DNAME, "XX");
@@ -127,7 +140,7 @@ TEST(Diversions, CollectedTextAndStatistics) {
 // Blocks are closed near 1000 bytes, always between lines, so that every
 // patch line stands on a line of its own; the chain holds the text in order.
 TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
-  init_defaults();
+  start_state();
   begin("di B", 43);
   // With lines of 123 characters the running count reaches 999 just after
   // the eighth line, before its newline.
@@ -163,7 +176,7 @@ TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
 }
 
 TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
-  init_defaults();
+  start_state();
   char* older = add_macro("OLD", "old\n");
   begin("di D", 43);
   divert("text");
@@ -185,7 +198,7 @@ TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
 }
 
 TEST(Diversions, AppendingToAPlainMacro) {
-  init_defaults();
+  start_state();
   char* m = add_macro("M", "macro line\n");
   char* other = add_macro("Z", "z\n");
   (void)other;
@@ -206,7 +219,7 @@ TEST(Diversions, AppendingToAPlainMacro) {
 }
 
 TEST(Diversions, TrapCommandAndMessages) {
-  init_defaults();
+  start_state();
   std::string longname(60, 'n');
   testing::internal::CaptureStderr();
   command(dtset, "dt 3 X");
@@ -250,7 +263,7 @@ TEST(Diversions, TrapCommandAndMessages) {
 }
 
 TEST(Diversions, OpenAtTheEndOfInput) {
-  init_defaults();
+  start_state();
   enddiv_at_end();  // nothing open: nothing said
   begin("di LATE", 43);
   divert("kept");

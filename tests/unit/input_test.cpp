@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,6 +208,51 @@ TEST(Fgets3, SelfReferenceFillsThePushBack) {
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
   rec_setlink(SLINK, rec);
   EXPECT_EXIT(lines(), testing::ExitedWithCode(1), "^Too many characters pushed back\n$");
+}
+
+// Standard input reads the given bytes.
+void stdin_of(const std::string& bytes) {
+  char path[] = "/tmp/tavix-stdin-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  FILE* f = fdopen(fd, "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  ASSERT_TRUE(std::freopen(path, "rb", stdin));
+  std::remove(path);
+}
+
+TEST(Keyboard, LongLinesArriveWhole) {
+  // A typed line longer than the keyboard buffer arrives in pieces without
+  // losing a character; the prompt comes once per typed line and again at
+  // the end of input.
+  start("");
+  stdin_of(std::string(600, 'k') + "\r\nx\n");
+  KEYBD = 'K';
+  testing::internal::CaptureStderr();
+  std::vector<int> got = drain();
+  std::string err = testing::internal::GetCapturedStderr();
+  KEYBD = 0;
+  std::vector<int> want(600, 'k');
+  want.insert(want.end(), {'\n', 'x', '\n'});
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(err, "KKK");
+  EXPECT_EQ(INPUTlns, 2);
+}
+
+TEST(Fgets3, LongAnswerIsCut) {
+  // The answer keeps 255 characters; the rest of its line is not taken as
+  // the next answer.
+  start("\\q\\\n\\q2\\\n");
+  stdin_of(std::string(300, 'a') + "\nnext\n");
+  testing::internal::CaptureStderr();
+  lines();
+  testing::internal::GetCapturedStderr();
+  char* q = find2("q", SLINK);
+  char* q2 = find2("q2", SLINK);
+  ASSERT_TRUE(q && q2);
+  EXPECT_EQ(std::string(q), std::string(255, 'a'));
+  EXPECT_STREQ(q2, "next");
 }
 
 struct ProcessCase {
