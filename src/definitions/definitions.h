@@ -44,7 +44,11 @@ void dashes();
 
 // ---- macros.cpp
 void mappend(int16_t code);
+// Appends the next patch line to text and hands its name out in PN; when the
+// 16129 names are used up the run ends ("apatch(): no more patch names").
 void apatch(char* text);
+// Patches the last block of the named chain (given room for the line first)
+// and returns it; null when no macro has the name.
 char* mpatch(const char* name, char* head);
 char* find(const char* name, char* head);
 char* findany(const char* name);

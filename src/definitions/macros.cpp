@@ -88,13 +88,14 @@ char* before(char* rec, char* head) {
 }
 
 // Makes sure that rec has room for a patch line after its text; a record
-// without the spare bytes is replaced by a larger copy.  Returns the record.
+// without the spare bytes is replaced by a larger copy.  Returns the record,
+// or null if it has no room and is not in the list.
 char* with_room(char* rec, char* head) {
   char* text = rec_payload(rec);
   size_t need = static_cast<size_t>(text - rec) + std::strlen(text) + 1 + PATCHLEN;
   if (rec_size(rec) >= need) return rec;
   char* prev = before(rec, head);
-  if (!prev) return rec;  // not in the list: left alone by the caller's check
+  if (!prev) return nullptr;
   char* r = rec_alloc(need);
   if (!r) exitm("mappend(): cannot malloc\n");
   std::memcpy(r, rec, rec_size(rec));
@@ -146,8 +147,8 @@ void mappend(int16_t code) {
     }
     return;
   }
+  if (last) last = mpatch(name, MLINK);
   if (last) {
-    last = mpatch(name, MLINK);
     prev = last;
     block_start(PN);
     count = 9;
@@ -201,6 +202,7 @@ char* mpatch(const char* name, char* head) {
   char* r = chain_last(name, head);
   if (!r) return nullptr;
   r = with_room(r, head);
+  if (!r) return nullptr;
   apatch(rec_payload(r));
   return r;
 }

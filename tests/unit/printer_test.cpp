@@ -46,16 +46,14 @@ class Printer : public ::testing::Test {
     std::rewind(tmp_);
     int c;
     while ((c = std::fgetc(tmp_)) != EOF) s.push_back(static_cast<char>(c));
-    std::rewind(tmp_);
+    std::fseek(tmp_, 0, SEEK_END);  // further output is appended
     return s;
   }
   std::string print(const char* line, int numbered = 0) {
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", line);
     long start = std::ftell(tmp_);
     printout(numbered);
-    std::string all = bytes();
-    std::fseek(tmp_, 0, SEEK_END);
-    return all.substr(static_cast<size_t>(start));
+    return bytes().substr(static_cast<size_t>(start));
   }
   FILE* tmp_ = nullptr;
   FILE* saved_ = nullptr;
@@ -251,7 +249,6 @@ TEST_F(Printer, LineNumbers) {
     long start = std::ftell(tmp_);
     printout(1);
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.ln;
-    std::fseek(tmp_, 0, SEEK_END);
     EXPECT_EQ(LN, k.ln + 1);
   }
   // Titles are neither shifted nor counted.
