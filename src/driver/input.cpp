@@ -90,32 +90,34 @@ int raw_next(FILE* fp) {
 }
 }  // namespace
 
-int ngetc(FILE* fp) {
-  int c;
+namespace {
+// The next character before the carriage-return rule: the top of the push-back
+// stack (as a signed character), else the keyboard or the file.
+int next_char(FILE* fp) {
   if (BINP > 0) {
-    c = BACKBUF[BINP];
+    int c = BACKBUF[BINP];
     BINP = static_cast<int16_t>(BINP - 1);
-  } else {
-    c = raw_next(fp);
+    return c;
   }
+  return raw_next(fp);
+}
+}  // namespace
+
+int ngetc(FILE* fp) {
+  int c = next_char(fp);
   if (c == 26 || c == -1) return -1;
   if (c != 13) return c;
-  // A carriage return followed by a newline reads as the newline; any other
-  // character after it is read next.  Pushed-back text is looked at in place.
-  if (BINP > 0) {
-    if (BACKBUF[BINP] != '\n') return 13;
-    BINP = static_cast<int16_t>(BINP - 1);
-    return '\n';
-  }
-  // From the keyboard or a file (where a return can only come from a byte
-  // 141 with its high bit cleared): a run of returns followed by a newline is
-  // one newline; otherwise the returns after the first and the character that
-  // ended the run are pushed back, the end of input as the byte 255.
+  // A carriage return is looked at together with what follows it, which is
+  // read by the same rule: a run of returns followed by a newline, wherever
+  // its characters come from, reads as that newline.  Otherwise the returns
+  // after the first and the character that ended the run go back into the
+  // input, the end of input as the byte 255, and one return is delivered.
+  // The run is read in a loop, so a long run costs no call depth.
   int runs = 0;
   int next;
-  while ((next = raw_next(fp)) == 13) runs++;
+  while ((next = next_char(fp)) == 13) runs++;
   if (next == '\n') return '\n';
-  putback(static_cast<char>(next));
+  putback(static_cast<char>(next == 26 ? -1 : next));
   while (runs-- > 0) putback(13);
   return 13;
 }
