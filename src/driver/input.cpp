@@ -88,9 +88,7 @@ int raw_next(FILE* fp) {
   }
   return c == 26 ? -1 : c;
 }
-}  // namespace
 
-namespace {
 // The next character before the carriage-return rule: the top of the push-back
 // stack (as a signed character), else the keyboard or the file.
 int next_char(FILE* fp) {

@@ -154,10 +154,13 @@ void retract() {
       pbstr(GPWBUF);
       GPWBUF[0] = '\0';
     } else if (FILL != 0 && CEVAL == 0) {
+      // The words collected so far stay pending: a line being output by Brk
+      // is cleared by Brk itself, and words still waiting for their line
+      // (a .sp that reached a trap) are output after the trap as after any
+      // spacing.
       pbstr(LIN);
       LIN = LINE;
       LINE[0] = '\0';
-      OUTPOS = 0;
     }
   }
   pbcmd("ti", t);
@@ -173,7 +176,16 @@ void pbcmd(const char* name, int16_t n) {
 }
 
 // Headers and footers are laid out in environment 1.  The live state is parked
-// in the slot of the current environment and comes back from there.
+// in the slot of the current environment and comes back from there.  While
+// environment 1 itself is current, its slot holds the parked state, so the
+// title's changes (print modes, extent) are not saved over it.
+static void title_env_end(int16_t ev) {
+  if (ev == 1)
+    chgenv(-1, 1);
+  else
+    chgenv(1, ev);
+}
+
 void phead() {
   VLINENO = -1;
   setTRAP();
@@ -199,7 +211,7 @@ void phead() {
     else
       puttl3(EHEAD, EH2, EH3, CURPAG, pagfmt_word(), pagfmt_width());
   }
-  chgenv(1, ev);
+  title_env_end(ev);
   VLINENO = static_cast<int16_t>(M1VAL[0] + M2VAL[0]);
 }
 
@@ -227,5 +239,5 @@ void pfoot() {
   FPLINENO = PLINENO = 0;
   OLDBOT = 0;
   OLDLN = -1;
-  chgenv(1, ev);
+  title_env_end(ev);
 }
