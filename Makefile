@@ -5,12 +5,14 @@ BUILD ?= build
 
 .PHONY: all demo test asan-test regen clean
 
+# Build messages go to standard error, so that `make demo > memo.prn` keeps
+# only the formatted bytes on standard output.
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD) -j$(JOBS)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >&2
+	@cmake --build $(BUILD) -j$(JOBS) >&2
 
 demo: all
-	cd examples && ../$(BUILD)/tavix sample.txt
+	@cd examples && ../$(BUILD)/tavix sample.txt
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

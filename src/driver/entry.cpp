@@ -107,7 +107,7 @@ void input_file(const char* name) {
   // The name field keeps at most 59 characters; the file is opened by its
   // whole name.
   std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
-  ifp = std::fopen(name, "r");
+  ifp = open_input(name);
   if (!ifp) {
     std::fprintf(stderr, "can't open <%s>\n", name);
     return;

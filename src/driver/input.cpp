@@ -51,13 +51,16 @@ void pbstr(const char* s) {
 }
 
 int kgetc() {
-  if (*KPTR == 0) {
+  // A piece that holds nothing (a typed NUL byte ends the text of a line) is
+  // passed over and the next one read; a loop, so that no input costs depth.
+  while (*KPTR == 0) {
     if (!kline_continues) std::fprintf(stderr, "%c", KEYBD);
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
     int got = read_line(KLINE, KLINESIZE - 1);
     if (got == LINE_EOF) {
       kline_continues = false;
+      KPTR = KLINE;
       return -1;
     }
     kline_continues = got == LINE_PARTIAL;
@@ -68,7 +71,6 @@ int kgetc() {
       e[1] = 0;
     }
     KPTR = KLINE;
-    if (*KPTR == 0) return kgetc();  // a piece can't be empty, but be safe
   }
   return *KPTR++;
 }

@@ -1,4 +1,7 @@
 // files.cpp -- file names: the output argument and the names of .so files.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -27,9 +30,19 @@ FILE* open_file(const std::string& name) {
 }  // namespace
 
 FILE* open_output(const char* name) {
-  if (same_nocase(name, "prn")) return std::fopen(PRINTER_DEVICE, "wb");
+  if (same_nocase(name, "prn")) {
+    // The device is written to only when it is there: a missing printer is
+    // an error, not a reason to create a plain file in its place.
+    int fd = open(PRINTER_DEVICE, O_WRONLY | O_TRUNC);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "wb");
+    if (!f) close(fd);
+    return f;
+  }
   return std::fopen(name, "wb");
 }
+
+FILE* open_input(const char* name) { return open_file(name); }
 
 FILE* open_source(const char* upper, const char* written) {
   if (FILE* f = open_file(upper)) return f;

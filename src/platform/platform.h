@@ -1,6 +1,7 @@
 // platform.h -- the layer over what this system lacks of the original machine.
 //
-//   files.cpp    open_output (the printer device name), open_source (matching an
+//   files.cpp    open_output (the printer device name), open_input (a document
+//                named on the command line), open_source (matching an
 //                upper-cased source name on a case-sensitive file system)
 //   console.cpp  wait_key (the page pause), read_line and discard_line
 //                (standard input lines, read as DOS text)
@@ -13,9 +14,12 @@
 constexpr const char* PRINTER_DEVICE = "/dev/lp0";
 
 // Opens the output named on the command line for writing in binary mode
-// (created or truncated); the name "prn", in any case, opens PRINTER_DEVICE.
-// Null on failure.
+// (created or truncated); the name "prn", in any case, opens PRINTER_DEVICE,
+// which must exist (it is never created).  Null on failure.
 FILE* open_output(const char* name);
+// Opens a document named on the command line for reading; null when it can't
+// be opened or names a directory.
+FILE* open_input(const char* name);
 // Opens a source file for reading: the upper-cased name if such a file exists,
 // else the name as written, else a file of its directory whose name matches
 // the last part of the name without regard to case (the first such name in
