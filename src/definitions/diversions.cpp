@@ -23,6 +23,12 @@ constexpr int PATCHLEN = 4;       // '.', two name bytes, newline
 constexpr int SPARE = 4;          // room for one patch line after a block's text
 constexpr int TRAPMACSIZE = LINESIZE;
 constexpr size_t STATSIZE = sizeof(char*) + 2 + DS_TRAPMAC + TRAPMACSIZE;
+// A statistics record ends with this byte, just past its trap macro field.
+// No macro block can end with it (every block ends with its text's zero byte
+// or with zeroed spare bytes), so a macro that happens to be called 0x7F is
+// never taken for statistics.
+constexpr size_t STATRECSIZE = STATSIZE + 1;
+constexpr char STATMARK = static_cast<char>(0xFF);
 
 // Set while the first block of a new diversion is still in the work area:
 // it then has no place in MLINK yet.
@@ -35,13 +41,15 @@ char* stage_limit() { return Dbuff + sizeof Dbuff - PATCHLEN - 2; }
 
 bool is_stats(char* rec) {
   const char* n = rec_name(rec);
-  return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0 && rec_size(rec) >= STATSIZE;
+  return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0 &&
+         rec_size(rec) == STATRECSIZE && rec[STATSIZE] == STATMARK;
 }
 
 // A fresh statistics record: width 0, no lines, no trap set.
 char* new_stats(const char* who) {
-  char* r = rec_alloc(STATSIZE);
+  char* r = rec_alloc(STATRECSIZE);
   if (!r) exitm(who);
+  r[STATSIZE] = STATMARK;
   char* n = rec_name(r);
   n[0] = 0x7F;
   n[1] = 0;
@@ -187,9 +195,10 @@ void dappend(int16_t code) {
   name[n] = 0;
   std::strcpy(DNAME, name);
 
-  if (code == 44 && find(name, MLINK)) {
-    // Continue the chain: a patch line on its last block calls the new one.
-    char* last = mpatch(name, MLINK);
+  // .da of a known name continues its chain: a patch line on its last block
+  // calls the new one.
+  char* last = code == 44 && find(name, MLINK) ? mpatch(name, MLINK) : nullptr;
+  if (last) {
     start_block(PN);
     Dprev = last;
     first_open = false;

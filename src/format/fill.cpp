@@ -239,7 +239,7 @@ int16_t trunc_bl(char* s) {
 }
 
 void OUTcat(const char* s) {
-  int pos = OUTPOS < 0 ? 0 : OUTPOS;
+  int pos = OUTPOS < 0 ? 0 : OUTPOS > LAST ? LAST : OUTPOS;
   int k = 0;
   while (s[k] != '\0' && pos + k < LAST) {
     OUTBUF[pos + k] = s[k];

@@ -117,7 +117,8 @@ void need(int16_t n) {
     }
     return;
   }
-  if (TRAPLOC - n > VLINENO || TRAPLOC < VLINENO) return;
+  // The lines left are counted in 16 bits, as every position on the page.
+  if (static_cast<int16_t>(TRAPLOC - n) > VLINENO || TRAPLOC < VLINENO) return;
   Brk();
   space(135);
   CURPAG = static_cast<int16_t>(CURPAG + 1);

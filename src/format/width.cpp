@@ -22,6 +22,7 @@ namespace {
 int16_t pagenum_width(int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
   char buf[128];
   int16_t k = itoC(pagenum, buf, fmt, 0);
+  if (fmtwidth > LINESIZE - 1) fmtwidth = LINESIZE - 1;  // as itoC pads at most
   return k >= fmtwidth ? k : fmtwidth;
 }
 
@@ -30,14 +31,17 @@ int16_t pagenum_width(int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
 int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
   const char tf = static_cast<char>(TFVAL[0]);
   const char cf = static_cast<char>(CFVAL[0]);
-  int c = 0, m = 0, v = 0, top = 0, bottom = 0;
-  int saved[3] = {-255, -255, -255};
+  // Columns and levels are 16-bit counts: a string of many page numbers in a
+  // wide format runs the column past 32767, and it then wraps below the
+  // furthest column and the string is malformed.
+  int16_t c = 0, m = 0, v = 0, top = 0, bottom = 0;
+  int16_t saved[3] = {-255, -255, -255};
   bool bad = false;
 
   for (const char* p = s; *p != '\0' && !bad; ++p) {
     char x = *p;
     if (x == '#') {
-      c += pagenum >= 0 ? pagenum_width(pagenum, fmt, fmtwidth) : 1;
+      c = static_cast<int16_t>(c + (pagenum >= 0 ? pagenum_width(pagenum, fmt, fmtwidth) : 1));
     } else if (x != tf && x != cf) {
       // Blanks and control characters (1..32) break a word.  Bytes 128 to 255
       // are printable characters of one column, in words as in lines.
@@ -45,7 +49,7 @@ int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t 
       if (inword != 0 && u <= 32)
         bad = true;
       else
-        c += 1;
+        c = static_cast<int16_t>(c + 1);
     } else if (x == tf) {
       // The flag has no width; the character it translates is measured when
       // the scan reaches it.
@@ -63,14 +67,14 @@ int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t 
         case ')': if (m < c) m = c; c = saved[0]; break;
         case ']': if (m < c) m = c; c = saved[1]; break;
         case '}': if (m < c) m = c; c = saved[2]; break;
-        case '+': --v; if (v < top) top = v; break;
-        case '-': ++v; if (v > bottom) bottom = v; break;
+        case '+': v = static_cast<int16_t>(v - 1); if (v < top) top = v; break;
+        case '-': v = static_cast<int16_t>(v + 1); if (v > bottom) bottom = v; break;
         case 'B': case 'b': case 'D': case 'd':
         case 'U': case 'u': case 'X': case 'x':
           break;
         case 'H': case 'h':
           if (m < c) m = c;
-          if (c == 0) bad = true; else --c;
+          if (c == 0) bad = true; else c = static_cast<int16_t>(c - 1);
           break;
         default:
           if (y < 32 || CPTR[y - 32] == nullptr) bad = true;
@@ -83,11 +87,11 @@ int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t 
   if (!bad && v != 0) bad = true;
   if (!bad) {
     if (inword != 0) {
-      WTOP = static_cast<int16_t>(top);
-      WBOT = static_cast<int16_t>(bottom);
+      WTOP = top;
+      WBOT = bottom;
     } else {
-      LTOP = static_cast<int16_t>(top);
-      LBOT = static_cast<int16_t>(bottom);
+      LTOP = top;
+      LBOT = bottom;
     }
     if (c < m) bad = true;
   }
@@ -95,5 +99,5 @@ int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t 
     fprintf(stderr, "STRLN4:<%s> is illegally formed\n", s);
     return static_cast<int16_t>(strlen(s));
   }
-  return static_cast<int16_t>(c);
+  return c;
 }

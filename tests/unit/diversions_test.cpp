@@ -216,6 +216,29 @@ TEST(Diversions, AppendingToAPlainMacro) {
   ASSERT_TRUE(is_stats(st));
   EXPECT_EQ(get16(rec_payload(st) + DS_LINES), 1);
   EXPECT_EQ(get16(rec_payload(st) + DS_WIDTH), 8);
+
+  // A macro named 0x7F behind the chain, as large as a statistics record, is
+  // still a macro: .da leaves it alone and gives the chain a record of its own.
+  start_state();
+  std::string body(300, 'x');
+  char* del = add_macro("\x7F", body.c_str());
+  char* n = add_macro("N", "n\n");
+  begin("da N", 44);
+  EXPECT_EQ(DLINES, 0);
+  EXPECT_EQ(DWIDTH, 0);
+  divert("abc");
+  divert("\n");
+  DLINES++;
+  enddiv();
+  v = chain("N");
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0], n);
+  st = rec_link(v[1]);
+  ASSERT_NE(st, del);
+  ASSERT_TRUE(is_stats(st));
+  EXPECT_EQ(get16(rec_payload(st) + DS_LINES), 1);
+  EXPECT_EQ(rec_link(st), del);
+  EXPECT_EQ(rec_payload(del), body);
 }
 
 TEST(Diversions, TrapCommandAndMessages) {

@@ -24,6 +24,15 @@ FILE* input_of(const std::string& bytes) {
 // Fresh input state reading the given file bytes.
 void start(const std::string& bytes) {
   init_defaults();
+  // State that init_defaults leaves alone and other tests may have changed.
+  FILL = JUSTIFY = DOTJ = 1;
+  dotO = 0;
+  VLINENO = -1;
+  CURPAG = 0;
+  NEWPAG = 1;
+  DIVERTING = 0;
+  PAGFMT[0] = PAGFMT[1] = ' ';
+  put16(PAGFMT + 2, 1);
   BACKBUF = BACKBUF0;
   BBSIZ = BACKSIZE;
   BINP = 0;
@@ -240,6 +249,20 @@ TEST(Keyboard, LongLinesArriveWhole) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(err, "KKK");
   EXPECT_EQ(INPUTlns, 2);
+}
+
+TEST(Keyboard, NulBytesEndTheTextOfALine) {
+  // A typed NUL ends what the line delivers; a long run of them, spread over
+  // many pieces, yields one empty line and no extra prompt.
+  start("");
+  stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') + "\nx\n");
+  KEYBD = 'K';
+  testing::internal::CaptureStderr();
+  std::vector<int> got = drain();
+  std::string err = testing::internal::GetCapturedStderr();
+  KEYBD = 0;
+  EXPECT_EQ(got, (std::vector<int>{'a', 'b', '\n', '\n', 'x', '\n'}));
+  EXPECT_EQ(err, "KKKK");
 }
 
 TEST(Fgets3, LongAnswerIsCut) {

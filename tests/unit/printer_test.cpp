@@ -101,6 +101,7 @@ TEST_F(Printer, PassStructure) {
       {"^Xab^x", "ab\r--\r\r"},
       {"^U^Xab^x^u", "ab\r--\r__\r\r"},      // cross-out row before underline row
       {"a^Ub^uc", "abc\r _\r\r"},
+      {"ab^H^H^Uc^u", "ab\rc\r\r"},      // marks are made in a strike's first pass only
       {"^B^Ua^u^b", "a\r_\ra\r_\ra\r_\r\r"},  // each strike has its underline row
       {"a^(bc^)__", "abc\r __\r\r"},         // column save and restore
       {"ab^[^Hx^]c", "abc\r x\r\r"},
@@ -120,6 +121,27 @@ TEST_F(Printer, PassStructure) {
     EXPECT_EQ(DPOS, -1) << k.line;
     EXPECT_EQ(UCOL, -1) << k.line;
   }
+}
+
+TEST(PrinterLbc, CountsWhatARowCanPrint) {
+  init_defaults();
+  struct {
+    int16_t row;
+    const char* s;
+    int16_t n;
+  } cases[] = {
+      {0, "ab c", 3},
+      {0, "~ab", 2},           // the flag itself takes no column
+      {0, "~~a", 1},
+      {-1, "a^+b^-c", 1},      // only the raised character
+      {0, "a^+b^-c", 3},       // the raised row counts as above
+      {0, "a^-b", 1},
+      {1, "a^-b", 2},
+      {9, "a^Bb^", 2},         // pairs never count; a trailing "^" ends the count
+      {0, "^^a", 1},
+      {0, "a\xfe\x01\tb", 3},  // high bytes count, control characters do not
+  };
+  for (auto& k : cases) EXPECT_EQ(lbc(k.row, k.s), k.n) << k.row << " " << k.s;
 }
 
 TEST_F(Printer, ModesLeftOnCarryToTheNextLine) {
@@ -188,6 +210,53 @@ TEST_F(Printer, RaisedRowsWithFrvalAboveTwo) {
   EXPECT_EQ(FPLINENO, 3);
 }
 
+// The feeds of the mode the printer is in come first, so that a motion needs
+// at most one switch; a switch needs its string and fractional steps.
+TEST_F(Printer, PadvOrderOfFeeds) {
+  struct {
+    int16_t frval, frq, p, fp, v, fv;
+    bool fr, wh;
+    const char* out;
+    int16_t frq_after, p_after, fp_after;
+  } cases[] = {
+      {2, 0, 0, 0, 2, 1, true, true, "\n\nF2\n", 1, 2, 1},   // whole lines, then switch
+      {2, 1, 0, 1, 2, 0, true, true, "\nW1\n", 0, 2, 0},      // steps, then switch back
+      {2, 1, 0, 0, 1, 0, true, false, "\n", 1, 1, 0},         // no whole-line string
+      {3, 0, 1, 2, 2, 1, true, true, "F2\n\n", 1, 2, 1},      // two steps over a line end
+      {1, 0, 0, 0, 0, 3, true, true, "\n\n\n", 0, 3, 0},      // one step per line: no switch
+      {2, 0, 0, 0, 0, 1, false, true, "\n", 0, 0, 1},         // no fractional string
+  };
+  for (auto& k : cases) {
+    FRVAL = k.frval;
+    FRQ = k.frq;
+    PLINENO = k.p;
+    FPLINENO = k.fp;
+    VLINENO = k.v;
+    FVLINENO = k.fv;
+    FRSTRING = k.fr ? REC_FR : nullptr;
+    WHSTRING = k.wh ? REC_WH : nullptr;
+    long start = std::ftell(tmp_);
+    padv();
+    EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.v << "." << k.fv;
+    EXPECT_EQ(FRQ, k.frq_after) << k.v << "." << k.fv;
+    EXPECT_EQ(PLINENO, k.p_after) << k.v << "." << k.fv;
+    EXPECT_EQ(FPLINENO, k.fp_after) << k.v << "." << k.fv;
+  }
+}
+
+// The number is printed after the passes of the baseline row, not of a
+// raised row, and before the final pass.
+TEST_F(Printer, LineNumberFollowsTheBaselineRow) {
+  FRVAL = 2;
+  FRSTRING = REC_FR;
+  VLINENO = 1;
+  OLDBOT = 0;
+  NUMBERING = 1;
+  LN = 7;
+  EXPECT_EQ(print("a^+2^-", 1), "F2\n     2\r\n    a\r  7\r");
+  EXPECT_EQ(LN, 8);
+}
+
 TEST_F(Printer, PaperNeverMovesUp) {
   VLINENO = 3;
   OLDBOT = 0;
@@ -197,6 +266,16 @@ TEST_F(Printer, PaperNeverMovesUp) {
   testing::internal::CaptureStderr();
   padv();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
+  EXPECT_EQ(PLINENO, 3);
+  // The refused distance is applied to the virtual position instead.
+  FRVAL = 2;
+  VLINENO = 1;
+  FVLINENO = 1;
+  testing::internal::CaptureStderr();
+  padv();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
+  EXPECT_EQ(VLINENO, -2);
+  EXPECT_EQ(FVLINENO, 0);
   EXPECT_EQ(PLINENO, 3);
   EXPECT_EQ(bytes(), "\n\n\na\r\r");
 }

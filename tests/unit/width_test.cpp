@@ -120,6 +120,14 @@ TEST(Width, PageNumberInTitles) {
   EXPECT_EQ(strln4("Page #", 0, 12, ' ', 1), 7);
   // Padded to a width of 4.
   EXPECT_EQ(strln4("#", 0, 12, '0' << 8 | ' ', 4), 4);
+  // 129 page numbers 254 columns wide still count; 130 run the 16-bit column
+  // past 32767, and the title is malformed.
+  std::string many(129, '#');
+  EXPECT_EQ(strln4(many.c_str(), 0, 1, '0' << 8 | ' ', 254), 129 * 254);
+  many += '#';
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(strln4(many.c_str(), 0, 1, '0' << 8 | ' ', 254), 130);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "STRLN4:<" + many + "> is illegally formed\n");
 }
 
 TEST(Width, HighBytesArePrintable) {
