@@ -119,10 +119,12 @@ TEST(Transfer, PiecesUpToDelimiterNewlineOrEnd) {
   EXPECT_EQ(s, word + 4);
 }
 
-// Puts a record in front of a list, as the definition commands do.
-char* add(char* head, const char* name, const char* payload) {
+// Puts a record in front of a list, as the definition commands do; spare is
+// the room left after the payload (4 in a macro block closed at its end, none
+// in one closed by a split).
+char* add(char* head, const char* name, const char* payload, size_t spare = 4) {
   size_t n = std::strlen(name), p = std::strlen(payload);
-  char* r = rec_alloc(sizeof(char*) + n + 1 + p + 1 + 4);
+  char* r = rec_alloc(sizeof(char*) + n + 1 + p + 1 + spare);
   std::memcpy(rec_name(r), name, n + 1);
   std::memcpy(rec_name(r) + n + 1, payload, p + 1);
   rec_setlink(r, rec_link(head));
@@ -186,6 +188,32 @@ TEST(Lists, RemovalTakesContinuationsAndStatistics) {
   add(MLINK, "newer", "n\n");
   rm1("div");
   EXPECT_EQ(names(MLINK), (std::vector<std::string>{"newer", "older"}));
+}
+
+TEST(Lists, PatchGoesOnTheLastBlockOfTheChain) {
+  init_defaults();
+  const char start[5] = {'.', '\xfe', '\xfe', '\n', 0};
+  std::memcpy(PatchName, start, sizeof start);
+  add(MLINK, "older", "o\n");
+  char* stats = add(MLINK, "\x7f", "");
+  add(MLINK, "\xfe\xfd", "c\n", 0);  // last block, without spare bytes
+  add(MLINK, "\xfe\xfe", "b\n.\xfe\xfd\n", 0);
+  char* first = add(MLINK, "m", "a\n.\xfe\xfe\n", 0);
+  EXPECT_EQ(mpatch("none", MLINK), nullptr);
+
+  // The walk passes the continuation blocks and stops before the statistics
+  // record; the block is given room for the patch line in a larger copy that
+  // takes its place in the list.
+  char* last = mpatch("m", MLINK);
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(rec_name(last), "\xfe\xfd");
+  EXPECT_STREQ(rec_payload(last), "c\n.\xfe\xfe\n");
+  EXPECT_STREQ(PN, "\xfe\xfe");
+  EXPECT_EQ(rec_link(last), stats);
+  EXPECT_EQ(rec_link(rec_link(first)), last);
+  EXPECT_EQ(names(MLINK),
+            (std::vector<std::string>{"m", "\xfe\xfe", "\xfe\xfd", "\x7f", "older"}));
+  std::memcpy(PatchName, start, sizeof start);
 }
 
 TEST(PatchNames, SequenceAndEnd) {
