@@ -133,10 +133,13 @@ void retract() {
       // A command is running: the whole command line goes back and runs
       // again after the trap macro.
       --LIN;
-    } else if (FILL != 0) {
+    } else if (FILL != 0 && GPWBUF[0] != '\0') {
       // The words already taken off the line have left blanks at its start;
       // they are removed.  The indent stays as it is: the trap macro's first
-      // line keeps the indent in force.
+      // line keeps the indent in force.  Without a word being placed, the
+      // trap was sprung by the break at the start of the line, before any
+      // word was taken: its leading white space is still the paragraph's
+      // indent and comes back with it.
       char* p;
       lead_indent(LIN, &p);
       memmove(LIN, p, strlen(p) + 1);
