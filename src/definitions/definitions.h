@@ -37,6 +37,8 @@ void put16(char* p, int16_t v);
 
 // ---- strings.cpp
 void insert();
+// A new string record in front of SLINK; ends the run with nomem without heap.
+void newstring(const char* name, const char* value, const char* nomem);
 char* find2(const char* name, char* head);
 int transfer(char** s, char** d, char c);
 void showit();

@@ -50,8 +50,15 @@ void insert() {
     fprintf(stderr, "%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
     fprintf(stderr, "...now it is defined to be <%s>\n", value);
   }
+  newstring(name, value, "insert(): cannot malloc\n");
+}
+
+// Puts a string record of the name and value in front of the string list; the
+// run ends with nomem when the heap is exhausted.
+void newstring(const char* name, const char* value, const char* nomem) {
+  size_t nlen = std::strlen(name), vlen = std::strlen(value);
   char* r = rec_alloc(sizeof(char*) + nlen + 1 + vlen + 1);
-  if (!r) exitm("insert(): cannot malloc\n");
+  if (!r) exitm(nomem);
   rec_setlink(r, rec_link(SLINK));
   std::memcpy(rec_name(r), name, nlen + 1);
   std::memcpy(rec_name(r) + nlen + 1, value, vlen + 1);

@@ -22,18 +22,6 @@ void push_number(int v) {
   pbstr(buf);
 }
 
-// Defines the name as a named string with the answer as its value, in front
-// of the string list.
-void define_answer(const char* name, const char* answer) {
-  size_t nlen = std::strlen(name), alen = std::strlen(answer);
-  char* rec = rec_alloc(sizeof(char*) + nlen + 1 + alen + 1);
-  if (!rec) exitm("fgets3(): cannot malloc\n");
-  rec_setlink(rec, rec_link(SLINK));
-  std::memcpy(rec_name(rec), name, nlen + 1);
-  std::memcpy(rec_name(rec) + nlen + 1, answer, alen + 1);
-  rec_setlink(SLINK, rec);
-}
-
 // Pushes back the value of an escape name: a read-only name, a register
 // formatted with its own format, a named string, or else the answer typed at
 // the console, which then defines the name as a string.
@@ -41,12 +29,8 @@ void expand(char* name) {
   note_expansion();
   if (readonly(name)) return;
   if (char* reg = find2(name, RLINK)) {
-    // Payload: value, format letter, fill character, width.
     char buf[LINESIZE + 64];
-    int16_t fmt = static_cast<int16_t>((reg[2] & 0xFF) | ((reg[3] & 0xFF) << 8));
-    int16_t width = get16(reg + 4);
-    if (width > LINESIZE) width = LINESIZE;  // the buffer holds any line-sized width
-    itoC(get16(reg), buf, fmt, width);
+    regfmt(reg, buf);
     pbstr(buf);
     return;
   }
@@ -57,7 +41,7 @@ void expand(char* name) {
   std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
   char answer[NAMEMAX + 1];
   if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
-  define_answer(name, answer);
+  newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);
 }
 
