@@ -8,52 +8,37 @@
 
 namespace {
 
+// The variables of an environment, each beside its four save slots: the
+// numbers, the 255-byte buffers (copied whole) and the line-spacing stack.
+struct Number {
+  int16_t* live;
+  int16_t* slots;
+};
+const Number numbers[] = {
+    {&MCNT, MCNTs},       {&XF, XFs},           {&UF, UFs},
+    {&FILL, FILLs},       {&JUSTIFY, JUSTIFYs}, {&TIVAL, TIVALs},
+    {&CEVAL, CEVALs},     {&OUTPOS, OUTPOSs},   {&OUTW, OUTWs},
+    {&OUTWRDS, OUTWRDSs}, {&OUTTOP, OUTTOPs},   {&OUTBOT, OUTBOTs},
+    {&BPOS, BPOSs},       {&SENTENCE, SENTENCEs}, {&INVAL, INVALs},
+    {&RMVAL, RMVALs},
+};
+struct Buffer {
+  char* live;
+  char (*slots)[LINESIZE];
+};
+const Buffer buffers[] = {
+    {RULER, RULERs}, {OUTBUF, OUTBUFs}, {GPWBUF, GPWBUFs}, {OUTBUF2, OUTBUF2s}};
+
 void save_to(int s) {
-  MCNTs[s] = MCNT;
-  XFs[s] = XF;
-  UFs[s] = UF;
-  FILLs[s] = FILL;
-  JUSTIFYs[s] = JUSTIFY;
-  TIVALs[s] = TIVAL;
-  CEVALs[s] = CEVAL;
-  std::memcpy(RULERs[s], RULER, LINESIZE);
-  std::memcpy(OUTBUFs[s], OUTBUF, LINESIZE);
-  std::memcpy(GPWBUFs[s], GPWBUF, LINESIZE);
-  std::memcpy(OUTBUF2s[s], OUTBUF2, LINESIZE);
-  OUTPOSs[s] = OUTPOS;
-  OUTWs[s] = OUTW;
-  OUTWRDSs[s] = OUTWRDS;
-  OUTTOPs[s] = OUTTOP;
-  OUTBOTs[s] = OUTBOT;
-  BPOSs[s] = BPOS;
-  SENTENCEs[s] = SENTENCE;
+  for (const Number& n : numbers) n.slots[s] = *n.live;
+  for (const Buffer& b : buffers) std::memcpy(b.slots[s], b.live, LINESIZE);
   std::memcpy(LSVALs[s], LSVAL, sizeof LSVAL);
-  INVALs[s] = INVAL;
-  RMVALs[s] = RMVAL;
 }
 
 void load_from(int s) {
-  MCNT = MCNTs[s];
-  XF = XFs[s];
-  UF = UFs[s];
-  FILL = FILLs[s];
-  JUSTIFY = JUSTIFYs[s];
-  TIVAL = TIVALs[s];
-  CEVAL = CEVALs[s];
-  std::memcpy(RULER, RULERs[s], LINESIZE);
-  std::memcpy(OUTBUF, OUTBUFs[s], LINESIZE);
-  std::memcpy(GPWBUF, GPWBUFs[s], LINESIZE);
-  std::memcpy(OUTBUF2, OUTBUF2s[s], LINESIZE);
-  OUTPOS = OUTPOSs[s];
-  OUTW = OUTWs[s];
-  OUTWRDS = OUTWRDSs[s];
-  OUTTOP = OUTTOPs[s];
-  OUTBOT = OUTBOTs[s];
-  BPOS = BPOSs[s];
-  SENTENCE = SENTENCEs[s];
+  for (const Number& n : numbers) *n.live = n.slots[s];
+  for (const Buffer& b : buffers) std::memcpy(b.live, b.slots[s], LINESIZE);
   std::memcpy(LSVAL, LSVALs[s], sizeof LSVAL);
-  INVAL = INVALs[s];
-  RMVAL = RMVALs[s];
 }
 
 }  // namespace
