@@ -9,21 +9,9 @@
 
 #include "definitions/definitions.h"
 #include "format/format.h"
+#include "start_state.h"
 
 namespace {
-
-// The start state of a run.  init_defaults leaves the variables with fixed
-// start values alone, so what earlier tests left in them is cleared here first.
-void start_state() {
-  OUTBUF[0] = GPWBUF[0] = OUTBUF2[0] = 0;
-  OUTPOS = OUTW = OUTWRDS = OUTTOP = OUTBOT = BPOS = 0;
-  FILL = JUSTIFY = DOTJ = 1;
-  TIVAL = CEVAL = SENTENCE = DIR = 0;
-  MCNT = 1;
-  UF = XF = 0;
-  DIVERTING = 0;
-  init_defaults();
-}
 
 void command(void (*handler)(), const char* line) {
   std::snprintf(LINE, sizeof LINE, "%s\n", line);

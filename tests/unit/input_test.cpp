@@ -10,6 +10,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "start_state.h"
 
 namespace {
 
@@ -23,22 +24,7 @@ FILE* input_of(const std::string& bytes) {
 
 // Fresh input state reading the given file bytes.
 void start(const std::string& bytes) {
-  init_defaults();
-  // State that init_defaults leaves alone and other tests may have changed.
-  FILL = JUSTIFY = DOTJ = 1;
-  dotO = 0;
-  VLINENO = -1;
-  CURPAG = 0;
-  NEWPAG = 1;
-  DIVERTING = 0;
-  PAGFMT[0] = PAGFMT[1] = ' ';
-  put16(PAGFMT + 2, 1);
-  BACKBUF = BACKBUF0;
-  BBSIZ = BACKSIZE;
-  BINP = 0;
-  KEYBD = 0;
-  INPUTlns = 0;
-  FPTR = 0;
+  start_state();
   if (ifp) std::fclose(ifp);
   ifp = input_of(bytes);
 }
