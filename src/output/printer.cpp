@@ -30,6 +30,14 @@ char cf() { return static_cast<char>(CFVAL[0]); }
 
 void out(int c) { cputc(c, ofp); }
 
+// Writes n line feeds, counting them in the paper position *pos.
+void feeds(int n, int16_t* pos) {
+  for (int i = 0; i < n; i++) {
+    out('\n');
+    *pos = static_cast<int16_t>(*pos + 1);
+  }
+}
+
 // Writes blanks until the print head stands at the scan column.
 void headto() {
   while (PP < CP) {
@@ -190,28 +198,16 @@ void padv() {
   // The feeds of the mode the printer is in go first, so that one motion
   // needs at most one switch of the line-feed mode.
   if (FRQ != 0) {
-    for (int i = 0; i < df; i++) {
-      out('\n');
-      FPLINENO = static_cast<int16_t>(FPLINENO + 1);
-    }
+    feeds(df, &FPLINENO);
     if (dl > 0) {
       whole();
-      for (int i = 0; i < dl; i++) {
-        out('\n');
-        PLINENO = static_cast<int16_t>(PLINENO + 1);
-      }
+      feeds(dl, &PLINENO);
     }
   } else {
-    for (int i = 0; i < dl; i++) {
-      out('\n');
-      PLINENO = static_cast<int16_t>(PLINENO + 1);
-    }
+    feeds(dl, &PLINENO);
     if (df > 0) {
       fraction();
-      for (int i = 0; i < df; i++) {
-        out('\n');
-        FPLINENO = static_cast<int16_t>(FPLINENO + 1);
-      }
+      feeds(df, &FPLINENO);
     }
   }
   while (FPLINENO >= fr) {
