@@ -126,7 +126,13 @@ void end_of_run() {
   }
   dolns();
   while (BINP > 0) dolns();
-  while (BINP > 0 || VLINENO < FOOTLOC) {
+  // A partly filled line left by the end macro or a trap macro when the last
+  // page has just been finished is output too: it begins one more page
+  // rather than being dropped.  Only one such extra page is begun, so that
+  // trap macros that leave text on every page can't make the run endless.
+  bool extra_page = false;
+  while (BINP > 0 || VLINENO < FOOTLOC || (OUTPOS != 0 && !extra_page)) {
+    if (BINP <= 0 && VLINENO >= FOOTLOC) extra_page = true;
     Brk();
     dolns();
     // A diversion still being collected would take every line advance of the
