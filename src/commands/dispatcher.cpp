@@ -40,72 +40,39 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
   setS(stk, a.val, a.sign, def, lo, hi);
 }
 
-// A page trap sprung while a command runs pushes the command line back
-// behind the trap macro, so that the command runs again after the macro.
-// True when that has happened since the retraction count gen: the present
-// run must then do nothing more, or it would act before the macro (end the
-// page under it, centre or indent the macro's lines).
-bool pushed_back_since(unsigned gen) {
-  return retract_count() != gen && LIN == LINE && LINE[0] == '\0';
-}
-
-// The break that begins a command; true when its line sprang such a trap.
-bool brk_retracted() {
-  unsigned gen = retract_count();
-  Brk();
-  return pushed_back_since(gen);
-}
-
 void brk_fill(int16_t fill) {
-  if (brk_retracted()) return;
+  Brk();
   FILL = fill;
 }
 
 void ti() {
-  if (brk_retracted()) return;
+  Brk();
   setp(&TIVAL, 0, 0, RMVAL);
 }
 
 void ce() {
-  if (brk_retracted()) return;
+  Brk();
   setp(&CEVAL, 1, 0, 135);
 }
 
-// Recomputes the trap position after the page length or a bottom margin has
-// changed.  A page that had already ended stays ended: a longer page or a
-// smaller bottom area must not bring the finished page back, or the next
-// line would be printed on it, below its footer, instead of on a new page.
-void page_geometry_changed(bool ended) {
-  setTRAP();
-  if (ended && VLINENO < FOOTLOC) VLINENO = PLVAL[0];
-}
-
 void pl() {
-  bool ended = VLINENO >= FOOTLOC;
   int16_t lo = static_cast<int16_t>(M1VAL[0] + M2VAL[0] + M3VAL[0] + M4VAL[0] + 1);
   setstk(PLVAL, 66, lo, 135);
-  page_geometry_changed(ended);
+  setTRAP();
 }
 
 // .m3 and .m4 move the footer area, so the trap position is recomputed.
 void margin_trap(int16_t* stk) {
-  bool ended = VLINENO >= FOOTLOC;
   setstk(stk, 2, 0, 135);
-  page_geometry_changed(ended);
+  setTRAP();
 }
 
 void bp() {
-  if (brk_retracted()) return;
+  Brk();
   Arg a = arg1();
   bool open = VLINENO > 0 && VLINENO < FOOTLOC;
   if (!open && a.val == NOVALUE) return;
-  if (VLINENO > 0) {
-    // The run to the end of the page may stop at a page trap first; the .bp
-    // line then comes back after the trap macro and ends the page itself.
-    unsigned gen = retract_count();
-    space(135);
-    if (pushed_back_since(gen)) return;
-  }
+  if (VLINENO > 0) space(135);
   set(&CURPAG, a.val, a.sign, static_cast<int16_t>(CURPAG + 1), 0, 9999);
   NEWPAG = CURPAG;
 }
@@ -206,13 +173,7 @@ void ch() {
   setTRAP();
 }
 
-// A title is printed on the page: when no page is open (before the first
-// page, or after a page has ended), .tl begins one first, as a text line
-// would, rather than print below the end of the last page.
-void tl() {
-  if (DIVERTING == 0 && (VLINENO < 0 || VLINENO >= FOOTLOC)) phead();
-  title3(LIN, CURPAG, pagfmt_word(), pagfmt_width());
-}
+void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
 
 void unknown() { std::fprintf(stderr, "UNKNOWN COMMAND: <%s>\n", LINE); }
 

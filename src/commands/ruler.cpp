@@ -184,9 +184,6 @@ void rlcmd() {
   char cand[LINESIZE];
   switch (*LIN) {
     case '?': {
-      // The command line is used up: a page trap sprung by the ruler's line
-      // then finds nothing of it to read again as text.
-      *LIN = '\0';
       TIVAL = 0;
       char line[LINESIZE];
       std::memcpy(line, RULER, sizeof line);

@@ -127,9 +127,6 @@ void text() {
   }
   if (LIN[0] == '\n') {
     Brk();
-    // The empty line is used up, as a .sp line is: a page trap sprung by its
-    // spacing finds nothing of it to read again, so it spaces only once.
-    LIN[0] = '\0';
     space(LSVAL[0]);
     return;
   }

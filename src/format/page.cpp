@@ -117,21 +117,10 @@ void need(int16_t n) {
     }
     return;
   }
-  // After the end of a page the next output begins a new page anyway; without
-  // bottom margins the test below would not see that the page has ended and
-  // would count a page that is never printed.
-  if (VLINENO >= FOOTLOC) return;
   // The lines left are counted in 16 bits, as every position on the page.
   if (static_cast<int16_t>(TRAPLOC - n) > VLINENO || TRAPLOC < VLINENO) return;
-  // A break that springs a page trap pushes the .ne line back behind the
-  // trap macro; it is measured again after the macro, on the page as the
-  // macro leaves it.
-  unsigned gen = retractions;
   Brk();
-  if (retractions != gen && LIN == LINE && LINE[0] == '\0') return;
-  // The same holds when the run to the end of the page stops at a trap.
   space(135);
-  if (retractions != gen && LIN == LINE && LINE[0] == '\0') return;
   CURPAG = static_cast<int16_t>(CURPAG + 1);
   NEWPAG = CURPAG;
 }
@@ -140,13 +129,10 @@ void retract() {
   ++retractions;
   int16_t t = TIVAL;
   if (LIN != nullptr) {
-    bool command = false;
     if (LIN > LINE && LIN < LINE + LINESIZE && LIN[-1] == '.') {
       // A command is running: the whole command line goes back and runs
-      // again after the trap macro, in no-fill mode as well, so that a .bp
-      // or .ne stopped by the trap ends its page after the macro.
+      // again after the trap macro.
       --LIN;
-      command = true;
     } else if (FILL != 0 && GPWBUF[0] != '\0') {
       // The words already taken off the line have left blanks at its start;
       // they are removed.  The indent stays as it is: the trap macro's first
@@ -171,7 +157,7 @@ void retract() {
       if (SENTENCE != 0) putback(' ');
       pbstr(GPWBUF);
       GPWBUF[0] = '\0';
-    } else if (command || (FILL != 0 && CEVAL == 0)) {
+    } else if (FILL != 0 && CEVAL == 0) {
       // The words collected so far stay pending: a line being output by Brk
       // is cleared by Brk itself, and words still waiting for their line
       // (a .sp that reached a trap) are output after the trap as after any
