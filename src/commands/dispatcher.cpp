@@ -5,7 +5,6 @@
 // The handlers read their arguments from the line themselves; whatever they
 // leave of the line is discarded by the line dispatcher afterwards.
 #include <cstdio>
-#include <cstring>
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
@@ -40,6 +39,7 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
   setS(stk, a.val, a.sign, def, lo, hi);
 }
 
+// .fi and .nf: break, then set the fill mode.
 void brk_fill(int16_t fill) {
   Brk();
   FILL = fill;
@@ -104,6 +104,7 @@ void ne() {
   need(a.val == NOVALUE ? 2 : a.val);
 }
 
+// .bj: spreads the pending line to the right margin and breaks.
 void bj() {
   if (!FILL) return;
   int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
@@ -179,6 +180,7 @@ void unknown() { std::fprintf(stderr, "UNKNOWN COMMAND: <%s>\n", LINE); }
 
 }  // namespace
 
+// Runs the built-in command whose name is at LIN; an unknown name is reported.
 void comand() {
   int16_t code = comtyp1(LIN);
   switch (code) {

@@ -50,6 +50,7 @@ int16_t strtest() {
   return (n1 == n2 && std::memcmp(s1, s2, n1) == 0) ? 1 : 0;
 }
 
+// A primary: a number, a parenthesised comparison, a string test or a name.
 int16_t expr3() {
   char c = *xptr;
   if (c >= '0' && c <= '9') {
@@ -84,6 +85,7 @@ int16_t expr3() {
   return get16(reg);
 }
 
+// A term: primaries joined by *, / and %.
 int16_t expr2() {
   int16_t v = expr3();
   for (;;) {
@@ -104,6 +106,7 @@ int16_t expr2() {
   }
 }
 
+// An additive expression: an optional sign, then terms joined by + and -.
 int16_t expr1() {
   char sign = *xptr;
   if (sign == '+' || sign == '-') xptr++;
@@ -118,6 +121,8 @@ int16_t expr1() {
   }
 }
 
+// A comparison: an additive expression, or two joined by one comparison
+// operator (1 for true, 0 for false).
 int16_t expr0() {
   int16_t a = expr1();
   char op = *xptr;
@@ -176,6 +181,7 @@ bool scan_sign(char* sign) {
 
 }  // namespace
 
+// The expression at xptr; an error is reported with the echo and caret.
 int16_t expr() {
   try {
     return expr0();
@@ -186,6 +192,7 @@ int16_t expr() {
   }
 }
 
+// Skips the command name at start and reads its first argument.
 int16_t get_val2(const char* start, char* sign, const char** end) {
   xptr = saveptr = start;
   while (*xptr && !is_blank(*xptr)) xptr++;  // the command name
@@ -198,6 +205,7 @@ int16_t get_val2(const char* start, char* sign, const char** end) {
   return v;
 }
 
+// Skips the rest of the word at *pos and reads the argument after it.
 void setnxtval(const char** pos, int16_t* var, int16_t def, int16_t lo, int16_t hi) {
   xptr = saveptr = *pos;
   if (!*xptr) return;

@@ -63,6 +63,9 @@ int16_t target_column(int16_t col, const char* s) {
 
 }  // namespace
 
+// Takes text as the tab ruler when it is one ("L", then "-" and stop letters,
+// then "R", after optional blanks): sets RULER and from it the indent and the
+// right margin.  Returns 0, changing nothing, when text is no ruler.
 int verifyRR(const char* text) {
   size_t n = std::strlen(text);
   if (n == 0 || n > LINESIZE - 1 || text[n - 1] != 'R') return 0;
@@ -87,6 +90,7 @@ void redoRR() {
   verifyRR(r);
 }
 
+// Expands the tabs and leaders of the print line OUTBUF2 against the ruler.
 void detab() {
   const char cf = static_cast<char>(CFVAL[0]);
 

@@ -93,8 +93,6 @@ int16_t regfmt(const char* reg, char* buf);
 void assignfmt();
 char* picfmt(const char* fmt, char* target);
 int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width);
-char* itoR(int16_t n, char* buf);
-char* itoA(int16_t n, char* buf);
 void showr();
 int16_t pagfmt_word();             // format word of PAGFMT (letter | fill << 8)
 int16_t pagfmt_width();            // width of PAGFMT
@@ -104,8 +102,6 @@ void gettl3(char* line, char* buf, char** p2, char** p3);
 void title3(char* line, int16_t pagenum, int16_t fmt, int16_t width);
 void puttl3(const char* l, const char* c, const char* r, int16_t pagenum, int16_t fmt,
             int16_t width);
-void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width);
-void putnum(int16_t pagenum, int16_t fmt, int16_t width);
 
 // ---- traps.cpp
 void when();

@@ -39,6 +39,7 @@ char* text_start = nullptr;  // start of the block's text in Dbuff
 // terminator, a patch line and its terminator.
 char* stage_limit() { return Dbuff + sizeof Dbuff - PATCHLEN - 2; }
 
+// A statistics record made by new_stats (named 0x7F, of its size and mark).
 bool is_stats(char* rec) {
   const char* n = rec_name(rec);
   return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0 &&
@@ -61,6 +62,7 @@ char* new_stats(const char* who) {
   return r;
 }
 
+// Links rec into its list directly behind prev.
 void link_behind(char* prev, char* rec) {
   rec_setlink(rec, rec_link(prev));
   rec_setlink(prev, rec);
@@ -74,6 +76,7 @@ char* before(const char* rec) {
   return nullptr;
 }
 
+// Starts a new block called name in the work area.
 void start_block(const char* name) {
   size_t n = std::strlen(name);
   std::memcpy(Dbuff, name, n + 1);
@@ -115,8 +118,6 @@ void close_block(bool split, const char* who) {
   first_open = false;
 }
 
-int16_t larger(int16_t a, int16_t b) { return a > b ? a : b; }
-
 // Copies text into the block, keeping the column of the line being diverted
 // and the widest line; control-function pairs and translation flags take no
 // column, and motions back are followed so that overprinted text counts once.
@@ -130,8 +131,8 @@ void copy_text(const char* text) {
   for (const char* s = text; *s; s++) {
     char c = *s;
     if (c == '\n') {
-      Di = larger(Di, Di2);
-      DWIDTH = larger(DWIDTH, Di);
+      Di = max(Di, Di2);
+      DWIDTH = max(DWIDTH, Di);
       Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
       put(c);
     } else if (c == tf) {
@@ -146,12 +147,12 @@ void copy_text(const char* text) {
         case '(': Dp1 = Di; break;
         case '[': Dp2 = Di; break;
         case '{': Dp3 = Di; break;
-        case ')': Di2 = larger(Di2, Di); Di = Dp1; break;
-        case ']': Di2 = larger(Di2, Di); Di = Dp2; break;
-        case '}': Di2 = larger(Di2, Di); Di = Dp3; break;
+        case ')': Di2 = max(Di2, Di); Di = Dp1; break;
+        case ']': Di2 = max(Di2, Di); Di = Dp2; break;
+        case '}': Di2 = max(Di2, Di); Di = Dp3; break;
         case 'H':
         case 'h':
-          Di2 = larger(Di2, Di);
+          Di2 = max(Di2, Di);
           if (Di != 0) Di--;
           break;
         default: break;
@@ -253,8 +254,8 @@ void divert(const char* text) {
 void enddiv() {
   if (!DIVERTING) return;
   close_block(false, "enddiv(): cannot malloc\n");
-  Di = larger(Di, Di2);
-  DWIDTH = larger(DWIDTH, Di);
+  Di = max(Di, Di2);
+  DWIDTH = max(DWIDTH, Di);
   char* st = rec_payload(Dstats);
   put16(st + DS_WIDTH, DWIDTH);
   put16(st + DS_LINES, DLINES);

@@ -19,6 +19,7 @@ constexpr size_t PATCHLEN = 4;  // '.', two name bytes, newline
 char block[2 * BLOCKLIMIT + 2 * LINESIZE];
 size_t block_len;  // bytes used in block (name, its zero byte, text)
 
+// A continuation block of a long macro: its name is a generated patch name.
 bool continuation(const char* rec) {
   return static_cast<unsigned char>(rec_name(const_cast<char*>(rec))[0]) >= 0x80;
 }
@@ -29,17 +30,21 @@ bool belongs_before(const char* rec) {
   return static_cast<unsigned char>(rec_name(const_cast<char*>(rec))[0]) >= 0x7F;
 }
 
+// A diversion's statistics record (named 0x7F).
 bool is_stats(char* rec) {
   const char* n = rec_name(rec);
   return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0;
 }
 
+// Starts staging a new block called name.
 void block_start(const char* name) {
   size_t n = std::strlen(name);
   std::memcpy(block, name, n + 1);
   block_len = n + 1;
 }
 
+// Appends n bytes of s to the staged block, cut where the room for a patch
+// line begins.
 void block_add(const char* s, size_t n) {
   size_t room = sizeof block - 1 - PATCHLEN - block_len;
   if (n > room) n = room;
@@ -215,6 +220,7 @@ char* find(const char* name, char* head) {
   return nullptr;
 }
 
+// find in the macros, then the strings, then the registers.
 char* findany(const char* name) {
   char* r = find(name, MLINK);
   if (!r) r = find(name, SLINK);
@@ -233,6 +239,7 @@ char* find0(const char* name, char* head) {
   return nullptr;
 }
 
+// find0 in the macros, then the strings, then the registers.
 char* find0any(const char* name) {
   char* r = find0(name, MLINK);
   if (!r) r = find0(name, SLINK);

@@ -8,6 +8,9 @@
 #include "definitions/definitions.h"
 #include "format/format.h"
 
+static char* itoR(int16_t n, char* buf);
+static char* itoA(int16_t n, char* buf);
+
 namespace {
 // A register record is assembled in a 64-byte work area: a 16-bit link, the
 // name with its zero byte and the six payload bytes, so a name holds at most
@@ -157,7 +160,7 @@ int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width) {
 
 // Upper-case roman numeral of n: "0" for 0, empty for a negative n, and one M
 // for every thousand however many there are.
-char* itoR(int16_t n, char* buf) {
+static char* itoR(int16_t n, char* buf) {
   char* p = buf;
   if (n <= 0) {
     if (n == 0) *p++ = '0';
@@ -187,7 +190,7 @@ char* itoR(int16_t n, char* buf) {
 
 // Upper-case alphabetic numeral of n: bijective base 26, A = 1, Z = 26,
 // AA = 27; "0" for 0, empty for a negative n.
-char* itoA(int16_t n, char* buf) {
+static char* itoA(int16_t n, char* buf) {
   if (n <= 0) {
     buf[0] = n == 0 ? '0' : 0;
     buf[n == 0 ? 1 : 0] = 0;

@@ -3,11 +3,13 @@
 // part set flush left, a centre part centred and a right part set flush right
 // between the indent and the right margin; every '#' stands for the page
 // number in the page-number format.
-#include <cstring>
 
 #include "definitions/definitions.h"
 #include "format/format.h"
 #include "output/output.h"
+
+static void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width);
+static void putnum(int16_t pagenum, int16_t fmt, int16_t width);
 
 namespace {
 
@@ -96,7 +98,7 @@ void puttl3(const char* l, const char* c, const char* r, int16_t pagenum, int16_
 }
 
 // One part of a title: every '#' becomes the page number.
-void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width) {
+static void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width) {
   for (; *s; s++) {
     if (*s == '#')
       putnum(pagenum, fmt, width);
@@ -106,7 +108,7 @@ void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width) {
 }
 
 // The page number in the page-number format.
-void putnum(int16_t pagenum, int16_t fmt, int16_t width) {
+static void putnum(int16_t pagenum, int16_t fmt, int16_t width) {
   char buf[512];
   // A padded width never exceeds what fits the work area.
   if (width > 500) width = 500;

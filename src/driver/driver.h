@@ -23,20 +23,17 @@ int tavix_main(int argc, char** argv);
 // far and ends the run with exit status 1.  Every fatal condition ends here.
 [[noreturn]] void exitm(const char* msg);
 void range(const char* s);  // -O page range
-void gloss();               // -G glossary page of translations
 
 // ---- input.cpp
 void putback(char c);
 void pbstr(const char* s);
 int ngetc(FILE* fp);  // next input character, -1 at end of input
-int kgetc();          // next keyboard character, -1 at end of keyboard input
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input
-int readonly(char* name);   // push a read-only name's value back; 1 if it is one
 
 // ---- dispatch.cpp
 // Argument record filled by process.
@@ -46,10 +43,6 @@ struct ArgRec {
   char line[256];    // copy of the line, words terminated in place
 };
 void dolns();
-void action();
-void inaction();
-int act2(int flag);
-void conderr(const char* what);
 int16_t process(ArgRec* rec);
 void skip_blanks();
 void ignore();

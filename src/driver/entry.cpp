@@ -2,7 +2,6 @@
 // arguments in their order (options, keyboard input, input files), the
 // flushes at the end of each file and of the run, and the fatal exit.
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,8 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "platform/platform.h"
+
+static void gloss();  // -G glossary page of translations
 
 namespace {
 constexpr const char* BUILD_DATE = "Sep 03 1989";
@@ -50,6 +51,7 @@ void start_page(const char* digits) {
   CURPAG = static_cast<int16_t>(NEWPAG - 1);
 }
 
+// Carries out one command-line option ("-" and a letter, in either case).
 void option(const char* arg) {
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   switch (letter) {
@@ -103,6 +105,7 @@ void flush_file_end() {
   }
 }
 
+// Formats one document named on the command line.
 void input_file(const char* name) {
   // The name field keeps at most 59 characters; the file is opened by its
   // whole name.
@@ -165,7 +168,7 @@ void range(const char* s) {
   }
 }
 
-void gloss() {
+static void gloss() {
   char head1[] = "GLOSSARY:";
   char head2[] = "USE     <GET>";
   put(head1);

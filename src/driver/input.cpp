@@ -38,19 +38,23 @@ void note_expansion() {
   if (++expansions > MAXEXPANSIONS) exitm("Too many characters pushed back\n");
 }
 
+// Pushes c back into the input: it is read before anything else.
 void putback(char c) {
   BINP = static_cast<int16_t>(BINP + 1);
   if (BINP >= BBSIZ) exitm("Too many characters pushed back\n");
   BACKBUF[BINP] = c;
 }
 
+// Pushes s back so that it is read from its first character on.
 void pbstr(const char* s) {
   const char* p = s;
   while (*p) p++;
   while (p > s) putback(*--p);
 }
 
-int kgetc() {
+// Next keyboard character, -1 at the end of keyboard input.  The prompt letter
+// is shown before each new line is read.
+static int kgetc() {
   // A piece that holds nothing (a typed NUL byte ends the text of a line) is
   // passed over and the next one read; a loop, so that no input costs depth.
   while (*KPTR == 0) {

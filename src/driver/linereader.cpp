@@ -8,6 +8,8 @@
 #include "driver/driver.h"
 #include "platform/platform.h"
 
+static int readonly(char* name);  // push a read-only name's value back; 1 if it is one
+
 namespace {
 // Longest escape name kept, and longest answer kept at the prompt; the rest
 // of a longer name or answer is read and dropped.
@@ -16,6 +18,7 @@ constexpr int NAMEMAX = 255;
 // Line characters: 254, the newline included.
 constexpr int LINEMAX = LINESIZE - 1;
 
+// Pushes back v as decimal digits.
 void push_number(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%d", v);
@@ -130,7 +133,7 @@ char* fgets3() {
   return LINE;
 }
 
-int readonly(char* name) {
+static int readonly(char* name) {
   int16_t v;
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 namespace {
+// Keeps the input file and push-back region of the current level in r.
 void save_level(FileRec& r) {
   r.stream = ifp;
   r.lines = INPUTlns;
@@ -17,6 +18,7 @@ void save_level(FileRec& r) {
   r.size = BBSIZ;
 }
 
+// Returns to the input level kept in r.
 void restore_level(const FileRec& r) {
   ifp = r.stream;
   INPUTlns = r.lines;
@@ -26,6 +28,8 @@ void restore_level(const FileRec& r) {
 }
 }  // namespace
 
+// .so name: reads the file next, then the rest of the current input; the name
+// is looked up upper-cased first.
 void source() {
   char name[LINESIZE];
   gwLIN(name);  // the command word
@@ -57,6 +61,8 @@ void source() {
   restore_level(FSTACK[FPTR]);
 }
 
+// At the end of a source file: closes it and goes back to the level that read
+// the .so.
 void endso() {
   if (FPTR <= 0) return;
   if (ifp) std::fclose(ifp);

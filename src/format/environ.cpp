@@ -29,12 +29,14 @@ struct Buffer {
 const Buffer buffers[] = {
     {RULER, RULERs}, {OUTBUF, OUTBUFs}, {GPWBUF, GPWBUFs}, {OUTBUF2, OUTBUF2s}};
 
+// Copies the live environment into slot s.
 void save_to(int s) {
   for (const Number& n : numbers) n.slots[s] = *n.live;
   for (const Buffer& b : buffers) std::memcpy(b.slots[s], b.live, LINESIZE);
   std::memcpy(LSVALs[s], LSVAL, sizeof LSVAL);
 }
 
+// Makes slot s the live environment.
 void load_from(int s) {
   for (const Number& n : numbers) *n.live = n.slots[s];
   for (const Buffer& b : buffers) std::memcpy(b.live, b.slots[s], LINESIZE);

@@ -19,6 +19,11 @@
 #include "driver/driver.h"
 #include "format/format.h"
 
+static void OUTcat(const char* s);
+static void OUTSP();
+static void leadbl(char* line);
+static void center(char* line);
+
 namespace {
 
 constexpr int LAST = LINESIZE - 1;  // index of the last byte of a line buffer
@@ -73,6 +78,7 @@ int getwrd_from(char* src, char* word, bool convert, char** end) {
   return 1;
 }
 
+// Width a filled line may reach: from the temporary indent to the right margin.
 int16_t avail_width() {
   int a = RMVAL - TIVAL;
   return static_cast<int16_t>(a < 511 ? a : 511);
@@ -94,11 +100,14 @@ int16_t next_tab(int16_t t) {
 
 }  // namespace
 
+// Takes the next word of src into word, blanking it out of src, and sets
+// SENTENCE when the word ends a sentence; 0 when src holds no more words.
 int getwrd(char* src, char* word) {
   char* end;
   return getwrd_from(src, word, true, &end);
 }
 
+// getwrd on the line at LIN; 0 at the end of input.
 int gwLIN(char* word) {
   if (LIN == nullptr) {
     word[0] = '\0';
@@ -108,6 +117,8 @@ int gwLIN(char* word) {
   return getwrd(LIN, word);
 }
 
+// Handles a text line: counts down an input trap, then centres it, outputs it
+// unfilled, breaks for an empty line, or fills its words into OUTBUF.
 void text() {
   if (LIN == nullptr) return;
   if (INTRAP != 0) {
@@ -156,6 +167,8 @@ void text() {
   }
 }
 
+// Adds the word in GPWBUF to the pending line in OUTBUF; when it would pass the
+// right margin or the buffer end, the pending line is first spread and output.
 void putwrd() {
   trunc_bl(GPWBUF);
   int w = strln4(GPWBUF, 1, -1, pagfmt_word(), pagfmt_width()) + SENTENCE;
@@ -183,12 +196,15 @@ void putwrd() {
   if (WBOT > OUTBOT) OUTBOT = WBOT;
 }
 
+// Outputs the pending line, if any, and starts an empty one.
 void Brk() {
   if (OUTPOS != 0) put(OUTBUF);
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
   OUTBUF[0] = '\0';
 }
 
+// Pads the line s by n blanks as the adjust mode DOTJ says: between the words
+// (alternating the side that gets the extra blanks), on both sides, or in front.
 void spread(char* s, int16_t n, int16_t words) {
   if (n <= 0 || DOTJ == 0 || (words <= 1 && DOTJ == 1)) return;
   DIR = static_cast<int16_t>(1 - DIR);
@@ -232,13 +248,15 @@ void spread(char* s, int16_t n, int16_t words) {
   }
 }
 
+// Cuts trailing blanks, tabs and newlines off s; returns the length before.
 int16_t trunc_bl(char* s) {
   int len = static_cast<int>(strlen(s));
   for (int k = len - 1; k >= 0 && (s[k] == ' ' || s[k] == '\t' || s[k] == '\n'); --k) s[k] = '\0';
   return static_cast<int16_t>(len);
 }
 
-void OUTcat(const char* s) {
+// Appends s to OUTBUF, cut at the buffer end.
+static void OUTcat(const char* s) {
   int pos = OUTPOS < 0 ? 0 : OUTPOS > LAST ? LAST : OUTPOS;
   int k = 0;
   while (s[k] != '\0' && pos + k < LAST) {
@@ -249,14 +267,17 @@ void OUTcat(const char* s) {
   OUTPOS = static_cast<int16_t>(pos + k);
 }
 
-void OUTSP() {
+// Appends one blank to OUTBUF while there is room.
+static void OUTSP() {
   if (OUTPOS < 0 || OUTPOS >= LAST) return;
   OUTBUF[OUTPOS] = ' ';
   OUTPOS = static_cast<int16_t>(OUTPOS + 1);
   OUTBUF[OUTPOS] = '\0';
 }
 
-void leadbl(char* line) {
+// A line starting with white space in fill mode: breaks the pending line
+// (padding it as .ad requires) and takes the leading space as indent.
+static void leadbl(char* line) {
   if (JUSTIFY != 0 && DOTJ > 1)
     spread(OUTBUF, static_cast<int16_t>(avail_width() - OUTW + 1), 1);
   Brk();
@@ -286,6 +307,8 @@ int16_t lead_indent(char* line, char** stop) {
   return t;
 }
 
+// Strips the leading white space of line and makes it the temporary indent,
+// unless the line is blank.
 void doTI(char* line) {
   char* p;
   int16_t t = lead_indent(line, &p);
@@ -293,7 +316,8 @@ void doTI(char* line) {
   memmove(line, p, strlen(p) + 1);
 }
 
-void center(char* line) {
+// Sets the temporary indent that centres line between indent and right margin.
+static void center(char* line) {
   int w = strln4(line, 0, -1, pagfmt_word(), pagfmt_width());
   int t = (RMVAL + TIVAL - w) / 2;
   TIVAL = static_cast<int16_t>(t > 0 ? t : 0);
@@ -301,6 +325,7 @@ void center(char* line) {
   OUTBOT = LBOT;
 }
 
+// .ad [b|n|c|l|r]: turns justification on and sets the adjust mode.
 void adjust() {
   static ArgRec rec;
   process(&rec);

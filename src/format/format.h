@@ -23,11 +23,7 @@ void putwrd();
 void Brk();
 void spread(char* s, int16_t n, int16_t words);
 int16_t trunc_bl(char* s);
-void OUTcat(const char* s);
-void OUTSP();
-void leadbl(char* line);
 void doTI(char* line);
-void center(char* line);
 void adjust();
 // Leading blanks, tabs and tab marks of line, measured as indent from TIVAL:
 // returns the indent reached and sets *stop to the first other character.
@@ -37,10 +33,6 @@ int16_t lead_indent(char* line, char** stop);
 void put(char* line);
 void space(int16_t n);
 void need(int16_t n);
-void retract();
-void pbcmd(const char* name, int16_t n);
-void phead();
-void pfoot();
 void excurs(const char* s, int16_t* top, int16_t* bot);
 // Number of retractions so far: text() restarts its word scan when it changes.
 unsigned retract_count();

@@ -16,6 +16,11 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
+static void retract();
+static void pbcmd(const char* name, int16_t n);
+static void phead();
+static void pfoot();
+
 namespace {
 
 unsigned retractions = 0;
@@ -26,6 +31,8 @@ bool odd_page() { return CURPAG % 2 != 0; }
 
 unsigned retract_count() { return retractions; }
 
+// How far the half-line motions of s reach above (*top, negative) and below
+// (*bot) its base line, in fractional steps.
 void excurs(const char* s, int16_t* top, int16_t* bot) {
   const char cf = static_cast<char>(CFVAL[0]);
   int t = 0, b = 0, level = 0;
@@ -45,6 +52,9 @@ void excurs(const char* s, int16_t* top, int16_t* bot) {
   *bot = static_cast<int16_t>(b);
 }
 
+// Prints one output line: starts a page if none is open, keeps it clear of the
+// previous line's descent, moves to a new page when it would reach the footer
+// area, then spaces by the line spacing.
 void put(char* line) {
   if (DIVERTING == 0) {
     if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
@@ -70,6 +80,8 @@ void put(char* line) {
   space(LSVAL[0]);
 }
 
+// Moves n lines down the page (or the diversion), springing a trap or ending
+// the page with its footer when the motion reaches one.
 void space(int16_t n) {
   if (DIVERTING != 0) {
     for (int k = 0; k < n; ++k) {
@@ -108,6 +120,8 @@ void space(int16_t n) {
   setTRAP();
 }
 
+// .ne n: when the next trap is fewer than n lines away, breaks and spaces down
+// to it; in a diversion, to the diversion's trap line.
 void need(int16_t n) {
   if (DIVERTING != 0) {
     int t = div_trapline();
@@ -125,7 +139,9 @@ void need(int16_t n) {
   NEWPAG = CURPAG;
 }
 
-void retract() {
+// Before a trap macro runs: gives back to the input what the interrupted line
+// has not yet placed, followed by a .ti with the indent in force.
+static void retract() {
   ++retractions;
   int16_t t = TIVAL;
   if (LIN != nullptr) {
@@ -170,7 +186,8 @@ void retract() {
   pbcmd("ti", t);
 }
 
-void pbcmd(const char* name, int16_t n) {
+// Pushes back the command line ".name n" (".name" when n is negative).
+static void pbcmd(const char* name, int16_t n) {
   char buf[32];
   if (n >= 0)
     snprintf(buf, sizeof buf, ".%.2s %d\n", name, n);
@@ -190,7 +207,9 @@ static void title_env_end(int16_t ev) {
     chgenv(1, ev);
 }
 
-void phead() {
+// Starts a page: advances the page number, pauses if asked, and prints the
+// header in the top margin.
+static void phead() {
   VLINENO = -1;
   setTRAP();
   int16_t ev = EVVAL[0];
@@ -219,7 +238,9 @@ void phead() {
   VLINENO = static_cast<int16_t>(M1VAL[0] + M2VAL[0]);
 }
 
-void pfoot() {
+// Ends a page: prints the footer in the bottom margin and moves the paper to
+// the top of the next page.
+static void pfoot() {
   int16_t ev = EVVAL[0];
   chgenv(ev, 1);
   XF = 0;

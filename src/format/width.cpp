@@ -28,6 +28,10 @@ int16_t pagenum_width(int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
 
 }  // namespace
 
+// Printed width of s.  Its extent above and below the baseline goes to WTOP and
+// WBOT for a word (inword 1, which must hold no blank), else to LTOP and LBOT.
+// A "#" counts as the page number in format fmt/fmtwidth, or one column when
+// pagenum is negative.
 int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
   const char tf = static_cast<char>(TFVAL[0]);
   const char cf = static_cast<char>(CFVAL[0]);

@@ -74,6 +74,10 @@ int decimal(const char* s) {
 
 }  // namespace
 
+// Reads a code sequence from the input: a base letter (B, D, H, O or Q), then
+// numbers, over as many lines as needed, up to a word starting with ".".  rec
+// gets the count byte and the codes.  Returns '.' on success, else 0 or the
+// first character of the faulty word.
 int getcode(char* rec) {
   char word[LINESIZE];
   if (gwLIN(word) == 0) return 0;
@@ -109,6 +113,7 @@ int getcode(char* rec) {
   return 0;
 }
 
+// The number word in base; -1 when the word holds anything else.
 int16_t value(int16_t base, const char* word) {
   int16_t r = 0;
   const char* p = word;
@@ -122,6 +127,7 @@ int16_t value(int16_t base, const char* word) {
   return -1;
 }
 
+// Value of a digit or letter (either case) as a digit of up to base 36; -1 else.
 int16_t digit(char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (c >= '0' && c <= '9') return static_cast<int16_t>(c - '0');
@@ -129,12 +135,15 @@ int16_t digit(char c) {
   return -1;
 }
 
+// Sends the codes of a code record to the printer.
 void outstr(const char* rec) {
   if (rec == nullptr) return;
   const int n = static_cast<unsigned char>(rec[0]);
   for (int i = 1; i <= n; i++) cputc(rec[i], ofp);
 }
 
+// .ot fc base codes . : defines the codes sent for c after the translation or
+// control flag f.
 void getot() {
   char word[LINESIZE];
   gwLIN(word);  // the command word
@@ -153,6 +162,7 @@ void getot() {
   replace(translation ? &TPTR[c - 32] : &CPTR[c - 32], blk);
 }
 
+// .ou base codes . : sends the codes to the printer at once.
 void ocode() {
   char word[LINESIZE];
   gwLIN(word);  // the command word
@@ -164,6 +174,8 @@ void ocode() {
     std::fprintf(stderr, "\nOCODE: error in:\n%s", LINE);
 }
 
+// .fr n base codes . : sets n fractional steps per line and the codes that
+// switch to them (to whole line feeds when n is 1).
 void getfr() {
   char word[LINESIZE];
   gwLIN(word);  // the command word

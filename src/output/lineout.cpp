@@ -13,6 +13,7 @@
 #include "definitions/definitions.h"
 #include "output/output.h"
 
+// Appends c to the print line OUTBUF2.
 void putout(char c) {
   // The unpaddable-space character is part of a word while filling and a
   // blank on paper; a line's closing newline ends the text in the print line.
@@ -28,6 +29,7 @@ void putout(char c) {
   OUTBUF2[BPOS] = 0;
 }
 
+// Appends n blanks to the print line, or -n backspace codes when n is negative.
 void blankb(int16_t n) {
   // Negative counts move left: backspace codes in the default notation.
   if (n >= 0) {
@@ -40,6 +42,8 @@ void blankb(int16_t n) {
   }
 }
 
+// Makes the print line of a text line (indent, text, tabs expanded) and sends
+// it on, numbered.
 void putline(const char* line) {
   blankb(TIVAL);
   for (const char* p = line; *p; p++) putout(*p);
@@ -50,6 +54,8 @@ void putline(const char* line) {
   putlinout(1);
 }
 
+// Sends the print line to the current diversion, or shifted by the page offset
+// to the printer.
 void putlinout(int numbered) {
   if (DIVERTING != 0) {
     // Diverted lines get neither the page offset nor a number; they get both
@@ -63,6 +69,7 @@ void putlinout(int numbered) {
   printout(numbered);
 }
 
+// Shifts the print line s right by n blanks.
 void offset(char* s, int16_t n) {
   // s is a print-line buffer of LINESIZE bytes.  Characters shifted beyond
   // position LINESIZE - 2 fall off the end.

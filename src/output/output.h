@@ -26,14 +26,8 @@ int16_t class_(char c);
 void cputc(int c, FILE* fp);
 void printout(int numbered);
 void padv();
-void flp(int16_t row, int final);
-void prpass(int16_t row, int final);
 int16_t lbc(int16_t row, const char* s);
-int retype();
 void initxu();
-void trch(char c);
-void pcont(char c);
-void fraction();
 void whole();
 
 // ---- codes.cpp

@@ -23,6 +23,13 @@
 #include "format/format.h"
 #include "output/output.h"
 
+static void flp(int16_t row, int final);
+static void prpass(int16_t row, int final);
+static int retype();
+static void trch(char c);
+static void pcont(char c);
+static void fraction();
+
 namespace {
 
 char tf() { return static_cast<char>(TFVAL[0]); }
@@ -83,6 +90,8 @@ void sendcode(char f, char c, char* const* table) {
 
 }  // namespace
 
+// Class of an output-line character: 1 printing, 0 blank, 2 translation flag,
+// -1 control flag, -2 line end or NUL, -3 tab, -5 byte 1, -4 other controls.
 int16_t class_(char c) {
   if (c == tf()) return 2;
   if (c == cf()) return -1;
@@ -95,6 +104,8 @@ int16_t class_(char c) {
   return -4;
 }
 
+// Writes one byte of formatted output, unless the page is suppressed (-O);
+// byte 26 is replaced by the substitute CZSUB.
 void cputc(int c, FILE* fp) {
   if (SUPPRESS != 0 || fp == nullptr) return;
   int b = c & 0xFF;
@@ -102,6 +113,9 @@ void cputc(int c, FILE* fp) {
   std::putc(b, fp);
 }
 
+// Prints the line in OUTBUF2: moves the paper to it, strikes each of its rows
+// of half-line levels in as many passes as needed (with the line number when
+// numbered), and leaves the paper on its bottom row.
 void printout(int numbered) {
   const int16_t savev = VLINENO;
   const int16_t savefv = FVLINENO;
@@ -166,6 +180,8 @@ void printout(int numbered) {
   if (numbers) LN = static_cast<int16_t>(LN + 1);
 }
 
+// Moves the paper from (PLINENO, FPLINENO) to (VLINENO, FVLINENO) with whole
+// and fractional line feeds; it never moves up.
 void padv() {
   const int16_t fr = FRVAL < 1 ? 1 : FRVAL;
   int dl = VLINENO - PLINENO;
@@ -216,7 +232,9 @@ void padv() {
   }
 }
 
-void flp(int16_t row, int final) {
+// Prints one row of the line: passes until all its characters are struck, then
+// the overstrike and underline lines of the row.
+static void flp(int16_t row, int final) {
   BLKCNT = lbc(row, OUTBUF2);
   FIRST = 1;
   while (BLKCNT > 0 || final != 0) {
@@ -241,6 +259,7 @@ void flp(int16_t row, int final) {
   if (XCOL > -1 || UCOL > -1) initxu();
 }
 
+// Empties the overstrike and underline lines.
 void initxu() {
   UCOL = -1;
   XCOL = -1;
@@ -248,6 +267,7 @@ void initxu() {
   std::memset(XBUF, ' ', sizeof XBUF);
 }
 
+// Number of printing characters of s that belong to row (or a level above it).
 int16_t lbc(int16_t row, const char* s) {
   int count = 0;
   int level = 0;
@@ -267,7 +287,10 @@ int16_t lbc(int16_t row, const char* s) {
   return static_cast<int16_t>(count);
 }
 
-void prpass(int16_t row, int final) {
+// One pass over OUTBUF2 for row: prints each character that the head can reach
+// going right and blanks it out; runs the control functions.  Only the final
+// pass keeps the print modes the line switched.
+static void prpass(int16_t row, int final) {
   const int16_t saveXF = XF, saveUF = UF, saveMCNT = MCNT;
   PP = CP = BPOS = 0;
   int v = 0;
@@ -373,7 +396,9 @@ done:
   }
 }
 
-int retype() {
+// Puts the characters to be struck again (bold and double strike) back into
+// OUTBUF2 for one more round; 0 when there are none.
+static int retype() {
   if (DPOS == -1) return 0;
   for (int k = 0; k <= DPOS && k < LINESIZE; k++) {
     if (DBUF[k] != 0) {
@@ -385,17 +410,21 @@ int retype() {
   return 1;
 }
 
-void trch(char c) { sendcode(tf(), c, TPTR); }
+// Sends the translation of c defined by .ot, or the flag and c.
+static void trch(char c) { sendcode(tf(), c, TPTR); }
 
-void pcont(char c) { sendcode(cf(), c, CPTR); }
+// Sends the control function of c defined by .ou, or the flag and c.
+static void pcont(char c) { sendcode(cf(), c, CPTR); }
 
-void fraction() {
+// Switches the printer to fractional line feeds, when .fr defined them.
+static void fraction() {
   if (FRQ == 0 && FRSTRING != nullptr && FRVAL != 1) {
     outstr(FRSTRING);
     FRQ = 1;
   }
 }
 
+// Switches the printer back to whole line feeds.
 void whole() {
   if (FRQ != 0 && WHSTRING != nullptr) {
     outstr(WHSTRING);
