@@ -30,8 +30,10 @@ bool belongs_before(const char* rec) {
   return static_cast<unsigned char>(rec_name(const_cast<char*>(rec))[0]) >= 0x7F;
 }
 
-// A diversion's statistics record (named 0x7F).
-bool is_stats(char* rec) {
+// A record named as a diversion's statistics record (the single byte 0x7F):
+// the listing shows every such record as one.  (diversions.cpp's is_stats also
+// checks the record's size and end mark before treating it as statistics.)
+bool named_as_stats(char* rec) {
   const char* n = rec_name(rec);
   return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0;
 }
@@ -326,7 +328,7 @@ void showm(int16_t mode) {
     char* text = rec_payload(r);
     size_t size = rec_size(r);
     size_t off = static_cast<size_t>(text - r);
-    if (is_stats(r) && size >= off + DS_TRAPMAC + 1) {
+    if (named_as_stats(r) && size >= off + DS_TRAPMAC + 1) {
       fprintf(stderr, "[%04X diversion] dl=%d, dn=%d", rec_id(r), get16(text + DS_WIDTH),
               get16(text + DS_LINES));
       int16_t trapline = get16(text + DS_TRAPLINE);
