@@ -28,6 +28,9 @@ void range(const char* s);  // -O page range
 void putback(char c);
 void pbstr(const char* s);
 int ngetc(FILE* fp);  // next input character, -1 at end of input
+// A file has just been opened at level FPTR: its physical lines are counted
+// from 1 for the warning about bytes above 127, given once per file.
+void file_begun();
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();

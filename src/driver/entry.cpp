@@ -115,6 +115,7 @@ void input_file(const char* name) {
     std::fprintf(stderr, "can't open <%s>\n", name);
     return;
   }
+  file_begun();
   dolns();
   flush_file_end();
   std::fprintf(stderr, "Done processing <%s>\n", name);

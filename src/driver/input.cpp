@@ -18,6 +18,24 @@ long expansions = 0;
 // rest of the typed line is still to come: no prompt before that rest.
 bool kline_continues = false;
 
+// Where bytes above 127 have been read: the physical line being read in a
+// file or at the keyboard, and whether the warning about such bytes has been
+// given for it, which happens once, at its first line that holds one.
+struct HighBytes {
+  long line = 1;
+  bool warned = false;
+};
+HighBytes file_level[4];  // the file of each level of FSTACK
+HighBytes keyboard;       // standard input, over the whole run
+
+// Notes a byte above 127 read at the given place.
+void high_byte(HighBytes& at, const char* name) {
+  if (at.warned) return;
+  at.warned = true;
+  std::fprintf(stderr, "<%s>: line %ld: bytes above 127 read as 7-bit characters\n", name,
+               at.line);
+}
+
 // Next byte of a file read as DOS text: carriage returns are dropped, and a
 // byte 26 is the end of the file.  The 26 is put back so that nothing more of
 // the stream is ever read.
@@ -52,13 +70,16 @@ void pbstr(const char* s) {
   while (p > s) putback(*--p);
 }
 
-// Next keyboard character, -1 at the end of keyboard input.  The prompt letter
-// is shown before each new line is read.
+void file_begun() { file_level[FPTR] = HighBytes{}; }
+
+// Next keyboard character, 0 to 255, or -1 at the end of keyboard input.  The
+// prompt letter is shown before each new line is read.
 static int kgetc() {
-  // A piece that holds nothing (a typed NUL byte ends the text of a line) is
-  // passed over and the next one read; a loop, so that no input costs depth.
   while (*KPTR == 0) {
-    if (!kline_continues) std::fprintf(stderr, "%c", KEYBD);
+    if (!kline_continues) {
+      std::fprintf(stderr, "%c", KEYBD);
+      keyboard.line = stdin_lines() + 1;
+    }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
     int got = read_line(KLINE, KLINESIZE - 1);
@@ -76,23 +97,37 @@ static int kgetc() {
     }
     KPTR = KLINE;
   }
-  return *KPTR++;
+  // Taken unsigned: a typed byte 255 is a character, not the end of input.
+  return static_cast<unsigned char>(*KPTR++);
 }
 
 namespace {
 // Next character from the keyboard or the file, counted and reduced to 7 bits.
+// A NUL, typed or in a file or made by the reduction, is dropped, so that it
+// can't end the line it stands in.
 int raw_next(FILE* fp) {
-  int c;
-  if (KEYBD != 0)
-    c = kgetc();
-  else
-    c = fp ? file_getc(fp) : -1;
-  if (c == '\n') INPUTlns = static_cast<int16_t>(INPUTlns + 1);
-  if (c != -1) {
-    c &= 127;
+  for (;;) {
+    int c;
+    if (KEYBD != 0)
+      c = kgetc();
+    else
+      c = fp ? file_getc(fp) : -1;
+    if (c == -1) return -1;
     expansions = 0;
+    if (c > 127) {
+      if (KEYBD != 0)
+        high_byte(keyboard, "keyboard");
+      else
+        high_byte(file_level[FPTR], FSTACK[FPTR].name);
+    }
+    if (c == '\n') {
+      INPUTlns = static_cast<int16_t>(INPUTlns + 1);
+      if (KEYBD == 0) file_level[FPTR].line++;
+    }
+    c &= 127;
+    if (c == 0) continue;
+    return c == 26 ? -1 : c;
   }
-  return c == 26 ? -1 : c;
 }
 
 // The next character before the carriage-return rule: the top of the push-back

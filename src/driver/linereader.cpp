@@ -83,8 +83,13 @@ Esc read_escape(int esc, int* c) {
     }
     return Esc::Comment;
   }
-  // The newline that ended the name ends the line after the value.  The end
-  // of input closes a name like the end of its line.
+  // A name cut off by the end of input (the end of the file, a Ctrl-Z, or a
+  // byte that reads as one) yields nothing: no value and no question at the
+  // console, which would stop a batch run to wait for an answer.  The line
+  // ends there; what a file holds after a Ctrl-Z that did not end it is read
+  // as the next line.
+  if (ender == -1) return Esc::End;
+  // The newline that ended the name ends the line after the value.
   if (ender == '\n') putback('\n');
   expand(name);
   return Esc::Pushed;

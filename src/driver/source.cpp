@@ -54,6 +54,7 @@ void source() {
   std::snprintf(FSTACK[FPTR].name, NAMESIZE, "%s", upper.c_str());
   if (FILE* f = open_source(upper.c_str(), name)) {
     ifp = f;
+    file_begun();
     return;
   }
   std::fprintf(stderr, "Can't open <%s>\n", upper.c_str());

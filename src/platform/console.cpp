@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 
 namespace {
+long newlines = 0;  // newlines read from standard input
+
 // Next byte of standard input as DOS text: carriage returns dropped, byte 26
 // the end.  The 26 is put back so that the end stays the end for every later
 // read, whoever reads.
@@ -18,6 +20,7 @@ int dos_getc() {
       std::ungetc(26, stdin);
       return EOF;
     }
+    if (c == '\n') newlines++;
     return c;
   }
 }
@@ -65,6 +68,10 @@ int read_line(char* buf, size_t cap) {
   }
   for (;;) {
     if (c == '\n' || c == EOF) break;
+    if (c == 0) {
+      c = dos_getc();
+      continue;
+    }
     if (n + 1 >= cap) {
       std::ungetc(c, stdin);
       buf[n] = 0;
@@ -76,6 +83,8 @@ int read_line(char* buf, size_t cap) {
   buf[n] = 0;
   return LINE_WHOLE;
 }
+
+long stdin_lines() { return newlines; }
 
 void discard_line() {
   int c;

@@ -10,6 +10,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "platform/platform.h"
 #include "start_state.h"
 
 namespace {
@@ -139,7 +140,10 @@ TEST(Fgets3, EscapesAndLineEnds) {
       {"read-only before string", "\\.x\\\n", {"2\n"}},
       {"last line without newline", "ab", {"ab"}},
       {"escape at end of input", "ab\\", {"ab"}},
-      {"name closed by end of input", "a \\s", {"a val"}},
+      {"name cut off by end of input", "a \\s", {"a "}},
+      {"name cut off by a byte 154", "a\\s\x9A" "b\n", {"a", "b\n"}},
+      {"comment cut off by end of input", "a\\\"s", {"a\n"}},
+      {"NUL bytes dropped", std::string("a\0b\x80" "c\n", 6), {"abc\n"}},
       {"join at end of input", "ab\\\n", {"ab"}},
       {"value with newline splits", "\\nl2\\z\n", {"x\n", "yz\n"}},
   };
@@ -237,18 +241,23 @@ TEST(Keyboard, LongLinesArriveWhole) {
   EXPECT_EQ(INPUTlns, 2);
 }
 
-TEST(Keyboard, NulBytesEndTheTextOfALine) {
-  // A typed NUL ends what the line delivers; a long run of them, spread over
-  // many pieces, yields one empty line and no extra prompt.
+TEST(Keyboard, NulBytesAreDropped) {
+  // A typed NUL is dropped and the rest of its line read; a long run of them
+  // is no line of its own and brings no extra prompt.  A typed byte 255 is
+  // the character 127, not the end of keyboard input, and the first line
+  // with a byte above 127 is named once.
   start("");
-  stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') + "\nx\n");
+  stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') +
+           "\n\x80x\xFF\n\xC1\n");
+  long before = stdin_lines();  // standard input's lines run on over the tests
   KEYBD = 'K';
   testing::internal::CaptureStderr();
   std::vector<int> got = drain();
   std::string err = testing::internal::GetCapturedStderr();
   KEYBD = 0;
-  EXPECT_EQ(got, (std::vector<int>{'a', 'b', '\n', '\n', 'x', '\n'}));
-  EXPECT_EQ(err, "KKKK");
+  EXPECT_EQ(got, (std::vector<int>{'a', 'b', 'c', 'd', '\n', '\n', 'x', 127, '\n', 'A', '\n'}));
+  EXPECT_EQ(err, "KKK<keyboard>: line " + std::to_string(before + 3) +
+                     ": bytes above 127 read as 7-bit characters\nKK");
 }
 
 TEST(Fgets3, LongAnswerIsCut) {
