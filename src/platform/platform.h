@@ -41,9 +41,9 @@ constexpr int LINE_PARTIAL = 2;   // cap-1 characters stored, the line goes on
 // Flushes standard error, then reads one line of standard input into buf as
 // DOS text: carriage returns are dropped and a byte 26 is the end of input,
 // for this and every later call; NUL bytes are dropped, so that they can't cut
-// the line short.  At most cap-1 characters are stored and the
-// rest of a longer line stays unread (LINE_PARTIAL).  A last line without a
-// newline counts as whole.  buf is always terminated.
+// the line short.  At most cap-1 characters are stored and the rest of a
+// longer line stays unread (LINE_PARTIAL).  A last line without a newline
+// counts as whole.  buf is always terminated.
 int read_line(char* buf, size_t cap);
 // Reads and drops the rest of the current standard input line.
 void discard_line();
