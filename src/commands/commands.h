@@ -32,6 +32,12 @@ int16_t max(int16_t a, int16_t b);
 
 // ---- dispatcher.cpp
 void comand();
+// True when a trap has pushed the running command's line back behind the trap
+// macro: the command does nothing more and runs again after the macro.
+bool cmd_retracted();
+// The running command has used its line up: a trap sprung from now on reads
+// nothing of it again.
+void cmd_line_used();
 
 // ---- ruler.cpp
 void redoRR();

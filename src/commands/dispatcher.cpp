@@ -39,19 +39,27 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
   setS(stk, a.val, a.sign, def, lo, hi);
 }
 
+// The break that begins a command; true when the output of the pending line
+// sprang a trap, which has pushed the command line back behind the trap
+// macro: the command then does nothing more now.
+bool brk_retracted() {
+  Brk();
+  return cmd_retracted();
+}
+
 // .fi and .nf: break, then set the fill mode.
 void brk_fill(int16_t fill) {
-  Brk();
+  if (brk_retracted()) return;
   FILL = fill;
 }
 
 void ti() {
-  Brk();
+  if (brk_retracted()) return;
   setp(&TIVAL, 0, 0, RMVAL);
 }
 
 void ce() {
-  Brk();
+  if (brk_retracted()) return;
   setp(&CEVAL, 1, 0, 135);
 }
 
@@ -68,29 +76,39 @@ void margin_trap(int16_t* stk) {
 }
 
 void bp() {
-  Brk();
+  if (brk_retracted()) return;
   Arg a = arg1();
   bool open = VLINENO > 0 && VLINENO < FOOTLOC;
   if (!open && a.val == NOVALUE) return;
-  if (VLINENO > 0) space(135);
+  if (VLINENO > 0) {
+    // A trap above the footer stops the run to the page end: the .bp runs
+    // again after the trap macro and ends the page then.
+    space(135);
+    if (cmd_retracted()) return;
+  }
   set(&CURPAG, a.val, a.sign, static_cast<int16_t>(CURPAG + 1), 0, 9999);
   NEWPAG = CURPAG;
 }
 
 // .sp makes no break.  The command line is cut off at its control character
-// so that a trap sprung by the spacing finds nothing of it to read again.
+// so that a trap sprung by the spacing finds nothing of it to read again:
+// what is left of the motion is the business of the .go line that the trap
+// pushes back.
 void sp() {
   setp(&SPVAL, 1, 0, 135);
   if (LIN > LINE) LIN--;
   *LIN = 0;
+  cmd_line_used();
   space(SPVAL);
 }
 
-// .go N: continue the spacing that a trap interrupted, down to line N.
+// .go N: continue the spacing that a trap interrupted, down to line N.  A
+// trap sprung by this motion pushes a .go of its own; this line is used up.
 void go() {
   Arg a = arg1();
   if (a.val >= VLINENO) return;
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
+  cmd_line_used();
   if (SPVAL > PLINENO && DIVERTING == 0) {
     if (PLINENO != 0)
       space(static_cast<int16_t>(SPVAL - VLINENO));
@@ -178,10 +196,39 @@ void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
 
 void unknown() { std::fprintf(stderr, "UNKNOWN COMMAND: <%s>\n", LINE); }
 
+// The command being run, for the page cycle: set for the length of one
+// command, the previous state restored afterwards.
+class Running {
+ public:
+  explicit Running(char* line) : run_(CMDRUN), line_(CMDLINE) {
+    CMDRUN = CmdRun::running;
+    CMDLINE = line;
+  }
+  ~Running() {
+    CMDRUN = run_;
+    CMDLINE = line_;
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  CmdRun run_;
+  char* line_;
+};
+
 }  // namespace
+
+bool cmd_retracted() { return CMDRUN == CmdRun::retracted; }
+
+void cmd_line_used() {
+  if (CMDRUN == CmdRun::running) CMDRUN = CmdRun::done;
+}
 
 // Runs the built-in command whose name is at LIN; an unknown name is reported.
 void comand() {
+  // The line dispatcher has stepped LIN past the control character: the
+  // command line begins just before it.
+  Running running(LIN - 1);
   int16_t code = comtyp1(LIN);
   switch (code) {
     case 6: brk_fill(1); break;                       // .fi

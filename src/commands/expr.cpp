@@ -12,7 +12,9 @@
 // A name is a number register, or "#" for the current page number.  Any
 // error abandons the whole expression: it is reported with an echo of the
 // argument and a caret under the place of the error, and the result is
-// NOVALUE.  Division or remainder by zero and -32768 / -1 are errors too.
+// NOVALUE.  Division or remainder by zero and -32768 / -1 are errors too,
+// reported with the caret under the divisor; the scan still reads the rest of
+// the expression, so that what follows it on the line is taken as usual.
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +28,10 @@ namespace {
 struct ExprError {};
 
 [[noreturn]] void jumper() { throw ExprError{}; }
+
+// The first divisor found that gives no quotient (zero, or -1 under -32768);
+// null while there is none.  The expression is read to its end first.
+const char* baddiv = nullptr;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -98,8 +104,8 @@ int16_t expr2() {
       v = static_cast<int16_t>(v * w);
     } else {
       if (w == 0 || (v == -32768 && w == -1)) {
-        xptr = at;
-        jumper();
+        if (baddiv == nullptr) baddiv = at;
+        continue;
       }
       v = static_cast<int16_t>(op == '/' ? v / w : v % w);
     }
@@ -161,11 +167,16 @@ int16_t expr0() {
   }
 }
 
-// The echo of the argument from saveptr and a caret under xptr.
-void amat() {
+// The echo of the argument from saveptr and a caret under at.
+void amat(const char* at) {
   std::fprintf(stderr, "%s\n", saveptr);
-  for (const char* p = saveptr; p < xptr && *p; p++) std::fputc(' ', stderr);
+  for (const char* p = saveptr; p < at && *p; p++) std::fputc(' ', stderr);
   std::fputs("^\n", stderr);
+}
+
+void report(const char* at) {
+  std::fputs("Ignoring expression (with error):\n", stderr);
+  amat(at);
 }
 
 // The sign character and the end test shared by both argument readers: skips
@@ -181,15 +192,20 @@ bool scan_sign(char* sign) {
 
 }  // namespace
 
-// The expression at xptr; an error is reported with the echo and caret.
+// The expression at xptr; an error is reported with the echo and caret.  A
+// division without quotient is reported at its divisor once the expression
+// has been read; a syntax error found first, or after it, ends the scan where
+// it stands.
 int16_t expr() {
+  baddiv = nullptr;
   try {
-    return expr0();
+    int16_t v = expr0();
+    if (baddiv == nullptr) return v;
+    report(baddiv);
   } catch (const ExprError&) {
-    std::fputs("Ignoring expression (with error):\n", stderr);
-    amat();
-    return NOVALUE;
+    report(baddiv != nullptr ? baddiv : xptr);
   }
+  return NOVALUE;
 }
 
 // Skips the command name at start and reads its first argument.

@@ -188,6 +188,9 @@ void rlcmd() {
   char cand[LINESIZE];
   switch (*LIN) {
     case '?': {
+      // The ruler line is the command's output: a trap sprung by it finds
+      // the command finished, with nothing of its line to read again.
+      cmd_line_used();
       TIVAL = 0;
       char line[LINESIZE];
       std::memcpy(line, RULER, sizeof line);

@@ -29,6 +29,8 @@ char RULER[LINESIZE];
 int16_t LCVAL = '.';
 int16_t TCVAL = ' ';
 int16_t CFVAL[4] = {94, 94, 94, 94};
+CmdRun CMDRUN = CmdRun::none;
+char* CMDLINE = nullptr;
 
 // ---- Definitions
 char SLINK[HEADSIZE];

@@ -138,6 +138,9 @@ void text() {
   }
   if (LIN[0] == '\n') {
     Brk();
+    // The empty line is used up before its spacing: a trap sprung by the
+    // spacing finds nothing of it to read again, so the space is made once.
+    LIN[0] = '\0';
     space(LSVAL[0]);
     return;
   }

@@ -121,20 +121,27 @@ void space(int16_t n) {
 }
 
 // .ne n: when the next trap is fewer than n lines away, breaks and spaces down
-// to it; in a diversion, to the diversion's trap line.
+// to it; in a diversion, to the diversion's trap line.  Between pages (the
+// page has ended and the next has not begun) it does nothing: the next page
+// has all its room.  A trap sprung by the break or by the run to the page end
+// pushes the .ne line back; it measures again after the trap macro.
 void need(int16_t n) {
   if (DIVERTING != 0) {
     int t = div_trapline();
     if (t > DLINES && DLINES + n >= t) {
       Brk();
+      if (CMDRUN == CmdRun::retracted) return;
       space(static_cast<int16_t>(t - DLINES));
     }
     return;
   }
+  if (VLINENO >= FOOTLOC) return;
   // The lines left are counted in 16 bits, as every position on the page.
   if (static_cast<int16_t>(TRAPLOC - n) > VLINENO || TRAPLOC < VLINENO) return;
   Brk();
+  if (CMDRUN == CmdRun::retracted) return;
   space(135);
+  if (CMDRUN == CmdRun::retracted) return;
   CURPAG = static_cast<int16_t>(CURPAG + 1);
   NEWPAG = CURPAG;
 }
@@ -144,12 +151,19 @@ void need(int16_t n) {
 static void retract() {
   ++retractions;
   int16_t t = TIVAL;
-  if (LIN != nullptr) {
-    if (LIN > LINE && LIN < LINE + LINESIZE && LIN[-1] == '.') {
-      // A command is running: the whole command line goes back and runs
-      // again after the trap macro.
-      --LIN;
-    } else if (FILL != 0 && GPWBUF[0] != '\0') {
+  if (CMDRUN != CmdRun::none) {
+    // A built-in command is running: its whole line goes back and runs once
+    // more after the trap macro, in fill and no-fill mode alike, unless the
+    // command has used its line up (.sp, .go, .rl ?).  The command itself
+    // stops at once.  Words collected for the output line stay pending.
+    if (CMDRUN == CmdRun::running) {
+      pbstr(CMDLINE);
+      CMDRUN = CmdRun::retracted;
+    }
+    LIN = LINE;
+    LINE[0] = '\0';
+  } else if (LIN != nullptr) {
+    if (FILL != 0 && GPWBUF[0] != '\0') {
       // The words already taken off the line have left blanks at its start;
       // they are removed.  The indent stays as it is: the trap macro's first
       // line keeps the indent in force.  Without a word being placed, the
@@ -175,9 +189,7 @@ static void retract() {
       GPWBUF[0] = '\0';
     } else if (FILL != 0 && CEVAL == 0) {
       // The words collected so far stay pending: a line being output by Brk
-      // is cleared by Brk itself, and words still waiting for their line
-      // (a .sp that reached a trap) are output after the trap as after any
-      // spacing.
+      // is cleared by Brk itself.
       pbstr(LIN);
       LIN = LINE;
       LINE[0] = '\0';
