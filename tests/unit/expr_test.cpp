@@ -115,6 +115,35 @@ TEST(Expr, ErrorReports) {
   }
 }
 
+struct DivisionCase {
+  const char* text;
+  int caret;         // column of the caret: the first divisor without quotient
+  const char* rest;  // what expr leaves unread
+};
+
+// A division without quotient is reported at its divisor, but the scan reads
+// on to the end of the expression, so that the rest of the line is what
+// follows the expression; a syntax error after it stops the scan there.
+TEST(Expr, DivisionWithoutQuotient) {
+  init_defaults();
+  const DivisionCase cases[] = {
+      {"1/0 .{", 2, " .{"},
+      {"5%(1-1)+2 x", 2, " x"},
+      {"(8/0)>1 y", 3, " y"},
+      {"1/0/0", 2, ""},
+      {"(0-32767-1)/(0-1)", 12, ""},
+      {"1/0+nosuch z", 2, "nosuch z"},
+  };
+  for (const DivisionCase& c : cases) {
+    Eval e = eval(c.text);
+    EXPECT_EQ(e.value, NOVALUE) << c.text;
+    EXPECT_EQ(e.rest, c.rest) << c.text;
+    std::string want = std::string("Ignoring expression (with error):\n") + c.text + "\n" +
+                       std::string(static_cast<size_t>(c.caret), ' ') + "^\n";
+    EXPECT_EQ(e.err, want) << c.text;
+  }
+}
+
 TEST(Expr, RegistersByName) {
   init_defaults();
   char* ab1 = regist("ab1");
