@@ -3,7 +3,8 @@
 //   cmdtable.cpp    the table of two-letter command names and codes; comtyp1
 //   expr.cpp        get_val2, setnxtval, expr and its levels, amat: arguments
 //   setters.cpp     set, setS, setchar, initsk, min, max: parameters and stacks
-//   dispatcher.cpp  comand: runs one built-in command; the parameter commands
+//   dispatcher.cpp  comand: runs one built-in command; the parameter commands;
+//                   cmd_retracted, cmd_line_used: the running command at a trap
 //   ruler.cpp       redoRR, verifyRR, detab, rlcmd (.rl): the tab ruler
 #pragma once
 

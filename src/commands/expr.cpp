@@ -174,6 +174,7 @@ void amat(const char* at) {
   std::fputs("^\n", stderr);
 }
 
+// The error report, with the caret under at.
 void report(const char* at) {
   std::fputs("Ignoring expression (with error):\n", stderr);
   amat(at);

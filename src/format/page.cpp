@@ -6,7 +6,9 @@
 // area, and ends the page with its footer.  A trap interrupts the output by
 // pushing text back into the input: the trap macro, a .go line with the
 // target of the interrupted motion, a .ti line with the indent in force and
-// the unread rest of the interrupted line, read in that order.
+// the unread rest of the interrupted line, read in that order.  A built-in
+// command that the trap interrupts gives its whole line back instead and
+// stops; it runs once, after the macro.
 #include <cstdio>
 #include <cstring>
 
