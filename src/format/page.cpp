@@ -107,19 +107,27 @@ void space(int16_t n) {
   if (v > FOOTLOC) v = FOOTLOC;
   VLINENO = static_cast<int16_t>(v);
   int16_t target = VLINENO;
-  if (VLINENO >= TRAPLOC && M1VAL[0] + M2VAL[0] < TRAPLOC) VLINENO = TRAPLOC;
-  if (VLINENO >= FOOTLOC) {
-    pfoot();
-    return;
+  for (;;) {
+    if (VLINENO >= TRAPLOC && M1VAL[0] + M2VAL[0] < TRAPLOC) VLINENO = TRAPLOC;
+    if (VLINENO >= FOOTLOC) {
+      pfoot();
+      return;
+    }
+    if (VLINENO < TRAPLOC) return;
+    char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
+    if (body != nullptr) {
+      retract();
+      pbcmd("go", target);
+      pbstr(body);
+      setTRAP();
+      return;
+    }
+    // A trap whose macro does not exist springs without effect: the motion
+    // goes on to its target, so that no space and no page end is lost.
+    setTRAP();
+    if (VLINENO >= target) return;
+    VLINENO = target;
   }
-  if (VLINENO < TRAPLOC) return;
-  char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
-  if (body != nullptr) {
-    retract();
-    pbcmd("go", target);
-    pbstr(body);
-  }
-  setTRAP();
 }
 
 // .ne n: when the next trap is fewer than n lines away, breaks and spaces down
