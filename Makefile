@@ -1,14 +1,19 @@
 # User entry points.  `make` builds build/tavix; `make demo` formats the sample
-# document; `make test` builds and runs every test.
+# document; `make test` builds and runs every test; `make install` puts the
+# programs, the man pages, the manual and the examples under PREFIX (DESTDIR
+# honoured) and `make uninstall` takes them away.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
+PREFIX ?= /usr/local
+# TESTS=OFF builds the program alone, without GoogleTest or Python.
+TESTS ?= ON
 
-.PHONY: all demo test asan-test regen clean
+.PHONY: all demo test asan-test regen install uninstall excerpts clean
 
 # Build messages go to standard error, so that `make demo > memo.prn` keeps
 # only the formatted bytes on standard output.
 all:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >&2
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) >&2
 	@cmake --build $(BUILD) -j$(JOBS) >&2
 
 demo: all
@@ -28,6 +33,24 @@ asan-test:
 # case whose output you have checked by hand: make regen CASE=tests/cases/area/name
 regen: all
 	python3 tests/golden.py --bin $(BUILD)/tavix --regen $(CASE)
+
+# The install prefix is compiled in (tavix --help names the manual), so the
+# build is configured with it first.
+install:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >&2
+	@cmake --build $(BUILD) -j$(JOBS) >&2
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
+uninstall:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >&2
+	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target uninstall
+
+# Rewrite the output excerpts of doc/manual.md and the golden copies of the
+# examples from the current binary (the test checks that they are current).
+excerpts: all
+	python3 doc/excerpts.py --bin $(BUILD)/tavix
 
 clean:
 	rm -rf build build-asan

@@ -17,6 +17,58 @@ static void gloss();  // -G glossary page of translations
 
 namespace {
 constexpr const char* BUILD_DATE = "Sep 03 1989";
+
+// Where `make install` puts the manual; the build passes the installed path.
+#ifndef TAVIX_DOCDIR
+#define TAVIX_DOCDIR "/usr/local/share/doc/tavix"
+#endif
+
+constexpr const char* HELP =
+    "Usage: tavix ARGUMENT...\n"
+    "Formats TAVIX source documents for a line printer.  The arguments are\n"
+    "handled in the order given; all input files form one document.\n"
+    "\n"
+    "  FILE      format FILE\n"
+    "  -M        list the macros defined so far (on standard error)\n"
+    "  -I        list the named strings defined so far\n"
+    "  -R        list the number registers\n"
+    "  -G        print a glossary page of the translated characters\n"
+    "  -F        write one form feed to the output\n"
+    "  -S        ring the bell and wait for a key before each page\n"
+    "  -On-m     print only pages n to m (-O5, -O5-9, -O5-, -O-9)\n"
+    "  -Nn       number the next page n\n"
+    "  -x        any other letter: format what is typed at the keyboard,\n"
+    "            prompted with the letter, up to end of input (Ctrl-D)\n"
+    "  }NAME     write the output to the file NAME instead of standard output\n"
+    "  )         write the output to the printer (/dev/lp0)\n"
+    "  --help    show this help and exit\n"
+    "  --version show the version line and exit\n"
+    "\n"
+    "The formatted bytes go to standard output; redirect them to a file or\n"
+    "a printer, or look at them with tavix-view:\n"
+    "  tavix letter.txt > letter.prn\n"
+    "  tavix letter.txt | tavix-view | less\n"
+    "The banner, progress messages, warnings and listings go to standard error.\n"
+    "Exit status 0 on success; 1 when an input file could not be opened, the\n"
+    "output failed, or a fatal error ended the run.\n"
+    "\n"
+    "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
+
+// --help and --version, when given as a whole argument, answer at once
+// without reading anything; every other argument keeps its meaning.
+bool answered(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(HELP, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("TAVIX v2.00; MS-DOS, %s\n", BUILD_DATE);
+      return true;
+    }
+  }
+  return false;
+}
 constexpr size_t OUTBUFFER = 1 << 16;
 constexpr size_t ERRBUFFER = 1 << 13;
 
@@ -196,6 +248,7 @@ static void gloss() {
 }
 
 int tavix_main(int argc, char** argv) {
+  if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   std::fprintf(stderr, "TAVIX v2.00; MS-DOS, %s\n", BUILD_DATE);

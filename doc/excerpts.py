@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Keeps the excerpts of doc/manual.md and the golden copies of the examples
+in step with the examples themselves.
+
+The manual marks each excerpt with an HTML comment and ends it with
+<!-- end -->; what lies between is rewritten from the examples:
+
+  <!-- source FILE from /REGEX/ to /REGEX/ -->   lines of FILE, from the first
+                                                line matching the first
+                                                pattern through the next line
+                                                matching the second
+  <!-- source FILE -->                          the whole of FILE
+  <!-- output FILE [pl N] [page P] [lines A-B] [args ARG...] -->
+                                                what tavix prints for FILE
+                                                (run in its folder), as the
+                                                paper shows it: page P of N
+                                                lines (default the whole run,
+                                                66 lines a page), rows A to B
+  <!-- stderr FILE [args ARG...] -->            what it writes on standard error
+
+FILE is relative to the top of the source tree.  Every example
+examples/NAME.txt (but the printer set-up) is also the golden case
+tests/cases/examples/NAME/in.txt, with printer.txt beside it where the
+case has one; the copies must be identical.
+
+  excerpts.py --bin build/tavix           rewrite the manual and the copies
+  excerpts.py --bin build/tavix --check   only report what is out of date
+"""
+import argparse
+import difflib
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+MANUAL = os.path.join(TOP, "doc", "manual.md")
+MARK = re.compile(r"^<!-- (source|output|stderr) (.*?) -->\n$")
+END = "<!-- end -->\n"
+
+# Printer codes of examples/printer.txt and their lengths in bytes: they
+# print nothing and take no column.
+ESCAPES = {ord("@"): 2, ord("E"): 2, ord("F"): 2, ord("G"): 2, ord("H"): 2,
+           ord("2"): 2, ord("-"): 3, ord("3"): 3}
+
+
+def render(data, page_lines):
+    """The printed rows of a byte stream: a list of pages, each a list of
+    strings.  Later strikes fill only blank columns, and a letter wins over
+    an underscore struck on it, so bold and underlined text read plainly."""
+    pages, rows = [], []
+    row = col = 0
+    i = 0
+
+    def put(ch):
+        while len(rows) <= row:
+            rows.append([])
+        cells = rows[row]
+        while len(cells) <= col:
+            cells.append(" ")
+        if cells[col] in (" ", "_") and ch != " ":
+            cells[col] = ch
+
+    def end_page():
+        pages.append(["".join(r).rstrip() for r in rows])
+
+    while i < len(data):
+        b = data[i]
+        i += 1
+        if b == 27 and i < len(data):
+            i += ESCAPES.get(data[i], 2) - 1
+        elif b == 10:
+            row += 1
+            if row >= page_lines:
+                end_page()
+                rows, row = [], 0
+        elif b == 13:
+            col = 0
+        elif b == 12:
+            end_page()
+            rows, row, col = [], 0, 0
+        elif b == 8:
+            col = max(col - 1, 0)
+        elif b == 32:
+            col += 1
+        elif b > 32:
+            put(bytes([b]).decode("cp437"))
+            col += 1
+    if rows:
+        end_page()
+    return pages
+
+
+def parse(args):
+    """The words of a marker: FILE and its settings."""
+    words = args.split()
+    spec = {"file": words[0], "pl": 66, "page": None, "lines": None, "args": []}
+    k = 1
+    while k < len(words):
+        w = words[k]
+        if w == "args":
+            spec["args"] = words[k + 1:]
+            break
+        if w in ("pl", "page"):
+            spec[w] = int(words[k + 1])
+        elif w == "lines":
+            a, b = words[k + 1].split("-")
+            spec["lines"] = (int(a), int(b))
+        elif w in ("from", "to"):
+            pat = re.match(r"/(.*)/$", words[k + 1])
+            if not pat:
+                raise SystemExit("bad pattern in <!-- ... %s -->" % args)
+            spec[w] = pat.group(1)
+        else:
+            raise SystemExit("unknown word %r in <!-- ... %s -->" % (w, args))
+        k += 2
+    return spec
+
+
+def source_excerpt(spec):
+    with open(os.path.join(TOP, spec["file"]), encoding="latin-1") as f:
+        lines = f.readlines()
+    if "from" not in spec:
+        return "".join(lines)
+    start = next(n for n, l in enumerate(lines) if re.search(spec["from"], l))
+    stop = next(n for n in range(start + 1, len(lines)) if re.search(spec["to"], lines[n]))
+    return "".join(lines[start:stop + 1])
+
+
+def run(binary, spec):
+    path = os.path.join(TOP, spec["file"])
+    argv = spec["args"] or [os.path.basename(path)]
+    return subprocess.run([binary] + argv, cwd=os.path.dirname(path), capture_output=True,
+                          stdin=subprocess.DEVNULL, timeout=20)
+
+
+def output_excerpt(binary, spec):
+    pages = render(run(binary, spec).stdout, spec["pl"])
+    chosen = [pages[spec["page"] - 1]] if spec["page"] else pages
+    rows = [r for p in chosen for r in p]
+    if spec["lines"]:
+        a, b = spec["lines"]
+        rows = rows[a - 1:b]
+    return "".join(r + "\n" for r in rows)
+
+
+def stderr_excerpt(binary, spec):
+    return run(binary, spec).stderr.decode("latin-1").replace("\a", "")
+
+
+def rewrite_manual(binary):
+    with open(MANUAL, encoding="utf-8") as f:
+        lines = f.readlines()
+    out, k = [], 0
+    while k < len(lines):
+        line = lines[k]
+        out.append(line)
+        k += 1
+        m = MARK.match(line)
+        if not m:
+            continue
+        kind, spec = m.group(1), parse(m.group(2))
+        if kind == "source":
+            body, fence = source_excerpt(spec), "```text\n"
+        elif kind == "output":
+            body, fence = output_excerpt(binary, spec), "```text\n"
+        else:
+            body, fence = stderr_excerpt(binary, spec), "```text\n"
+        out += [fence, body, "```\n"]
+        while k < len(lines) and lines[k] != END:
+            k += 1
+        if k == len(lines):
+            raise SystemExit("manual.md: excerpt %r has no %s" % (line.strip(), END.strip()))
+        out.append(END)
+        k += 1
+    return "".join(lines), "".join(out)
+
+
+def golden_copies():
+    """Pairs (example, golden copy) that must be identical."""
+    pairs = []
+    folder = os.path.join(TOP, "examples")
+    for name in sorted(os.listdir(folder)):
+        stem, ext = os.path.splitext(name)
+        if ext != ".txt" or stem == "printer":
+            continue
+        case = os.path.join(TOP, "tests", "cases", "examples", stem)
+        pairs.append((os.path.join(folder, name), os.path.join(case, "in.txt")))
+        if os.path.exists(os.path.join(case, "printer.txt")):
+            pairs.append((os.path.join(folder, "printer.txt"), os.path.join(case, "printer.txt")))
+    return pairs
+
+
+def same(a, b):
+    if not os.path.exists(b):
+        return False
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read() == fb.read()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--check", action="store_true")
+    opt = ap.parse_args()
+    binary = os.path.abspath(opt.bin)
+    old, new = rewrite_manual(binary)
+    stale = [(a, b) for a, b in golden_copies() if not same(a, b)]
+    if opt.check:
+        ok = True
+        if old != new:
+            ok = False
+            sys.stdout.writelines(difflib.unified_diff(
+                old.splitlines(True), new.splitlines(True), "doc/manual.md", "current"))
+            print("doc/manual.md: excerpts out of date; run make excerpts")
+        for a, b in stale:
+            ok = False
+            print("%s differs from %s; run make excerpts, then check the case"
+                  % (os.path.relpath(b, TOP), os.path.relpath(a, TOP)))
+        if ok:
+            print("manual excerpts and golden copies of the examples are current")
+        return 0 if ok else 1
+    if old != new:
+        with open(MANUAL, "w", encoding="utf-8") as f:
+            f.write(new)
+        print("rewrote the excerpts of doc/manual.md")
+    for a, b in stale:
+        os.makedirs(os.path.dirname(b), exist_ok=True)
+        shutil.copyfile(a, b)
+        print("copied %s to %s: regenerate its expected files with make regen CASE=%s"
+              % (os.path.relpath(a, TOP), os.path.relpath(b, TOP),
+                 os.path.relpath(os.path.dirname(b), TOP)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

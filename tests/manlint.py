@@ -1,0 +1,27 @@
+#!/usr/bin/env python3
+"""Lints one man page with mandoc -Tlint: any message at all fails the test.
+Where mandoc is not installed the test says so and counts as skipped."""
+import shutil
+import subprocess
+import sys
+
+SKIPPED = 77
+
+
+def main():
+    page = sys.argv[1]
+    mandoc = shutil.which("mandoc")
+    if not mandoc:
+        print("skipped: mandoc is not installed (Debian package mandoc)")
+        return SKIPPED
+    proc = subprocess.run([mandoc, "-Tlint", page], capture_output=True, text=True)
+    report = (proc.stdout + proc.stderr).strip()
+    if proc.returncode != 0 or report:
+        print(report or "mandoc -Tlint exited with %d" % proc.returncode)
+        return 1
+    print("%s: clean" % page)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
