@@ -9,6 +9,9 @@ The manual marks each excerpt with an HTML comment and ends it with
                                                 line matching the first
                                                 pattern through the next line
                                                 matching the second
+  <!-- source FILE from /RE/ to /RE/ count N -->  the same, through the
+                                                N-th line after the first
+                                                that matches the second
   <!-- source FILE -->                          the whole of FILE
   <!-- output FILE [pl N] [page P] [lines A-B] [args ARG...] -->
                                                 what tavix prints for FILE
@@ -95,14 +98,14 @@ def render(data, page_lines):
 def parse(args):
     """The words of a marker: FILE and its settings."""
     words = args.split()
-    spec = {"file": words[0], "pl": 66, "page": None, "lines": None, "args": []}
+    spec = {"file": words[0], "pl": 66, "page": None, "lines": None, "args": [], "count": 1}
     k = 1
     while k < len(words):
         w = words[k]
         if w == "args":
             spec["args"] = words[k + 1:]
             break
-        if w in ("pl", "page"):
+        if w in ("pl", "page", "count"):
             spec[w] = int(words[k + 1])
         elif w == "lines":
             a, b = words[k + 1].split("-")
@@ -124,7 +127,8 @@ def source_excerpt(spec):
     if "from" not in spec:
         return "".join(lines)
     start = next(n for n, l in enumerate(lines) if re.search(spec["from"], l))
-    stop = next(n for n in range(start + 1, len(lines)) if re.search(spec["to"], lines[n]))
+    ends = [n for n in range(start + 1, len(lines)) if re.search(spec["to"], lines[n])]
+    stop = ends[spec["count"] - 1]
     return "".join(lines[start:stop + 1])
 
 
