@@ -77,6 +77,8 @@ def main():
                         "-P", os.path.join(SOURCE, "cmake", "uninstall.cmake")],
                        env=env, check=True, stdout=subprocess.DEVNULL)
         left = files_under(dest)
+        left += [d for d in ("share/tavix", "share/doc/tavix")
+                 if os.path.exists(os.path.join(root, d))]
         if left:
             fail("left after uninstall: " + ", ".join(left))
     print("install, run and uninstall: ok")

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Lints one man page with mandoc -Tlint: any message at all fails the test.
+"""Lints one man page with mandoc -Tlint: any warning or error fails the test
+(style hints, such as pages named in SEE ALSO that this machine lacks, do not).
 Where mandoc is not installed the test says so and counts as skipped."""
 import shutil
 import subprocess
@@ -14,7 +15,7 @@ def main():
     if not mandoc:
         print("skipped: mandoc is not installed (Debian package mandoc)")
         return SKIPPED
-    proc = subprocess.run([mandoc, "-Tlint", page], capture_output=True, text=True)
+    proc = subprocess.run([mandoc, "-Tlint", "-W", "warning", page], capture_output=True, text=True)
     report = (proc.stdout + proc.stderr).strip()
     if proc.returncode != 0 or report:
         print(report or "mandoc -Tlint exited with %d" % proc.returncode)
