@@ -3,7 +3,8 @@
 //   state.h / state.cpp  the formatter state register and its start values
 //   defaults.cpp         init_defaults
 //   main.cpp             main: hands the command line to tavix_main
-//   entry.cpp            tavix_main, the argument passes, range (-O), gloss (-G), exitm
+//   entry.cpp            tavix_main, --help and --version, the argument passes,
+//                        range (-O), gloss (-G), exitm
 //   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   dispatch.cpp         dolns, action, inaction, act2, conderr, process,
