@@ -1,7 +1,8 @@
-# User entry points.  `make` builds build/tavix; `make demo` formats the sample
-# document; `make test` builds and runs every test; `make install` puts the
-# programs, the man pages, the manual and the examples under PREFIX (DESTDIR
-# honoured) and `make uninstall` takes them away.
+# User entry points.  `make` builds build/tavix and build/tavix-view; `make
+# demo` formats the sample document to standard output and writes its PDF to
+# build/sample.pdf; `make test` builds and runs every test; `make install` puts
+# the programs, the man pages, the manual and the examples under PREFIX
+# (DESTDIR honoured) and `make uninstall` takes them away.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -16,8 +17,13 @@ all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) >&2
 	@cmake --build $(BUILD) -j$(JOBS) >&2
 
+# The sample memo has pages of 44 lines (.pl 44): tavix-view is told so.
 demo: all
-	@cd examples && ../$(BUILD)/tavix sample.txt
+	@cd examples && ../$(BUILD)/tavix sample.txt > ../$(BUILD)/sample.prn
+	@cat $(BUILD)/sample.prn
+	@$(BUILD)/tavix-view --lines 44 --pdf $(BUILD)/sample.pdf $(BUILD)/sample.prn >&2 \
+	  && echo "make demo: wrote $(BUILD)/sample.pdf" >&2 \
+	  || echo "make demo: $(BUILD)/sample.pdf not written" >&2
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
