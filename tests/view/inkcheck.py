@@ -1,5 +1,6 @@
 """Shared by the PDF and screenshot checks: running tavix-view, reading the
 images the tools write, and measuring ink."""
+import argparse
 import os
 import shutil
 import struct
@@ -8,6 +9,17 @@ import sys
 import zlib
 
 SKIP = 77
+
+
+def arguments():
+    """The programs and the examples folder a check is run with, as absolute paths."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--view", required=True)
+    ap.add_argument("--tavix", required=True)
+    ap.add_argument("--examples", required=True)
+    opt = ap.parse_args()
+    opt.view, opt.tavix, opt.examples = map(os.path.abspath, (opt.view, opt.tavix, opt.examples))
+    return opt
 
 
 def skip(why):

@@ -3,14 +3,14 @@
 (pdftotext), struck and emphasized words carry more ink than plain ones, the
 underline row is inked and a raised row sits half a line up (pdftoppm); the
 sample document's pages show their running heads and numbers."""
-import argparse
 import os
 import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True   # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from inkcheck import fail, ink, ink_centre, need, read_pgm, skip, view  # noqa: E402
+from inkcheck import arguments, fail, ink, ink_centre, need, read_pgm, skip, view  # noqa: E402
 
 DPI = 144
 ROW = DPI // 6          # pixels per printed line
@@ -34,12 +34,7 @@ def pdf_text(path, *extra):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--view", required=True)
-    ap.add_argument("--tavix", required=True)
-    ap.add_argument("--examples", required=True)
-    opt = ap.parse_args()
-    opt.view, opt.tavix, opt.examples = map(os.path.abspath, (opt.view, opt.tavix, opt.examples))
+    opt = arguments()
     need("pdftotext", "pdftoppm")
     with tempfile.TemporaryDirectory(prefix="tavix-view-pdf-") as tmp:
         pdf = os.path.join(tmp, "modes.pdf")

@@ -2,15 +2,15 @@
 """The HTML form opened in headless Chromium and screenshotted: the sheet is
 drawn, its rows carry ink where the stream printed, and a struck word is
 darker than the same word plain."""
-import argparse
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True   # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from inkcheck import fail, ink, read_png, skip, view  # noqa: E402
+from inkcheck import arguments, fail, ink, read_png, skip, view  # noqa: E402
 
 ROW = 16          # CSS pixels per printed line (12pt)
 TOP = 16          # the page's padding above the first sheet
@@ -18,12 +18,7 @@ STREAM = b"word word\r\r\n\nword\rword\rword\r\r\n\n\n\n"
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--view", required=True)
-    ap.add_argument("--tavix", required=True)
-    ap.add_argument("--examples", required=True)
-    opt = ap.parse_args()
-    opt.view, opt.tavix, opt.examples = map(os.path.abspath, (opt.view, opt.tavix, opt.examples))
+    opt = arguments()
     browser = next((b for b in ("chromium", "chromium-browser", "google-chrome")
                     if shutil.which(b)), None)
     if browser is None:
