@@ -1,6 +1,5 @@
 // decode.cpp -- the printer's byte stream: controls, printer codes and
 // characters, driven into a Paper.
-#include <algorithm>
 #include <cstdio>
 #include <numeric>
 #include <optional>

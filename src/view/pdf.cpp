@@ -10,7 +10,6 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include <string_view>
 
 namespace tavix::view {
 namespace {

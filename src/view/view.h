@@ -23,7 +23,6 @@
 #include <ostream>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tavix::view {
