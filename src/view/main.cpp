@@ -144,6 +144,43 @@ std::unique_ptr<Renderer> renderer_for(const std::string& form) {
   return make_pdf_renderer();
 }
 
+// The faults and the skipped codes in the order of the stream, or the count
+// of skipped codes where they are not listed.
+void report(const std::string& name, const Decoded& decoded, bool strict) {
+  std::vector<Note> notes = decoded.faults;
+  notes.insert(notes.end(), decoded.skipped.begin(), decoded.skipped.end());
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const Note& a, const Note& b) { return a.offset < b.offset; });
+  for (const Note& note : notes)
+    std::cerr << "tavix-view: " << name << ": offset " << note.offset << ": " << note.text << "\n";
+  if (!strict && decoded.skipped_count > 0)
+    std::cerr << "tavix-view: " << name << ": " << decoded.skipped_count << " printer code"
+              << (decoded.skipped_count == 1 ? "" : "s") << " skipped (--strict lists them)\n";
+}
+
+// Writes one form; on failure says why on the error stream.
+bool write_form(const Output& out, const Document& doc) {
+  std::unique_ptr<Renderer> renderer = renderer_for(out.form);
+  std::string why;
+  bool ok;
+  if (out.path == "-") {
+    ok = renderer->render(doc, std::cout, why);
+  } else {
+    std::ofstream file(out.path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      std::cerr << "tavix-view: cannot write " << out.path << ": " << std::strerror(errno) << "\n";
+      return false;
+    }
+    ok = renderer->render(doc, file, why);
+    file.close();
+    ok = ok && !file.fail();
+  }
+  if (!ok)
+    std::cerr << "tavix-view: cannot write " << (out.path == "-" ? "standard output" : out.path)
+              << ": " << (why.empty() ? "write error" : why) << "\n";
+  return ok;
+}
+
 int run(int argc, char** argv) {
   std::optional<Options> options;
   try {
@@ -173,43 +210,12 @@ int run(int argc, char** argv) {
 
   Decoded decoded = decode(bytes, options->decode);
   decoded.doc.title = name;
-  std::vector<Note> notes = decoded.faults;
-  notes.insert(notes.end(), decoded.skipped.begin(), decoded.skipped.end());
-  std::stable_sort(notes.begin(), notes.end(),
-                   [](const Note& a, const Note& b) { return a.offset < b.offset; });
-  for (const Note& note : notes)
-    std::cerr << "tavix-view: " << name << ": offset " << note.offset << ": " << note.text << "\n";
-  if (!options->decode.strict && decoded.skipped_count > 0)
-    std::cerr << "tavix-view: " << name << ": " << decoded.skipped_count << " printer code"
-              << (decoded.skipped_count == 1 ? "" : "s") << " skipped (--strict lists them)\n";
-
-  int status = 0;
-  if (!decoded.faults.empty() || (options->decode.strict && decoded.skipped_count > 0))
-    status = kFaultStatus;
-
-  for (const Output& out : options->outputs) {
-    std::unique_ptr<Renderer> renderer = renderer_for(out.form);
-    bool ok;
-    if (out.path == "-") {
-      ok = renderer->render(decoded.doc, std::cout, why);
-    } else {
-      std::ofstream file(out.path, std::ios::binary | std::ios::trunc);
-      if (!file) {
-        std::cerr << "tavix-view: cannot write " << out.path << ": " << std::strerror(errno)
-                  << "\n";
-        return kTroubleStatus;
-      }
-      ok = renderer->render(decoded.doc, file, why);
-      file.close();
-      ok = ok && !file.fail();
-    }
-    if (!ok) {
-      std::cerr << "tavix-view: cannot write " << (out.path == "-" ? "standard output" : out.path)
-                << ": " << (why.empty() ? "write error" : why) << "\n";
-      return kTroubleStatus;
-    }
-  }
-  return status;
+  report(name, decoded, options->decode.strict);
+  for (const Output& out : options->outputs)
+    if (!write_form(out, decoded.doc)) return kTroubleStatus;
+  const bool faulty =
+      !decoded.faults.empty() || (options->decode.strict && decoded.skipped_count > 0);
+  return faulty ? kFaultStatus : 0;
 }
 
 }  // namespace
