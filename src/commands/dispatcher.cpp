@@ -90,20 +90,21 @@ void bp() {
   NEWPAG = CURPAG;
 }
 
-// .sp makes no break.  The command line is cut off at its control character
-// so that a trap sprung by the spacing finds nothing of it to read again:
-// what is left of the motion is the business of the .go line that the trap
-// pushes back.
+// .sp makes no break.  Its line is used up before the spacing, so that a
+// trap sprung by the spacing finds nothing of it to read again: what is left
+// of the motion is the business of the .go line that the trap pushes back.
 void sp() {
   setp(&SPVAL, 1, 0, 135);
-  if (LIN > LINE) LIN--;
-  *LIN = 0;
   cmd_line_used();
   space(SPVAL);
 }
 
-// .go N: continue the spacing that a trap interrupted, down to line N.  A
-// trap sprung by this motion pushes a .go of its own; this line is used up.
+// .go N, pushed back by a trap with the target of the motion it stopped:
+// when the current line is below N and the paper has not yet reached N, the
+// current line goes back up to N (on a page where nothing has been printed,
+// N is counted from the first text line).  A target at or below the current
+// line is not spaced to.  A trap sprung by this motion pushes a .go of its
+// own; this line is used up.
 void go() {
   Arg a = arg1();
   if (a.val >= VLINENO) return;
