@@ -1,6 +1,7 @@
 // input.cpp -- character input: the push-back stack, the keyboard line and the
 // current file, read in that order of preference.
 #include <cstdio>
+#include <iterator>
 
 #include "driver/driver.h"
 #include "platform/platform.h"
@@ -25,8 +26,8 @@ struct HighBytes {
   long line = 1;
   bool warned = false;
 };
-HighBytes file_level[4];  // the file of each level of FSTACK
-HighBytes keyboard;       // standard input, over the whole run
+HighBytes file_level[std::size(FSTACK)];  // the file of each level of FSTACK
+HighBytes keyboard;                       // standard input, over the whole run
 
 // Notes a byte above 127 read at the given place.
 void high_byte(HighBytes& at, const char* name) {
