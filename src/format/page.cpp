@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "format/format.h"
@@ -140,7 +141,7 @@ void need(int16_t n) {
     int t = div_trapline();
     if (t > DLINES && DLINES + n >= t) {
       Brk();
-      if (CMDRUN == CmdRun::retracted) return;
+      if (cmd_retracted()) return;
       space(static_cast<int16_t>(t - DLINES));
     }
     return;
@@ -149,9 +150,9 @@ void need(int16_t n) {
   // The lines left are counted in 16 bits, as every position on the page.
   if (static_cast<int16_t>(TRAPLOC - n) > VLINENO || TRAPLOC < VLINENO) return;
   Brk();
-  if (CMDRUN == CmdRun::retracted) return;
+  if (cmd_retracted()) return;
   space(135);
-  if (CMDRUN == CmdRun::retracted) return;
+  if (cmd_retracted()) return;
   CURPAG = static_cast<int16_t>(CURPAG + 1);
   NEWPAG = CURPAG;
 }
