@@ -16,9 +16,10 @@ The manual marks each excerpt with an HTML comment and ends it with
   <!-- output FILE [pl N] [page P] [lines A-B] [args ARG...] -->
                                                 what tavix prints for FILE
                                                 (run in its folder), as the
-                                                paper shows it: page P of N
-                                                lines (default the whole run,
-                                                66 lines a page), rows A to B
+                                                paper shows it by tavix-view:
+                                                page P of N lines (default
+                                                the whole run, 66 lines a
+                                                page), rows A to B
   <!-- stderr FILE [args ARG...] -->            what it writes on standard error
 
 FILE is relative to the top of the source tree.  Every example
@@ -28,6 +29,8 @@ case has one; the copies must be identical.
 
   excerpts.py --bin build/tavix           rewrite the manual and the copies
   excerpts.py --bin build/tavix --check   only report what is out of date
+
+tavix-view is taken from beside --bin unless --view names it.
 """
 import argparse
 import difflib
@@ -42,57 +45,32 @@ MANUAL = os.path.join(TOP, "doc", "manual.md")
 MARK = re.compile(r"^<!-- (source|output|stderr) (.*?) -->\n$")
 END = "<!-- end -->\n"
 
-# Printer codes of examples/printer.txt and their lengths in bytes: they
-# print nothing and take no column.
-ESCAPES = {ord("@"): 2, ord("E"): 2, ord("F"): 2, ord("G"): 2, ord("H"): 2,
-           ord("2"): 2, ord("-"): 3, ord("3"): 3}
+def plain(line):
+    """A line of tavix-view's overstrike form as the paper shows it: a
+    character struck over a blank or an underscore takes its place, so bold
+    and underlined text read plainly."""
+    cells = []
+    k = 0
+    while k < len(line):
+        if line[k] == "\b" and k + 1 < len(line) and cells:
+            if cells[-1] in (" ", "_") and line[k + 1] != " ":
+                cells[-1] = line[k + 1]
+            k += 2
+            continue
+        cells.append(line[k])
+        k += 1
+    return "".join(cells).rstrip()
 
 
-def render(data, page_lines):
-    """The printed rows of a byte stream: a list of pages, each a list of
-    strings.  Later strikes fill only blank columns, and a letter wins over
-    an underscore struck on it, so bold and underlined text read plainly."""
-    pages, rows = [], []
-    row = col = 0
-    i = 0
-
-    def put(ch):
-        while len(rows) <= row:
-            rows.append([])
-        cells = rows[row]
-        while len(cells) <= col:
-            cells.append(" ")
-        if cells[col] in (" ", "_") and ch != " ":
-            cells[col] = ch
-
-    def end_page():
-        pages.append(["".join(r).rstrip() for r in rows])
-
-    while i < len(data):
-        b = data[i]
-        i += 1
-        if b == 27 and i < len(data):
-            i += ESCAPES.get(data[i], 2) - 1
-        elif b == 10:
-            row += 1
-            if row >= page_lines:
-                end_page()
-                rows, row = [], 0
-        elif b == 13:
-            col = 0
-        elif b == 12:
-            end_page()
-            rows, row, col = [], 0, 0
-        elif b == 8:
-            col = max(col - 1, 0)
-        elif b == 32:
-            col += 1
-        elif b > 32:
-            put(bytes([b]).decode("cp437"))
-            col += 1
-    if rows:
-        end_page()
-    return pages
+def render(view, data, page_lines):
+    """The printed rows of a byte stream, as tavix-view prints them: a list
+    of pages, each a list of strings."""
+    proc = subprocess.run([view, "--less", "--lines", str(page_lines), "--columns", "255"],
+                          input=data, capture_output=True, timeout=20)
+    if proc.returncode == 2:
+        raise SystemExit("tavix-view: " + proc.stderr.decode("utf-8", "replace"))
+    text = proc.stdout.decode("utf-8")
+    return [[plain(r) for r in page.split("\n")[:-1]] for page in text.split("\f")]
 
 
 def parse(args):
@@ -139,8 +117,8 @@ def run(binary, spec):
                           stdin=subprocess.DEVNULL, timeout=20)
 
 
-def output_excerpt(binary, spec):
-    pages = render(run(binary, spec).stdout, spec["pl"])
+def output_excerpt(binary, view, spec):
+    pages = render(view, run(binary, spec).stdout, spec["pl"])
     chosen = [pages[spec["page"] - 1]] if spec["page"] else pages
     rows = [r for p in chosen for r in p]
     if spec["lines"]:
@@ -153,7 +131,7 @@ def stderr_excerpt(binary, spec):
     return run(binary, spec).stderr.decode("latin-1").replace("\a", "")
 
 
-def rewrite_manual(binary):
+def rewrite_manual(binary, view):
     with open(MANUAL, encoding="utf-8") as f:
         lines = f.readlines()
     out, k = [], 0
@@ -168,7 +146,7 @@ def rewrite_manual(binary):
         if kind == "source":
             body, fence = source_excerpt(spec), "```text\n"
         elif kind == "output":
-            body, fence = output_excerpt(binary, spec), "```text\n"
+            body, fence = output_excerpt(binary, view, spec), "```text\n"
         else:
             body, fence = stderr_excerpt(binary, spec), "```text\n"
         out += [fence, body, "```\n"]
@@ -206,10 +184,12 @@ def same(a, b):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
+    ap.add_argument("--view", help="tavix-view (default: beside --bin)")
     ap.add_argument("--check", action="store_true")
     opt = ap.parse_args()
     binary = os.path.abspath(opt.bin)
-    old, new = rewrite_manual(binary)
+    view = os.path.abspath(opt.view or os.path.join(os.path.dirname(binary), "tavix-view"))
+    old, new = rewrite_manual(binary, view)
     stale = [(a, b) for a, b in golden_copies() if not same(a, b)]
     if opt.check:
         ok = True
