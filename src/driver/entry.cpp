@@ -171,7 +171,7 @@ void input_file(const char* name) {
   dolns();
   flush_file_end();
   std::fprintf(stderr, "Done processing <%s>\n", name);
-  std::fclose(ifp);
+  close_input(ifp);
   ifp = nullptr;
 }
 

@@ -36,21 +36,6 @@ void high_byte(HighBytes& at, const char* name) {
   std::fprintf(stderr, "<%s>: line %ld: bytes above 127 read as 7-bit characters\n", name,
                at.line);
 }
-
-// Next byte of a file read as DOS text: carriage returns are dropped, and a
-// byte 26 is the end of the file.  The 26 is put back so that nothing more of
-// the stream is ever read.
-int file_getc(FILE* fp) {
-  for (;;) {
-    int c = std::getc(fp);
-    if (c == '\r') continue;
-    if (c == 26) {
-      std::ungetc(26, fp);
-      return -1;
-    }
-    return c == EOF ? -1 : c;
-  }
-}
 }  // namespace
 
 void note_expansion() {
@@ -112,7 +97,7 @@ int raw_next(FILE* fp) {
     if (KEYBD != 0)
       c = kgetc();
     else
-      c = fp ? file_getc(fp) : -1;
+      c = fp ? read_byte(fp) : -1;
     if (c == -1) return -1;
     expansions = 0;
     if (c > 127) {
@@ -142,6 +127,13 @@ int next_char(FILE* fp) {
   return raw_next(fp);
 }
 }  // namespace
+
+int plain_run(char* dst, int cap, int esc) {
+  if (BINP > 0 || KEYBD != 0 || ifp == nullptr) return 0;
+  int n = read_run(ifp, dst, cap, esc);
+  if (n > 0) expansions = 0;
+  return n;
+}
 
 int ngetc(FILE* fp) {
   int c = next_char(fp);

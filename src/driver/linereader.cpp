@@ -130,6 +130,8 @@ char* fgets3() {
       if (c == '\n') break;
     }
     if (n >= LINEMAX) break;
+    n += plain_run(LINE + n, LINEMAX - n, esc);
+    if (n >= LINEMAX) break;
     c = ngetc(ifp);
     if (c == -1) break;
   }

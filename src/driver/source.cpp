@@ -66,7 +66,7 @@ void source() {
 // the .so.
 void endso() {
   if (FPTR <= 0) return;
-  if (ifp) std::fclose(ifp);
+  close_input(ifp);
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   fgets3();

@@ -8,6 +8,7 @@
 //                getfr (.fr): source-defined printer codes
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -24,6 +25,7 @@ void offset(char* s, int16_t n);
 // Character class (the system's "class"; renamed since class is a keyword).
 int16_t class_(char c);
 void cputc(int c, FILE* fp);
+void cwrite(const char* s, size_t n);
 void printout(int numbered);
 void padv();
 int16_t lbc(int16_t row, const char* s);

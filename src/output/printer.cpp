@@ -10,8 +10,8 @@
 //     the row after its passes;
 //   - rows are reached with fractional line feeds, and the paper is moved to
 //     each line (padv), never backwards.
-// Every byte goes through cputc, which drops the bytes of pages outside the
-// printed range and replaces the byte 26.
+// Every byte goes through cputc (runs of bytes through cwrite), which drops
+// the bytes of pages outside the printed range and replaces the byte 26.
 //
 // Bytes 128 to 255 in a print line are printable characters of one column
 // throughout: they are counted by lbc like any other printable character (so
@@ -88,6 +88,74 @@ void sendcode(char f, char c, char* const* table) {
   }
 }
 
+// The line number of a numbered line, printed after its baseline row.
+void line_number() {
+  int16_t mod = LNMOD < 1 ? 1 : LNMOD;
+  if (LN % mod != 0) return;
+  int n = dotO + LNI;
+  if (LN < 100) n++;
+  if (LN < 10) n++;
+  for (int i = 0; i < n; i++) out(' ');
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%d", static_cast<int>(LN));
+  for (const char* p = digits; *p; p++) out(*p);
+}
+
+// The most common print line: blanks and printing characters only, one row,
+// struck once, with neither underline nor cross-out in force.  Its passes
+// come down to the text up to its last printing character, a carriage
+// return, the line number and the carriage return of the final pass; this
+// writes them at once and leaves the driver's state as the passes would.
+// False, having done nothing, for any other line.
+bool plain_line(bool numbers) {
+  if (MCNT > 1 || UF != 0 || XF != 0 || UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
+  const char t = tf(), f = cf();
+  int len = 0, last = -1;
+  for (; len < LINESIZE && OUTBUF2[len] != 0; len++) {
+    const char c = OUTBUF2[len];
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || c == t || c == f) return false;
+    if (u > 32) last = len;
+  }
+  if (len == LINESIZE) return false;
+  if (last >= 0) {
+    // The unpaddable-space character prints as a blank.
+    const char sc = static_cast<char>(SCVAL[0]);
+    if (static_cast<unsigned char>(sc) > 32 &&
+        std::memchr(OUTBUF2, sc, static_cast<size_t>(last) + 1) != nullptr) {
+      char row[LINESIZE];
+      for (int k = 0; k <= last; k++) row[k] = OUTBUF2[k] == sc ? ' ' : OUTBUF2[k];
+      cwrite(row, static_cast<size_t>(last) + 1);
+    } else {
+      cwrite(OUTBUF2, static_cast<size_t>(last) + 1);
+    }
+    out('\r');
+  }
+  if (numbers) line_number();
+  out('\r');
+  // What the passes leave: every character struck out of the line, the scan
+  // of the final pass at the line's end, the head back at column 0.
+  std::memset(OUTBUF2, ' ', static_cast<size_t>(len));
+  BLKCNT = 0;
+  FIRST = 0;
+  OCNT = MCNT;
+  CP = static_cast<int16_t>(len);
+  PP = 0;
+  return true;
+}
+
+// The end of printout: the print line emptied, the positions restored, the
+// line counted.
+void finish_line(int16_t savev, int16_t savefv, int16_t bottom, bool numbers) {
+  BPOS = 0;
+  OUTBUF2[0] = 0;
+  VLINENO = savev;
+  OLDLN = savev;
+  OLDBOT = bottom;
+  FVLINENO = savefv;
+  if (numbers) LN = static_cast<int16_t>(LN + 1);
+}
+
 }  // namespace
 
 // Class of an output-line character: 1 printing, 0 blank, 2 translation flag,
@@ -110,7 +178,21 @@ void cputc(int c, FILE* fp) {
   if (SUPPRESS != 0 || fp == nullptr) return;
   int b = c & 0xFF;
   if (b == 26) b = CZSUB & 0xFF;
-  std::putc(b, fp);
+  putc_unlocked(b, fp);
+}
+
+// Writes the n bytes of s to the output as cputc would, one after another.
+void cwrite(const char* s, size_t n) {
+  if (SUPPRESS != 0 || ofp == nullptr) return;
+  while (n > 0) {
+    const void* z = std::memchr(s, 26, n);
+    size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
+    std::fwrite(s, 1, k, ofp);
+    if (k == n) return;
+    cputc(26, ofp);
+    s += k + 1;
+    n -= k + 1;
+  }
 }
 
 // Prints the line in OUTBUF2: moves the paper to it, strikes each of its rows
@@ -140,6 +222,11 @@ void printout(int numbered) {
   FVLINENO = static_cast<int16_t>(FVLINENO + g);
   padv();
 
+  if (top == 0 && bottom == 0 && plain_line(numbers)) {
+    finish_line(savev, savefv, bottom, numbers);
+    return;
+  }
+
   for (int r = top; r <= bottom; r++) {
     const int16_t row = static_cast<int16_t>(r);
     OCNT = 0;
@@ -147,18 +234,7 @@ void printout(int numbered) {
       OCNT = static_cast<int16_t>(OCNT + 1);
       flp(row, 0);
     } while (retype() == 1);
-    if (r == 0 && numbers) {
-      int16_t mod = LNMOD < 1 ? 1 : LNMOD;
-      if (LN % mod == 0) {
-        int n = dotO + LNI;
-        if (LN < 100) n++;
-        if (LN < 10) n++;
-        for (int i = 0; i < n; i++) out(' ');
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%d", static_cast<int>(LN));
-        for (const char* p = digits; *p; p++) out(*p);
-      }
-    }
+    if (r == 0 && numbers) line_number();
     if (r < bottom) {
       fraction();
       out('\n');
@@ -170,14 +246,7 @@ void printout(int numbered) {
   flp(static_cast<int16_t>(bottom + 1), 1);
   // Nothing is struck again after the final pass.
   cleardbuf();
-
-  BPOS = 0;
-  OUTBUF2[0] = 0;
-  VLINENO = savev;
-  OLDLN = savev;
-  OLDBOT = bottom;
-  FVLINENO = savefv;
-  if (numbers) LN = static_cast<int16_t>(LN + 1);
+  finish_line(savev, savefv, bottom, numbers);
 }
 
 // Moves the paper from (PLINENO, FPLINENO) to (VLINENO, FVLINENO) with whole

@@ -25,7 +25,9 @@ bool same_nocase(const std::string& a, const std::string& b) {
 FILE* open_file(const std::string& name) {
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) return nullptr;
-  return std::fopen(name.c_str(), "r");
+  FILE* f = std::fopen(name.c_str(), "r");
+  attach_reader(f);
+  return f;
 }
 }  // namespace
 

@@ -5,6 +5,8 @@
 //                upper-cased source name on a case-sensitive file system)
 //   console.cpp  wait_key (the page pause), read_line and discard_line
 //                (standard input lines, read as DOS text)
+//   reader.cpp   read_byte, read_run, close_input: input files read as DOS
+//                text through a read-ahead buffer of their own
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,23 @@ FILE* open_input(const char* name);
 // byte order, so the choice does not depend on the directory's order).
 // Null when none opens.
 FILE* open_source(const char* upper, const char* written);
+
+// Input files as DOS text: carriage returns are dropped and a byte 26 is the
+// end of the file, for this and every later read (nothing after it is read).
+// Files opened by open_input and open_source are read ahead in large pieces;
+// any other stream is read with getc under the same rules.
+// Next byte (0..255) of fp, -1 at its end.
+int read_byte(FILE* fp);
+// Copies into dst, up to cap of them, the ordinary characters that follow in
+// fp's read-ahead buffer: blanks, tabs and the printing characters 33 to 126
+// other than esc.  Stops before any other byte (newline, carriage return,
+// other control bytes, 127 and above, esc) and where the buffered bytes end;
+// returns how many were copied (0 for a stream without read-ahead).
+int read_run(FILE* fp, char* dst, int cap, int esc);
+// Closes an input file, with its read-ahead.
+void close_input(FILE* fp);
+// Gives fp a read-ahead buffer (open_input and open_source do).
+void attach_reader(FILE* fp);
 
 // The page pause: flushes standard error, then waits for one key.  On a
 // terminal the key is read from /dev/tty without echo and without waiting for

@@ -1,0 +1,148 @@
+// reader.cpp -- input files read as DOS text through a read-ahead buffer of
+// their own: carriage returns dropped, the byte 26 the end of the file.
+//
+// A file opened by open_input or open_source gets a buffer that is filled
+// with read(2) in large pieces, so that the line reader can take a run of
+// ordinary characters at once instead of one call per byte.  Any other stream
+// (one the caller opened itself) is read with getc under the same rules.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Bytes read from the file per refill.
+constexpr size_t READAHEAD = 1 << 15;
+
+struct InFile {
+  FILE* fp = nullptr;        // the stream; null = the slot is free
+  unsigned char* buf = nullptr;
+  size_t pos = 0;            // next unread byte in buf
+  size_t end = 0;            // bytes held in buf
+  bool ended = false;        // the file gave its end (or an error): no more reads
+};
+
+// More files are open at once only through deeper .so nesting than the
+// formatter allows; a file that finds no slot is read with getc.
+constexpr int SLOTS = 8;
+
+class Readers {
+ public:
+  InFile* find(FILE* fp) {
+    if (last_ != nullptr && last_->fp == fp) return last_;
+    for (InFile& f : slots_)
+      if (f.fp == fp) return last_ = &f;
+    return nullptr;
+  }
+
+  void attach(FILE* fp) {
+    // A stream at the address of one closed without close_input takes its
+    // slot afresh.
+    InFile* f = find(fp);
+    if (f == nullptr) {
+      for (InFile& s : slots_)
+        if (s.fp == nullptr) {
+          f = &s;
+          break;
+        }
+    }
+    if (f == nullptr) return;
+    if (f->buf == nullptr) f->buf = new (std::nothrow) unsigned char[READAHEAD];
+    if (f->buf == nullptr) return;
+    f->fp = fp;
+    f->pos = f->end = 0;
+    f->ended = false;
+  }
+
+  void detach(FILE* fp) {
+    if (InFile* f = find(fp)) {
+      f->fp = nullptr;
+      last_ = nullptr;
+    }
+  }
+
+ private:
+  InFile slots_[SLOTS];
+  InFile* last_ = nullptr;
+};
+
+Readers& readers() {
+  static Readers r;
+  return r;
+}
+
+// Refills f's buffer when it is used up; false at the end of the file.
+bool refill(InFile& f) {
+  if (f.pos < f.end) return true;
+  if (f.ended) return false;
+  f.pos = f.end = 0;
+  for (;;) {
+    ssize_t got = ::read(fileno(f.fp), f.buf, READAHEAD);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      f.ended = true;
+      return false;
+    }
+    f.end = static_cast<size_t>(got);
+    return true;
+  }
+}
+
+// getc under the DOS text rules, for streams without a read-ahead buffer.
+int dos_getc(FILE* fp) {
+  for (;;) {
+    int c = std::getc(fp);
+    if (c == '\r') continue;
+    if (c == 26) {
+      std::ungetc(26, fp);
+      return -1;
+    }
+    return c == EOF ? -1 : c;
+  }
+}
+
+}  // namespace
+
+void attach_reader(FILE* fp) {
+  if (fp != nullptr) readers().attach(fp);
+}
+
+void close_input(FILE* fp) {
+  if (fp == nullptr) return;
+  readers().detach(fp);
+  std::fclose(fp);
+}
+
+int read_byte(FILE* fp) {
+  InFile* f = readers().find(fp);
+  if (f == nullptr) return dos_getc(fp);
+  for (;;) {
+    if (!refill(*f)) return -1;
+    unsigned char c = f->buf[f->pos];
+    if (c == 26) return -1;  // stays unread: the end stays the end
+    f->pos++;
+    if (c != '\r') return c;
+  }
+}
+
+int read_run(FILE* fp, char* dst, int cap, int esc) {
+  InFile* f = readers().find(fp);
+  if (f == nullptr || cap <= 0 || !refill(*f)) return 0;
+  const unsigned char* p = f->buf + f->pos;
+  size_t avail = f->end - f->pos;
+  size_t n = static_cast<size_t>(cap) < avail ? static_cast<size_t>(cap) : avail;
+  size_t k = 0;
+  for (; k < n; k++) {
+    unsigned char c = p[k];
+    if (c < 32 || c > 126 || c == esc) {
+      if (c != '\t') break;
+    }
+    dst[k] = static_cast<char>(c);
+  }
+  f->pos += k;
+  return static_cast<int>(k);
+}
