@@ -94,6 +94,10 @@ void redoRR() {
 void detab() {
   const char cf = static_cast<char>(CFVAL[0]);
 
+  // A line without control functions, tabs or leaders has nothing to expand.
+  const char marks_or_codes[] = {TAB, LEADER, cf, 0};
+  if (std::strpbrk(OUTBUF2, marks_or_codes) == nullptr) return;
+
   // Pass 1: the two-character marks become one tab or leader byte.
   bool marks = false;
   int w = 0;

@@ -19,6 +19,7 @@
 #include "driver/driver.h"
 #include "format/format.h"
 
+static void place_word(int len);
 static void OUTcat(const char* s);
 static void OUTSP();
 static void leadbl(char* line);
@@ -32,7 +33,9 @@ bool is_tab_mark(const char* p) { return p[0] == '^' && (p[1] == 't' || p[1] == 
 
 // Tabs and tab marks ("^t", "^T") of src become blanks.
 void untab(char* src) {
-  for (char* p = src; *p != '\0'; ++p) {
+  char* from = std::strpbrk(src, "\t^");
+  if (from == nullptr) return;
+  for (char* p = from; *p != '\0'; ++p) {
     if (*p == '\t') {
       *p = ' ';
     } else if (is_tab_mark(p)) {
@@ -46,6 +49,7 @@ void untab(char* src) {
 // The word reader proper; convert = false skips the tab conversion when the
 // caller knows src holds no tabs any more.  *end receives the position just
 // past the consumed word (the word's terminator), or src's scan stop.
+// Returns the length of the word taken, 0 when there is none.
 int getwrd_from(char* src, char* word, bool convert, char** end) {
   if (convert) untab(src);
   char* p = src;
@@ -59,12 +63,14 @@ int getwrd_from(char* src, char* word, bool convert, char** end) {
   // Copy up to the blank, newline or terminator that ends the word; a word
   // longer than a line buffer keeps its first 254 characters, the rest of it
   // is consumed all the same.
-  int n = 0;
-  while (*p != '\0' && *p != ' ' && *p != '\n') {
-    if (n < LAST) word[n++] = *p;
-    *p++ = ' ';
-  }
+  char* q = p;
+  while (static_cast<unsigned char>(*q) > 32 || (*q != '\0' && *q != ' ' && *q != '\n')) ++q;
+  const size_t len = static_cast<size_t>(q - p);
+  const int n = len < static_cast<size_t>(LAST) ? static_cast<int>(len) : LAST;
+  std::memcpy(word, p, static_cast<size_t>(n));
   word[n] = '\0';
+  std::memset(p, ' ', len);
+  p = q;
   *end = p;
   char last = word[n - 1];
   if (last == '!' || last == ':' || last == ';' || last == '?') {
@@ -75,7 +81,7 @@ int getwrd_from(char* src, char* word, bool convert, char** end) {
     // after it to look at.
     if (*p == '\n' || (*p == ' ' && (p[1] == ' ' || p[1] == '\n'))) SENTENCE = 1;
   }
-  return 1;
+  return n;
 }
 
 // Width a filled line may reach: from the temporary indent to the right margin.
@@ -104,7 +110,7 @@ int16_t next_tab(int16_t t) {
 // SENTENCE when the word ends a sentence; 0 when src holds no more words.
 int getwrd(char* src, char* word) {
   char* end;
-  return getwrd_from(src, word, true, &end);
+  return getwrd_from(src, word, true, &end) > 0 ? 1 : 0;
 }
 
 // getwrd on the line at LIN; 0 at the end of input.
@@ -163,10 +169,11 @@ void text() {
       gen = retract_count();
       first = true;
     }
-    if (LIN == nullptr || getwrd_from(from, GPWBUF, first, &end) == 0) break;
+    int len = LIN == nullptr ? 0 : getwrd_from(from, GPWBUF, first, &end);
+    if (len == 0) break;
     first = false;
     from = end;
-    putwrd();
+    place_word(len);
   }
 }
 
@@ -174,11 +181,37 @@ void text() {
 // right margin or the buffer end, the pending line is first spread and output.
 void putwrd() {
   trunc_bl(GPWBUF);
-  int w = strln4(GPWBUF, 1, -1, pagfmt_word(), pagfmt_width()) + SENTENCE;
+  place_word(static_cast<int>(strlen(GPWBUF)));
+}
+
+// putwrd for a word of len characters, as the word reader left it: without
+// trailing blanks, unless its last character says otherwise.
+static void place_word(int len) {
+  char last = GPWBUF[len - 1];
+  if (last == ' ' || last == '\t' || last == '\n') {
+    trunc_bl(GPWBUF);
+    len = static_cast<int>(strlen(GPWBUF));
+  }
+  // A word of printing characters only (no page number, flag or control
+  // function) is as wide as it is long and has no vertical extent.
+  const char tf = static_cast<char>(TFVAL[0]), cf = static_cast<char>(CFVAL[0]);
+  bool plain = true;
+  for (int k = 0; k < len && plain; k++) {
+    const char c = GPWBUF[k];
+    plain = static_cast<unsigned char>(c) > 32 && c != '#' && c != tf && c != cf;
+  }
+  int w;
+  if (plain) {
+    WTOP = WBOT = 0;
+    w = len + SENTENCE;
+  } else {
+    w = strln4(GPWBUF, 1, -1, pagfmt_word(), pagfmt_width()) + SENTENCE;
+  }
   int a = avail_width();
-  int len = static_cast<int>(strlen(GPWBUF));
   int room = OUTPOS + len + 1 + (SENTENCE != 0 ? 1 : 0);
+  bool broke = false;
   if (OUTW + w > a || (OUTPOS != 0 && room > LAST)) {
+    broke = true;
     int n = a - OUTW + 1;
     if (OUTPOS >= 2 && OUTBUF[OUTPOS - 1] == ' ' && OUTBUF[OUTPOS - 2] == ' ') ++n;
     if (JUSTIFY != 0) spread(OUTBUF, static_cast<int16_t>(n), OUTWRDS);
@@ -190,7 +223,15 @@ void putwrd() {
     }
   }
   OUTW = static_cast<int16_t>(OUTW + w + 1);
-  OUTcat(GPWBUF);
+  if (broke || OUTPOS < 0 || OUTPOS > LAST) {
+    OUTcat(GPWBUF);
+  } else {
+    // OUTcat with the length known: the word is still what was measured.
+    const int k = len < LAST - OUTPOS ? len : LAST - OUTPOS;
+    std::memcpy(OUTBUF + OUTPOS, GPWBUF, static_cast<size_t>(k));
+    OUTPOS = static_cast<int16_t>(OUTPOS + k);
+    OUTBUF[OUTPOS] = '\0';
+  }
   GPWBUF[0] = '\0';
   OUTSP();
   if (SENTENCE != 0) OUTSP();
@@ -212,8 +253,8 @@ void spread(char* s, int16_t n, int16_t words) {
   if (n <= 0 || DOTJ == 0 || (words <= 1 && DOTJ == 1)) return;
   DIR = static_cast<int16_t>(1 - DIR);
   int g = words - 1;
-  trunc_bl(s);
   int i = static_cast<int>(strlen(s)) - 1;
+  while (i >= 0 && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) s[i--] = '\0';
   // The padded line ends at the buffer's last character at the latest; the
   // blanks that would go further are not inserted.
   int j = i + n;

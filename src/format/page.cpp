@@ -39,7 +39,13 @@ unsigned retract_count() { return retractions; }
 void excurs(const char* s, int16_t* top, int16_t* bot) {
   const char cf = static_cast<char>(CFVAL[0]);
   int t = 0, b = 0, level = 0;
-  for (const char* p = s; *p != '\0'; ++p) {
+  // Most lines have no control function at all.
+  const char* first = cf != '\0' ? std::strchr(s, cf) : nullptr;
+  if (first == nullptr) {
+    *top = *bot = 0;
+    return;
+  }
+  for (const char* p = first; *p != '\0'; ++p) {
     if (*p != cf) continue;
     char y = *++p;
     if (y == '\0') break;

@@ -42,6 +42,27 @@ int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t 
   int16_t saved[3] = {-255, -255, -255};
   bool bad = false;
 
+  // Most strings are plain printing characters (and blanks, outside a word),
+  // one column each, with no motion: their width is their length.
+  {
+    const char* p = s;
+    for (;; ++p) {
+      const unsigned char u = static_cast<unsigned char>(*p);
+      if (u <= 32) {
+        if (u == 0 || inword != 0 || u != 32) break;
+      } else if (*p == '#' || *p == tf || *p == cf) {
+        break;
+      }
+    }
+    if (*p == '\0' && p - s < 32768) {
+      if (inword != 0)
+        WTOP = WBOT = 0;
+      else
+        LTOP = LBOT = 0;
+      return static_cast<int16_t>(p - s);
+    }
+  }
+
   for (const char* p = s; *p != '\0' && !bad; ++p) {
     char x = *p;
     if (x == '#') {

@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "output/output.h"
+#include "platform/bytes.h"
 
 // Appends c to the print line OUTBUF2.
 void putout(char c) {
@@ -46,7 +47,32 @@ void blankb(int16_t n) {
 // it on, numbered.
 void putline(const char* line) {
   blankb(TIVAL);
-  for (const char* p = line; *p; p++) putout(*p);
+  // putout for every character of line, in one loop: the characters that
+  // need no change are copied eight at a time.
+  if (BPOS < 0) BPOS = 0;
+  const char sc = static_cast<char>(SCVAL[0]);
+  int pos = BPOS;
+  const int room = LINESIZE - 1 - pos;
+  const int n = static_cast<int>(strnlen(line, static_cast<size_t>(room > 0 ? room : 0)));
+  int k = 0;
+  while (k < n) {
+    if (k + 8 <= n) {
+      const uint64_t x = bytes::load8(line + k);
+      const uint64_t changed = sc == ' ' ? 0 : bytes::equal(x, static_cast<unsigned char>(sc));
+      if ((changed | bytes::equal(x, '\n')) == 0) {
+        std::memcpy(OUTBUF2 + pos + k, line + k, 8);
+        k += 8;
+        continue;
+      }
+    }
+    char c = line[k];
+    if (c == sc) c = ' ';
+    if (c == '\n') c = 0;
+    OUTBUF2[pos + k++] = c;
+  }
+  pos += n;
+  OUTBUF2[pos] = 0;
+  BPOS = static_cast<int16_t>(pos);
   putout(0);
   // Ruler columns and print-line columns coincide here: the indent is in the
   // line and the page offset is not yet.

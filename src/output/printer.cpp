@@ -22,6 +22,7 @@
 
 #include "format/format.h"
 #include "output/output.h"
+#include "platform/bytes.h"
 
 static void flp(int16_t row, int final);
 static void prpass(int16_t row, int final);
@@ -110,14 +111,21 @@ void line_number() {
 bool plain_line(bool numbers) {
   if (MCNT > 1 || UF != 0 || XF != 0 || UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
   const char t = tf(), f = cf();
-  int len = 0, last = -1;
-  for (; len < LINESIZE && OUTBUF2[len] != 0; len++) {
-    const char c = OUTBUF2[len];
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || c == t || c == f) return false;
-    if (u > 32) last = len;
-  }
+  const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
   if (len == LINESIZE) return false;
+  int k = 0;
+  for (; k + 8 <= len; k += 8) {
+    const uint64_t x = bytes::load8(OUTBUF2 + k);
+    if (bytes::below(x, 32) | bytes::equal(x, static_cast<unsigned char>(t)) |
+        bytes::equal(x, static_cast<unsigned char>(f)))
+      return false;
+  }
+  for (; k < len; k++) {
+    const char c = OUTBUF2[k];
+    if (static_cast<unsigned char>(c) < 32 || c == t || c == f) return false;
+  }
+  int last = len - 1;
+  while (last >= 0 && OUTBUF2[last] == ' ') last--;
   if (last >= 0) {
     // The unpaddable-space character prints as a blank.
     const char sc = static_cast<char>(SCVAL[0]);

@@ -7,6 +7,7 @@
 //                (standard input lines, read as DOS text)
 //   reader.cpp   read_byte, read_run, close_input: input files read as DOS
 //                text through a read-ahead buffer of their own
+//   bytes.h      tests on eight bytes at a time, for the scans of lines
 #pragma once
 
 #include <cstddef>

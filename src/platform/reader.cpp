@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -135,13 +137,22 @@ int read_run(FILE* fp, char* dst, int cap, int esc) {
   const unsigned char* p = f->buf + f->pos;
   size_t avail = f->end - f->pos;
   size_t n = static_cast<size_t>(cap) < avail ? static_cast<size_t>(cap) : avail;
+  // Only an esc among the characters 32 to 126 can stop a run.
+  const bool has_esc = esc >= 32 && esc <= 126;
+  const unsigned char e = static_cast<unsigned char>(esc);
   size_t k = 0;
-  for (; k < n; k++) {
-    unsigned char c = p[k];
-    if (c < 32 || c > 126 || c == esc) {
-      if (c != '\t') break;
+  while (k < n) {
+    if (k + 8 <= n) {
+      const uint64_t x = bytes::load8(p + k);
+      if ((bytes::below(x, 32) | bytes::above(x, 126) | (has_esc ? bytes::equal(x, e) : 0)) == 0) {
+        std::memcpy(dst + k, p + k, 8);
+        k += 8;
+        continue;
+      }
     }
-    dst[k] = static_cast<char>(c);
+    const unsigned char c = p[k];
+    if ((c < 32 && c != '\t') || c > 126 || (has_esc && c == e)) break;
+    dst[k++] = static_cast<char>(c);
   }
   f->pos += k;
   return static_cast<int>(k);

@@ -1,0 +1,34 @@
+// bytes.h -- tests on eight bytes at a time, for the scans over input and
+// print lines that look for the few bytes needing a rule of their own.
+//
+// Each test returns a word that is nonzero exactly when some byte of x passes
+// it; which byte is found by looking at the eight bytes one by one.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace bytes {
+
+constexpr uint64_t ONES = 0x0101010101010101ULL;
+constexpr uint64_t HIGHS = 0x8080808080808080ULL;
+
+// The eight bytes at p as one word (any alignment).
+inline uint64_t load8(const void* p) {
+  uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
+// Some byte of x is below n (1 <= n <= 128).
+inline uint64_t below(uint64_t x, unsigned n) { return (x - ONES * n) & ~x & HIGHS; }
+
+// Some byte of x is above n (n <= 127).
+inline uint64_t above(uint64_t x, unsigned n) {
+  return (((x & ~HIGHS) + ONES * (127 - n)) | x) & HIGHS;
+}
+
+// Some byte of x equals c.
+inline uint64_t equal(uint64_t x, unsigned char c) { return below(x ^ (ONES * c), 1); }
+
+}  // namespace bytes
