@@ -11,16 +11,20 @@
 // codes included) would not fit behind the pending line breaks that line
 // first, like a word that is too wide; whatever still does not fit in an empty
 // line is cut at the buffer end.  spread pads at most to the buffer end.
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "format/format.h"
+#include "platform/bytes.h"
 
 static void place_word(int len);
-static void OUTcat(const char* s);
+static void OUTcat(const char* s, int len);
 static void OUTSP();
 static void leadbl(char* line);
 static void center(char* line);
@@ -46,48 +50,180 @@ void untab(char* src) {
   }
 }
 
+// A word of a line as find_word finds it, still in the line.
+struct Word {
+  char* start;    // first character
+  char* end;      // the blank, newline or terminator after it
+  int len;        // characters, end - start
+  int kept;       // characters a line buffer keeps of it: len, at most 254
+  bool sentence;  // it ends a sentence
+};
+
+// Whether the word that ends with last, followed by the character at end,
+// ends a sentence.
+bool ends_sentence(char last, const char* end) {
+  if (last == '!' || last == ':' || last == ';' || last == '?') return true;
+  // A period ends a sentence at the end of the line or before two blanks.
+  // A word ended by the string's terminator ends none: there is nothing
+  // after it to look at.
+  return last == '.' && (*end == '\n' || (*end == ' ' && (end[1] == ' ' || end[1] == '\n')));
+}
+
+// Finds the next word of src: skips blanks and newlines, then takes the
+// characters up to a blank, newline or terminator.  False when src holds no
+// more words (w->start is then where the scan stopped).
+bool find_word(char* src, Word* w) {
+  char* p = src;
+  while (*p == ' ' || *p == '\n') ++p;
+  w->start = p;
+  if (*p == '\0') return false;
+  char* q = p;
+  while (static_cast<unsigned char>(*q) > 32 || (*q != '\0' && *q != ' ' && *q != '\n')) ++q;
+  w->end = q;
+  w->len = static_cast<int>(q - p);
+  w->kept = w->len < LAST ? w->len : LAST;
+  w->sentence = ends_sentence(p[w->kept - 1], q);
+  return true;
+}
+
+// Takes the word w into word, as the word reader does: its first 254
+// characters, terminated; the whole word is blanked out of its line.
+void take_word(const Word& w, char* word) {
+  std::memcpy(word, w.start, static_cast<size_t>(w.kept));
+  word[w.kept] = '\0';
+  std::memset(w.start, ' ', static_cast<size_t>(w.len));
+  SENTENCE = w.sentence ? 1 : 0;
+}
+
 // The word reader proper; convert = false skips the tab conversion when the
 // caller knows src holds no tabs any more.  *end receives the position just
 // past the consumed word (the word's terminator), or src's scan stop.
 // Returns the length of the word taken, 0 when there is none.
 int getwrd_from(char* src, char* word, bool convert, char** end) {
   if (convert) untab(src);
-  char* p = src;
-  while (*p == ' ' || *p == '\n') ++p;
+  Word w;
   SENTENCE = 0;
-  if (*p == '\0') {
+  if (!find_word(src, &w)) {
     word[0] = '\0';
-    *end = p;
+    *end = w.start;
     return 0;
   }
-  // Copy up to the blank, newline or terminator that ends the word; a word
-  // longer than a line buffer keeps its first 254 characters, the rest of it
-  // is consumed all the same.
-  char* q = p;
-  while (static_cast<unsigned char>(*q) > 32 || (*q != '\0' && *q != ' ' && *q != '\n')) ++q;
-  const size_t len = static_cast<size_t>(q - p);
-  const int n = len < static_cast<size_t>(LAST) ? static_cast<int>(len) : LAST;
-  std::memcpy(word, p, static_cast<size_t>(n));
-  word[n] = '\0';
-  std::memset(p, ' ', len);
-  p = q;
-  *end = p;
-  char last = word[n - 1];
-  if (last == '!' || last == ':' || last == ';' || last == '?') {
-    SENTENCE = 1;
-  } else if (last == '.') {
-    // A period ends a sentence at the end of the line or before two blanks.
-    // A word ended by the string's terminator ends none: there is nothing
-    // after it to look at.
-    if (*p == '\n' || (*p == ' ' && (p[1] == ' ' || p[1] == '\n'))) SENTENCE = 1;
+  take_word(w, word);
+  *end = w.end;
+  return w.kept;
+}
+
+// True when the len characters at s are printing characters only, none of
+// them the page-number sign, the translation flag or the control-function
+// character: such a word is as wide as it is long and has no vertical extent.
+bool plain_word(const char* s, int len) {
+  const char tf = static_cast<char>(TFVAL[0]), cf = static_cast<char>(CFVAL[0]);
+  for (int k = 0; k < len; k++) {
+    const char c = s[k];
+    if (static_cast<unsigned char>(c) <= 32 || c == '#' || c == tf || c == cf) return false;
   }
-  return n;
+  return true;
 }
 
 // Width a filled line may reach: from the temporary indent to the right margin.
 int16_t avail_width() {
   int a = RMVAL - TIVAL;
   return static_cast<int16_t>(a < 511 ? a : 511);
+}
+
+// Whether p points into LINE.
+bool in_line(const char* p) {
+  std::less_equal<const char*> le;
+  return le(LINE, p) && !le(LINE + LINESIZE, p);
+}
+
+// Whether a word of len characters and width w still goes onto the pending
+// line: within the right margin and, with its blanks, within the buffer.
+bool word_fits(int len, int w) {
+  const int room = OUTPOS + len + 1 + (SENTENCE != 0 ? 1 : 0);
+  return !(OUTW + w > avail_width() || (OUTPOS != 0 && room > LAST));
+}
+
+// Appends the word of len characters at s (and width w) to the pending line,
+// with the blanks after it.  s holds exactly the word: no terminator is
+// needed.
+void append_word(const char* s, int len, int w) {
+  OUTW = static_cast<int16_t>(OUTW + w + 1);
+  OUTcat(s, len);
+  GPWBUF[0] = '\0';
+  OUTSP();
+  if (SENTENCE != 0) OUTSP();
+  OUTWRDS = static_cast<int16_t>(OUTWRDS + 1);
+  if (WTOP < OUTTOP) OUTTOP = WTOP;
+  if (WBOT > OUTBOT) OUTBOT = WBOT;
+}
+
+// Places the words of a line held in LINE (limit is its end) for as long as
+// they are plain and fit behind the pending words, with the effect of
+// getwrd and putwrd on each; returns where it stopped: before the first word
+// it leaves to them, or at the line's end.  The words are not blanked out of
+// the line (the caller does that).  The counts of the pending line are kept
+// in locals and stored once at the end: nothing else looks at them meanwhile.
+char* fill_plain(char* from, const char* limit) {
+  int pos = OUTPOS;
+  if (pos < 0 || pos > LAST) return from;
+  const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
+  const unsigned char cf = static_cast<unsigned char>(CFVAL[0]);
+  const int a = avail_width();
+  int16_t outw = OUTW, words = OUTWRDS;
+  int sentence = 0;
+  bool placed = false;
+  char* p = from;
+  for (;;) {
+    char* s = p;
+    while (*s == ' ' || *s == '\n') ++s;
+    if (*s == '\0') break;
+    // The word's end is the first blank or control byte; a "#", a flag or
+    // another control byte before it makes the word one for putwrd.  Of the
+    // marks in a word of eight bytes the lowest is always a true one.
+    char* q = s;
+    uint64_t m = 0;
+    while (q + 8 <= limit) {
+      const uint64_t x = bytes::load8(q);
+      m = bytes::below(x, 33) | bytes::equal(x, '#') | bytes::equal(x, tf) | bytes::equal(x, cf);
+      if (m != 0) break;
+      q += 8;
+    }
+    if (m == 0) break;
+    q += std::countr_zero(m) / 8;
+    if (*q != '\0' && *q != ' ' && *q != '\n') break;
+    const int len = static_cast<int>(q - s);
+    if (len >= LAST) break;
+    const int sent = ends_sentence(q[-1], q) ? 1 : 0;
+    const int w = len + sent;
+    if (outw + w > a || (pos != 0 && pos + len + 1 + sent > LAST)) break;
+    // A short word is copied as eight bytes where both buffers have room for
+    // them: the bytes copied past the word lie behind the line's end.
+    if (len <= 8 && pos + 8 <= LINESIZE && s + 8 <= limit) {
+      bytes::store8(OUTBUF + pos, bytes::load8(s));
+    } else {
+      std::memcpy(OUTBUF + pos, s, static_cast<size_t>(len));
+    }
+    pos += len;
+    for (int b = 0; b <= sent && pos < LAST; b++) OUTBUF[pos++] = ' ';
+    OUTBUF[pos] = '\0';
+    outw = static_cast<int16_t>(outw + w + 1);
+    words = static_cast<int16_t>(words + 1);
+    sentence = sent;
+    placed = true;
+    p = q;
+  }
+  if (placed) {
+    OUTPOS = static_cast<int16_t>(pos);
+    OUTW = outw;
+    OUTWRDS = words;
+    SENTENCE = static_cast<int16_t>(sentence);
+    WTOP = WBOT = 0;
+    if (OUTTOP > 0) OUTTOP = 0;
+    if (OUTBOT < 0) OUTBOT = 0;
+    GPWBUF[0] = '\0';
+  }
+  return p;
 }
 
 // One step of the tab stops of RULER: the column of the next "l", "c", "r",
@@ -154,27 +290,45 @@ void text() {
     put(LIN);
     return;
   }
-  // The words are taken off the line one after another.  The line is known to
-  // be blank up to the end of the last word and free of tabs after the first
-  // call, so each call starts where the previous one stopped; a retraction by
-  // a page trap replaces the line and restarts the scan.
+  // The words are taken off the line one after another, each scan starting
+  // where the previous word ended; a retraction by a page trap replaces the
+  // line and restarts the scan.  The word reader blanks each word out of the
+  // line, which only a retraction looks at: the words placed directly are
+  // blanked out together, before a word goes the general way (which may break
+  // the line and spring a trap) and at the end.  The scans of a line held in
+  // LINE may look at eight bytes at once up to the end of LINE.
+  auto limit_of = [](const char* p) { return in_line(p) ? LINE + LINESIZE : nullptr; };
+  const char* limit = limit_of(LIN);
   char* line = LIN;
   char* from = LIN;
+  char* unblanked = LIN;  // words from here to from are still in the line
   unsigned gen = retract_count();
   bool first = true;
   for (;;) {
-    char* end;
     if (LIN != line || retract_count() != gen) {
-      line = from = LIN;
+      line = from = unblanked = LIN;
+      limit = limit_of(LIN);
       gen = retract_count();
       first = true;
     }
-    int len = LIN == nullptr ? 0 : getwrd_from(from, GPWBUF, first, &end);
-    if (len == 0) break;
+    if (LIN == nullptr) break;
+    if (first) untab(from);
     first = false;
-    from = end;
-    place_word(len);
+    if (limit != nullptr) from = fill_plain(from, limit);
+    Word wd;
+    if (!find_word(from, &wd)) {
+      SENTENCE = 0;
+      GPWBUF[0] = '\0';
+      break;
+    }
+    from = wd.end;
+    std::memset(unblanked, ' ', static_cast<size_t>(wd.start - unblanked));
+    take_word(wd, GPWBUF);
+    unblanked = wd.end;
+    place_word(wd.kept);
   }
+  if (LIN == line && from > unblanked)
+    std::memset(unblanked, ' ', static_cast<size_t>(from - unblanked));
 }
 
 // Adds the word in GPWBUF to the pending line in OUTBUF; when it would pass the
@@ -187,32 +341,22 @@ void putwrd() {
 // putwrd for a word of len characters, as the word reader left it: without
 // trailing blanks, unless its last character says otherwise.
 static void place_word(int len) {
-  char last = GPWBUF[len - 1];
+  char last = len > 0 ? GPWBUF[len - 1] : '\0';
   if (last == ' ' || last == '\t' || last == '\n') {
     trunc_bl(GPWBUF);
     len = static_cast<int>(strlen(GPWBUF));
   }
-  // A word of printing characters only (no page number, flag or control
-  // function) is as wide as it is long and has no vertical extent.
-  const char tf = static_cast<char>(TFVAL[0]), cf = static_cast<char>(CFVAL[0]);
-  bool plain = true;
-  for (int k = 0; k < len && plain; k++) {
-    const char c = GPWBUF[k];
-    plain = static_cast<unsigned char>(c) > 32 && c != '#' && c != tf && c != cf;
-  }
   int w;
-  if (plain) {
+  if (plain_word(GPWBUF, len)) {
     WTOP = WBOT = 0;
     w = len + SENTENCE;
   } else {
     w = strln4(GPWBUF, 1, -1, pagfmt_word(), pagfmt_width()) + SENTENCE;
   }
-  int a = avail_width();
-  int room = OUTPOS + len + 1 + (SENTENCE != 0 ? 1 : 0);
   bool broke = false;
-  if (OUTW + w > a || (OUTPOS != 0 && room > LAST)) {
+  if (!word_fits(len, w)) {
     broke = true;
-    int n = a - OUTW + 1;
+    int n = avail_width() - OUTW + 1;
     if (OUTPOS >= 2 && OUTBUF[OUTPOS - 1] == ' ' && OUTBUF[OUTPOS - 2] == ' ') ++n;
     if (JUSTIFY != 0) spread(OUTBUF, static_cast<int16_t>(n), OUTWRDS);
     Brk();
@@ -222,22 +366,8 @@ static void place_word(int len) {
       return;
     }
   }
-  OUTW = static_cast<int16_t>(OUTW + w + 1);
-  if (broke || OUTPOS < 0 || OUTPOS > LAST) {
-    OUTcat(GPWBUF);
-  } else {
-    // OUTcat with the length known: the word is still what was measured.
-    const int k = len < LAST - OUTPOS ? len : LAST - OUTPOS;
-    std::memcpy(OUTBUF + OUTPOS, GPWBUF, static_cast<size_t>(k));
-    OUTPOS = static_cast<int16_t>(OUTPOS + k);
-    OUTBUF[OUTPOS] = '\0';
-  }
-  GPWBUF[0] = '\0';
-  OUTSP();
-  if (SENTENCE != 0) OUTSP();
-  OUTWRDS = static_cast<int16_t>(OUTWRDS + 1);
-  if (WTOP < OUTTOP) OUTTOP = WTOP;
-  if (WBOT > OUTBOT) OUTBOT = WBOT;
+  // After a break the word is taken as GPWBUF holds it now.
+  append_word(GPWBUF, broke ? static_cast<int>(strlen(GPWBUF)) : len, w);
 }
 
 // Outputs the pending line, if any, and starts an empty one.
@@ -299,14 +429,11 @@ int16_t trunc_bl(char* s) {
   return static_cast<int16_t>(len);
 }
 
-// Appends s to OUTBUF, cut at the buffer end.
-static void OUTcat(const char* s) {
-  int pos = OUTPOS < 0 ? 0 : OUTPOS > LAST ? LAST : OUTPOS;
-  int k = 0;
-  while (s[k] != '\0' && pos + k < LAST) {
-    OUTBUF[pos + k] = s[k];
-    ++k;
-  }
+// Appends the len characters at s to OUTBUF, cut at the buffer end.
+static void OUTcat(const char* s, int len) {
+  const int pos = OUTPOS < 0 ? 0 : OUTPOS > LAST ? LAST : OUTPOS;
+  const int k = len < LAST - pos ? len : LAST - pos;
+  std::memcpy(OUTBUF + pos, s, static_cast<size_t>(k));
   OUTBUF[pos + k] = '\0';
   OUTPOS = static_cast<int16_t>(pos + k);
 }

@@ -20,6 +20,9 @@ inline uint64_t load8(const void* p) {
   return x;
 }
 
+// Stores x as the eight bytes at p.
+inline void store8(void* p, uint64_t x) { std::memcpy(p, &x, sizeof x); }
+
 // Some byte of x is below n (1 <= n <= 128).
 inline uint64_t below(uint64_t x, unsigned n) { return (x - ONES * n) & ~x & HIGHS; }
 
