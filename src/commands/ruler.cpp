@@ -95,8 +95,15 @@ void detab() {
   const char cf = static_cast<char>(CFVAL[0]);
 
   // A line without control functions, tabs or leaders has nothing to expand.
-  const char marks_or_codes[] = {TAB, LEADER, cf, 0};
-  if (std::strpbrk(OUTBUF2, marks_or_codes) == nullptr) return;
+  // A line without tabs, leaders and tab or leader marks has nothing to
+  // expand.
+  {
+    const char tabs[] = {TAB, LEADER, 0};
+    bool any = std::strpbrk(OUTBUF2, tabs) != nullptr;
+    for (const char* p = cf ? std::strchr(OUTBUF2, cf) : nullptr; p && !any; p = std::strchr(p + 1, cf))
+      any = p[1] == 't' || p[1] == 'T' || p[1] == 'a' || p[1] == 'A';
+    if (!any) return;
+  }
 
   // Pass 1: the two-character marks become one tab or leader byte.
   bool marks = false;

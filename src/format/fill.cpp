@@ -395,8 +395,18 @@ void spread(char* s, int16_t n, int16_t words) {
   if (DOTJ == 1) {
     int left = blanks;
     while (i < j && i >= 0) {
-      s[j] = s[i];
-      if (s[i] == ' ' && g > 0) {
+      if (s[i] != ' ') {
+        // A run of characters without blanks moves right as one piece.
+        int b = i - 1;
+        while (b >= 0 && s[b] != ' ') --b;
+        const int run = i - b;
+        memmove(s + j - run + 1, s + b + 1, static_cast<size_t>(run));
+        i -= run;
+        j -= run;
+        continue;
+      }
+      s[j] = ' ';
+      if (g > 0) {
         int k = DIR == 0 ? (left - 1) / g + 1 : left / g;
         if (k > j - i) k = j - i;
         left -= k;

@@ -18,6 +18,7 @@
 // a row's passes do not end before everything is printed) and printed as they
 // are.  After the translation flag they have no translation (translations
 // exist for the characters 32 to 127 only) and print as the flag and "?".
+#include <bit>
 #include <cstring>
 
 #include "format/format.h"
@@ -48,6 +49,12 @@ void feeds(int n, int16_t* pos) {
 
 // Writes blanks until the print head stands at the scan column.
 void headto() {
+  static constexpr char BLANKS[] = "                                ";
+  while (CP - PP > 8) {
+    const int n = CP - PP < 32 ? CP - PP : 32;
+    cwrite(BLANKS, static_cast<size_t>(n));
+    PP = static_cast<int16_t>(PP + n);
+  }
   while (PP < CP) {
     out(' ');
     PP = static_cast<int16_t>(PP + 1);
@@ -346,20 +353,37 @@ void initxu() {
 
 // Number of printing characters of s that belong to row (or a level above it).
 int16_t lbc(int16_t row, const char* s) {
+  const char t = tf(), f = cf();
+  const int len = static_cast<int>(strnlen(s, LINESIZE));
   int count = 0;
   int level = 0;
-  for (int i = 0; i < LINESIZE && s[i] != 0; i++) {
+  int i = 0;
+  while (i < len) {
+    if (i + 8 <= len) {
+      // Eight characters without a flag or control function at once.
+      const uint64_t x = bytes::load8(s + i);
+      if ((bytes::equal(x, static_cast<unsigned char>(t)) |
+           bytes::equal(x, static_cast<unsigned char>(f))) == 0) {
+        if (level <= row) count += std::popcount(bytes::above(x, 32));
+        i += 8;
+        continue;
+      }
+    }
     const char c = s[i];
-    if (c == tf()) continue;  // the flag takes no column; its character counts
-    if (c == cf()) {
+    if (c == t) {  // the flag takes no column; its character counts
+      i++;
+      continue;
+    }
+    if (c == f) {
       const char d = i + 1 < LINESIZE ? s[i + 1] : 0;
       if (d == 0) break;
       if (d == '+') level--;
       if (d == '-') level++;
-      i++;
+      i += 2;
       continue;
     }
     if (static_cast<unsigned char>(c) > 32 && level <= row) count++;
+    i++;
   }
   return static_cast<int16_t>(count);
 }
@@ -383,9 +407,16 @@ static void prpass(int16_t row, int final) {
         std::fprintf(stderr, "\nweird character value: %o\n",
                      static_cast<unsigned>(static_cast<unsigned char>(c)));
         break;
-      case 0:
-        CP = static_cast<int16_t>(CP + 1);
+      case 0: {
+        // A run of blanks only moves the column (the blank is no flag here,
+        // so neither is any blank after it).
+        int b = BPOS + 1;
+        while (b + 8 <= LINESIZE - 1 && bytes::load8(OUTBUF2 + b) == bytes::ONES * ' ') b += 8;
+        while (b < LINESIZE - 1 && OUTBUF2[b] == ' ') b++;
+        CP = static_cast<int16_t>(CP + (b - BPOS));
+        BPOS = static_cast<int16_t>(b - 1);
         break;
+      }
       case 1:
         if (PP > CP || v > row) {
           CP = static_cast<int16_t>(CP + 1);
