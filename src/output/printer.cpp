@@ -159,6 +159,110 @@ bool plain_line(bool numbers) {
   return true;
 }
 
+// A print line of one row whose control functions only switch bold, double
+// strike, underline and cross-out (none of them redefined by .ou), with no
+// translation flag and no control byte.  The head never has to go back, so
+// every strike of the row is one pass: the first prints every character, a
+// later one those that bold and double strike ask for again, each followed
+// by the cross-out and underline rows of what it marked.  This writes what
+// those passes write and leaves the driver's state as they would.  False,
+// having done nothing, for any other line.
+bool simple_line(bool numbers) {
+  if (UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
+  const char t = tf(), f = cf();
+  const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
+  if (len == LINESIZE) return false;
+
+  // The printing characters with their column and the modes in force there.
+  struct Struck {
+    int16_t col;
+    int16_t strikes;  // MCNT there: struck that many times, at least once
+    bool under, cross;
+    char c;
+  };
+  Struck chars[LINESIZE];
+  int n = 0;
+  int16_t m = MCNT, uf = UF, xf = XF;
+  int16_t most = 1;
+  int col = 0;
+  for (int i = 0; i < len; i++) {
+    const char c = OUTBUF2[i];
+    if (c == t) return false;
+    if (c == f) {
+      const char d = OUTBUF2[i + 1];
+      if (std::strchr("BbDdUuXx", d) == nullptr || d == 0 || CPTR[d - 32] != nullptr) return false;
+      switch (d) {
+        case 'B': m = static_cast<int16_t>(m * 3); break;
+        case 'b': m = static_cast<int16_t>(m / 3 < 1 ? 1 : m / 3); break;
+        case 'D': m = static_cast<int16_t>(m * 2); break;
+        case 'd': m = static_cast<int16_t>(m / 2 < 1 ? 1 : m / 2); break;
+        case 'U': uf = 1; break;
+        case 'u': uf = 0; break;
+        case 'X': xf = 1; break;
+        default: xf = 0; break;
+      }
+      i++;
+      continue;
+    }
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32) return false;
+    if (u > 32) {
+      chars[n++] = {static_cast<int16_t>(col), m, uf != 0, xf != 0, c};
+      if (m > most) most = m;
+    }
+    col++;
+  }
+
+  const char sc = static_cast<char>(SCVAL[0]);
+  char row[LINESIZE];
+  for (int strike = 1; n > 0 && strike <= most; strike++) {
+    // The pass of this strike.
+    int pp = 0, k = 0;
+    int ucol = -1, xcol = -1;
+    for (int i = 0; i < n; i++) {
+      const Struck& s = chars[i];
+      if (strike > 1 && s.strikes < strike) continue;
+      while (pp < s.col) row[k++] = ' ', pp++;
+      row[k++] = s.c == sc ? ' ' : s.c;
+      pp++;
+      if (s.cross) XBUF[s.col] = '-', xcol = s.col;
+      if (s.under) UBUF[s.col] = '_', ucol = s.col;
+    }
+    cwrite(row, static_cast<size_t>(k));
+    out('\r');
+    if (xcol > -1) {
+      cwrite(XBUF, static_cast<size_t>(xcol) + 1);
+      out('\r');
+    }
+    if (ucol > -1) {
+      cwrite(UBUF, static_cast<size_t>(ucol) + 1);
+      out('\r');
+    }
+    if (xcol > -1 || ucol > -1) initxu();
+  }
+  if (numbers) line_number();
+  out('\r');  // the final pass, which prints nothing
+
+  // What the passes leave: the characters struck out of the line, the modes
+  // the line switched, the scan of the final pass at the line's end.
+  for (int i = 0; i < len; i++) {
+    if (OUTBUF2[i] == f) {
+      i++;
+      continue;
+    }
+    if (static_cast<unsigned char>(OUTBUF2[i]) > 32) OUTBUF2[i] = ' ';
+  }
+  OCNT = MCNT;
+  MCNT = m;
+  UF = uf;
+  XF = xf;
+  BLKCNT = 0;
+  FIRST = 0;
+  CP = static_cast<int16_t>(col);
+  PP = 0;
+  return true;
+}
+
 // The end of printout: the print line emptied, the positions restored, the
 // line counted.
 void finish_line(int16_t savev, int16_t savefv, int16_t bottom, bool numbers) {
@@ -237,7 +341,7 @@ void printout(int numbered) {
   FVLINENO = static_cast<int16_t>(FVLINENO + g);
   padv();
 
-  if (top == 0 && bottom == 0 && plain_line(numbers)) {
+  if (top == 0 && bottom == 0 && (plain_line(numbers) || simple_line(numbers))) {
     finish_line(savev, savefv, bottom, numbers);
     return;
   }
