@@ -172,16 +172,24 @@ bool simple_line(bool numbers) {
   const char t = tf(), f = cf();
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
   if (len == LINESIZE) return false;
+  const char sc = static_cast<char>(SCVAL[0]);
 
-  // The printing characters with their column and the modes in force there.
-  struct Struck {
+  // The first strike prints every character: its pass is the line without
+  // its control functions, up to the last printing character.  The
+  // characters struck again are kept with their column and the number of
+  // strikes (MCNT there); the underline and cross-out marks are the same in
+  // every strike that prints a character.
+  struct Again {
     int16_t col;
-    int16_t strikes;  // MCNT there: struck that many times, at least once
+    int16_t strikes;
     bool under, cross;
     char c;
   };
-  Struck chars[LINESIZE];
-  int n = 0;
+  Again again[LINESIZE];
+  int16_t pos[LINESIZE];  // where the printing characters are in OUTBUF2
+  char first[LINESIZE];
+  int n = 0, na = 0, k = 0, end = 0;
+  int ucol = -1, xcol = -1;
   int16_t m = MCNT, uf = UF, xf = XF;
   int16_t most = 1;
   int col = 0;
@@ -190,7 +198,6 @@ bool simple_line(bool numbers) {
     if (c == t) return false;
     if (c == f) {
       const char d = OUTBUF2[i + 1];
-      if (std::strchr("BbDdUuXx", d) == nullptr || d == 0 || CPTR[d - 32] != nullptr) return false;
       switch (d) {
         case 'B': m = static_cast<int16_t>(m * 3); break;
         case 'b': m = static_cast<int16_t>(m / 3 < 1 ? 1 : m / 3); break;
@@ -199,59 +206,93 @@ bool simple_line(bool numbers) {
         case 'U': uf = 1; break;
         case 'u': uf = 0; break;
         case 'X': xf = 1; break;
-        default: xf = 0; break;
+        case 'x': xf = 0; break;
+        default: return false;
       }
+      if (CPTR[d - 32] != nullptr) return false;
       i++;
       continue;
     }
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 32) return false;
-    if (u > 32) {
-      chars[n++] = {static_cast<int16_t>(col), m, uf != 0, xf != 0, c};
-      if (m > most) most = m;
+    if (u == 32) {
+      first[k++] = ' ';
+    } else {
+      first[k++] = c == sc ? ' ' : c;
+      end = k;
+      pos[n++] = static_cast<int16_t>(i);
+      if (xf != 0) xcol = col;
+      if (uf != 0) ucol = col;
+      if (m > 1) {
+        again[na++] = {static_cast<int16_t>(col), m, uf != 0, xf != 0, c};
+        if (m > most) most = m;
+      }
     }
     col++;
   }
 
-  const char sc = static_cast<char>(SCVAL[0]);
-  char row[LINESIZE];
-  for (int strike = 1; n > 0 && strike <= most; strike++) {
-    // The pass of this strike.
-    int pp = 0, k = 0;
-    int ucol = -1, xcol = -1;
-    for (int i = 0; i < n; i++) {
-      const Struck& s = chars[i];
-      if (strike > 1 && s.strikes < strike) continue;
-      while (pp < s.col) row[k++] = ' ', pp++;
-      row[k++] = s.c == sc ? ' ' : s.c;
+  // The strikes, each a pass followed by the rows of the marks it made.
+  auto marks = [](int xc, int uc) {
+    if (xc > -1) {
+      cwrite(XBUF, static_cast<size_t>(xc) + 1);
+      out('\r');
+    }
+    if (uc > -1) {
+      cwrite(UBUF, static_cast<size_t>(uc) + 1);
+      out('\r');
+    }
+    if (xc > -1 || uc > -1) initxu();
+  };
+  if (n > 0) {
+    cwrite(first, static_cast<size_t>(end));
+    out('\r');
+    if (xcol > -1 || ucol > -1) {
+      // Only the marked columns are needed: mark them from the line again.
+      int c2 = 0;
+      int16_t uf2 = UF, xf2 = XF;
+      for (int i = 0; i < len; i++) {
+        const char c = OUTBUF2[i];
+        if (c == f) {
+          const char d = OUTBUF2[++i];
+          if (d == 'U') uf2 = 1;
+          if (d == 'u') uf2 = 0;
+          if (d == 'X') xf2 = 1;
+          if (d == 'x') xf2 = 0;
+          continue;
+        }
+        if (static_cast<unsigned char>(c) > 32) {
+          if (xf2 != 0) XBUF[c2] = '-';
+          if (uf2 != 0) UBUF[c2] = '_';
+        }
+        c2++;
+      }
+      marks(xcol, ucol);
+    }
+  }
+  for (int strike = 2; strike <= most; strike++) {
+    char row[LINESIZE];
+    int pp = 0;
+    k = 0;
+    ucol = xcol = -1;
+    for (int i = 0; i < na; i++) {
+      const Again& a = again[i];
+      if (a.strikes < strike) continue;
+      while (pp < a.col) row[k++] = ' ', pp++;
+      row[k++] = a.c == sc ? ' ' : a.c;
       pp++;
-      if (s.cross) XBUF[s.col] = '-', xcol = s.col;
-      if (s.under) UBUF[s.col] = '_', ucol = s.col;
+      if (a.cross) XBUF[a.col] = '-', xcol = a.col;
+      if (a.under) UBUF[a.col] = '_', ucol = a.col;
     }
     cwrite(row, static_cast<size_t>(k));
     out('\r');
-    if (xcol > -1) {
-      cwrite(XBUF, static_cast<size_t>(xcol) + 1);
-      out('\r');
-    }
-    if (ucol > -1) {
-      cwrite(UBUF, static_cast<size_t>(ucol) + 1);
-      out('\r');
-    }
-    if (xcol > -1 || ucol > -1) initxu();
+    marks(xcol, ucol);
   }
   if (numbers) line_number();
   out('\r');  // the final pass, which prints nothing
 
   // What the passes leave: the characters struck out of the line, the modes
   // the line switched, the scan of the final pass at the line's end.
-  for (int i = 0; i < len; i++) {
-    if (OUTBUF2[i] == f) {
-      i++;
-      continue;
-    }
-    if (static_cast<unsigned char>(OUTBUF2[i]) > 32) OUTBUF2[i] = ' ';
-  }
+  for (int i = 0; i < n; i++) OUTBUF2[pos[i]] = ' ';
   OCNT = MCNT;
   MCNT = m;
   UF = uf;
