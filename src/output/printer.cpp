@@ -96,6 +96,33 @@ void sendcode(char f, char c, char* const* table) {
   }
 }
 
+// Output gathered for a print line, written through cwrite in large pieces.
+class Gather {
+ public:
+  void put(char c) {
+    if (n_ == sizeof buf_) flush();
+    buf_[n_++] = c;
+  }
+  void put(const char* s, size_t k) {
+    while (k > 0) {
+      if (n_ == sizeof buf_) flush();
+      const size_t m = k < sizeof buf_ - n_ ? k : sizeof buf_ - n_;
+      std::memcpy(buf_ + n_, s, m);
+      n_ += m;
+      s += m;
+      k -= m;
+    }
+  }
+  void flush() {
+    cwrite(buf_, n_);
+    n_ = 0;
+  }
+
+ private:
+  char buf_[2048];
+  size_t n_ = 0;
+};
+
 // The line number of a numbered line, printed after its baseline row.
 void line_number() {
   int16_t mod = LNMOD < 1 ? 1 : LNMOD;
@@ -175,10 +202,11 @@ bool simple_line(bool numbers) {
   const char sc = static_cast<char>(SCVAL[0]);
 
   // The first strike prints every character: its pass is the line without
-  // its control functions, up to the last printing character.  The
-  // characters struck again are kept with their column and the number of
-  // strikes (MCNT there); the underline and cross-out marks are the same in
-  // every strike that prints a character.
+  // its control functions, up to the last printing character, and its marks
+  // go straight into XBUF and UBUF (blank while no column is marked; a line
+  // found not to be simple after all blanks them again).  The characters
+  // struck again are kept with their column and number of strikes (MCNT
+  // there); a later strike marks the columns of what it prints.
   struct Again {
     int16_t col;
     int16_t strikes;
@@ -193,9 +221,13 @@ bool simple_line(bool numbers) {
   int16_t m = MCNT, uf = UF, xf = XF;
   int16_t most = 1;
   int col = 0;
+  auto not_simple = [&] {
+    if (ucol > -1 || xcol > -1) initxu();
+    return false;
+  };
   for (int i = 0; i < len; i++) {
     const char c = OUTBUF2[i];
-    if (c == t) return false;
+    if (c == t) return not_simple();
     if (c == f) {
       const char d = OUTBUF2[i + 1];
       switch (d) {
@@ -207,22 +239,22 @@ bool simple_line(bool numbers) {
         case 'u': uf = 0; break;
         case 'X': xf = 1; break;
         case 'x': xf = 0; break;
-        default: return false;
+        default: return not_simple();
       }
-      if (CPTR[d - 32] != nullptr) return false;
+      if (CPTR[d - 32] != nullptr) return not_simple();
       i++;
       continue;
     }
     const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32) return false;
+    if (u < 32) return not_simple();
     if (u == 32) {
       first[k++] = ' ';
     } else {
       first[k++] = c == sc ? ' ' : c;
       end = k;
       pos[n++] = static_cast<int16_t>(i);
-      if (xf != 0) xcol = col;
-      if (uf != 0) ucol = col;
+      if (xf != 0) XBUF[col] = '-', xcol = col;
+      if (uf != 0) UBUF[col] = '_', ucol = col;
       if (m > 1) {
         again[na++] = {static_cast<int16_t>(col), m, uf != 0, xf != 0, c};
         if (m > most) most = m;
@@ -231,62 +263,41 @@ bool simple_line(bool numbers) {
     col++;
   }
 
-  // The strikes, each a pass followed by the rows of the marks it made.
-  auto marks = [](int xc, int uc) {
+  // The strikes, each a pass followed by the rows of the marks it made,
+  // gathered and written in large pieces.
+  Gather g;
+  auto marks = [&g](int xc, int uc) {
     if (xc > -1) {
-      cwrite(XBUF, static_cast<size_t>(xc) + 1);
-      out('\r');
+      g.put(XBUF, static_cast<size_t>(xc) + 1);
+      g.put('\r');
     }
     if (uc > -1) {
-      cwrite(UBUF, static_cast<size_t>(uc) + 1);
-      out('\r');
+      g.put(UBUF, static_cast<size_t>(uc) + 1);
+      g.put('\r');
     }
     if (xc > -1 || uc > -1) initxu();
   };
   if (n > 0) {
-    cwrite(first, static_cast<size_t>(end));
-    out('\r');
-    if (xcol > -1 || ucol > -1) {
-      // Only the marked columns are needed: mark them from the line again.
-      int c2 = 0;
-      int16_t uf2 = UF, xf2 = XF;
-      for (int i = 0; i < len; i++) {
-        const char c = OUTBUF2[i];
-        if (c == f) {
-          const char d = OUTBUF2[++i];
-          if (d == 'U') uf2 = 1;
-          if (d == 'u') uf2 = 0;
-          if (d == 'X') xf2 = 1;
-          if (d == 'x') xf2 = 0;
-          continue;
-        }
-        if (static_cast<unsigned char>(c) > 32) {
-          if (xf2 != 0) XBUF[c2] = '-';
-          if (uf2 != 0) UBUF[c2] = '_';
-        }
-        c2++;
-      }
-      marks(xcol, ucol);
-    }
+    g.put(first, static_cast<size_t>(end));
+    g.put('\r');
+    marks(xcol, ucol);
   }
   for (int strike = 2; strike <= most; strike++) {
-    char row[LINESIZE];
     int pp = 0;
-    k = 0;
     ucol = xcol = -1;
     for (int i = 0; i < na; i++) {
       const Again& a = again[i];
       if (a.strikes < strike) continue;
-      while (pp < a.col) row[k++] = ' ', pp++;
-      row[k++] = a.c == sc ? ' ' : a.c;
+      for (; pp < a.col; pp++) g.put(' ');
+      g.put(a.c == sc ? ' ' : a.c);
       pp++;
       if (a.cross) XBUF[a.col] = '-', xcol = a.col;
       if (a.under) UBUF[a.col] = '_', ucol = a.col;
     }
-    cwrite(row, static_cast<size_t>(k));
-    out('\r');
+    g.put('\r');
     marks(xcol, ucol);
   }
+  g.flush();
   if (numbers) line_number();
   out('\r');  // the final pass, which prints nothing
 
