@@ -14,6 +14,8 @@
 #include "output/output.h"
 #include "platform/bytes.h"
 
+static void send_line(int numbered, bool plain);
+
 // Appends c to the print line OUTBUF2.
 void putout(char c) {
   // The unpaddable-space character is part of a word while filling and a
@@ -46,6 +48,11 @@ void blankb(int16_t n) {
 // Makes the print line of a text line (indent, text, tabs expanded) and sends
 // it on, numbered.
 void putline(const char* line) {
+  // Whether the print line holds blanks and printing characters only: the
+  // indent is blanks, and the text is looked at as it is copied.
+  bool plain = BPOS == 0 && TIVAL >= 0;
+  const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
+  const unsigned char cf = static_cast<unsigned char>(CFVAL[0]);
   blankb(TIVAL);
   // putout for every character of line, in one loop: the characters that
   // need no change are copied eight at a time.
@@ -61,11 +68,15 @@ void putline(const char* line) {
       const uint64_t changed = sc == ' ' ? 0 : bytes::equal(x, static_cast<unsigned char>(sc));
       if ((changed | bytes::equal(x, '\n')) == 0) {
         std::memcpy(OUTBUF2 + pos + k, line + k, 8);
+        if (plain && (bytes::below(x, 32) | bytes::equal(x, tf) | bytes::equal(x, cf)) != 0)
+          plain = false;
         k += 8;
         continue;
       }
     }
     char c = line[k];
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == tf || u == cf) plain = false;
     if (c == sc) c = ' ';
     if (c == '\n') c = 0;
     OUTBUF2[pos + k++] = c;
@@ -75,14 +86,19 @@ void putline(const char* line) {
   BPOS = static_cast<int16_t>(pos);
   putout(0);
   // Ruler columns and print-line columns coincide here: the indent is in the
-  // line and the page offset is not yet.
-  detab();
-  putlinout(1);
+  // line and the page offset is not yet.  A plain line has no tab, leader or
+  // mark to expand.
+  if (!plain) detab();
+  send_line(1, plain);
 }
 
 // Sends the print line to the current diversion, or shifted by the page offset
 // to the printer.
-void putlinout(int numbered) {
+void putlinout(int numbered) { send_line(numbered, false); }
+
+// putlinout; plain when the print line is known to hold blanks and printing
+// characters only.
+static void send_line(int numbered, bool plain) {
   if (DIVERTING != 0) {
     // Diverted lines get neither the page offset nor a number; they get both
     // when the diversion is read back as text.
@@ -92,7 +108,10 @@ void putlinout(int numbered) {
     return;
   }
   offset(OUTBUF2, dotO);
-  printout(numbered);
+  if (plain)
+    printout_plain(numbered);
+  else
+    printout(numbered);
 }
 
 // Shifts the print line s right by n blanks.

@@ -27,6 +27,9 @@ int16_t class_(char c);
 void cputc(int c, FILE* fp);
 void cwrite(const char* s, size_t n);
 void printout(int numbered);
+// printout for a print line known to hold blanks and printing characters only
+// (no control function, translation flag or control byte).
+void printout_plain(int numbered);
 void padv();
 int16_t lbc(int16_t row, const char* s);
 void initxu();

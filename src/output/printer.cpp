@@ -27,6 +27,7 @@
 
 static void flp(int16_t row, int final);
 static void prpass(int16_t row, int final);
+static void print_line(int numbered, bool plain);
 static int retype();
 static void trch(char c);
 static void pcont(char c);
@@ -141,13 +142,14 @@ void line_number() {
 // come down to the text up to its last printing character, a carriage
 // return, the line number and the carriage return of the final pass; this
 // writes them at once and leaves the driver's state as the passes would.
-// False, having done nothing, for any other line.
-bool plain_line(bool numbers) {
+// False, having done nothing, for any other line.  known: the line is known
+// to hold blanks and printing characters only.
+bool plain_line(bool numbers, bool known) {
   if (MCNT > 1 || UF != 0 || XF != 0 || UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
   const char t = tf(), f = cf();
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
   if (len == LINESIZE) return false;
-  int k = 0;
+  int k = known ? len : 0;
   for (; k + 8 <= len; k += 8) {
     const uint64_t x = bytes::load8(OUTBUF2 + k);
     if (bytes::below(x, 32) | bytes::equal(x, static_cast<unsigned char>(t)) |
@@ -369,7 +371,14 @@ void cwrite(const char* s, size_t n) {
 // Prints the line in OUTBUF2: moves the paper to it, strikes each of its rows
 // of half-line levels in as many passes as needed (with the line number when
 // numbered), and leaves the paper on its bottom row.
-void printout(int numbered) {
+void printout(int numbered) { print_line(numbered, false); }
+
+// printout for a print line known to hold blanks and printing characters only.
+void printout_plain(int numbered) { print_line(numbered, true); }
+
+// printout; plain when the line is known to hold no control function, flag or
+// control byte, so that nothing of it needs looking for.
+static void print_line(int numbered, bool plain) {
   const int16_t savev = VLINENO;
   const int16_t savefv = FVLINENO;
   const bool numbers = numbered == 1 && NUMBERING != 0;
@@ -380,7 +389,7 @@ void printout(int numbered) {
   if (OLDBOT == 0) g = static_cast<int16_t>(g + 1);
 
   int16_t top = 0, bottom = 0;
-  excurs(OUTBUF2, &top, &bottom);
+  if (!plain) excurs(OUTBUF2, &top, &bottom);
 
   if (numbers) {
     int w = LNI + LNST + 3;
@@ -393,7 +402,7 @@ void printout(int numbered) {
   FVLINENO = static_cast<int16_t>(FVLINENO + g);
   padv();
 
-  if (top == 0 && bottom == 0 && (plain_line(numbers) || simple_line(numbers))) {
+  if (top == 0 && bottom == 0 && (plain_line(numbers, plain) || simple_line(numbers))) {
     finish_line(savev, savefv, bottom, numbers);
     return;
   }
