@@ -182,16 +182,18 @@ char* fill_plain(char* from, const char* limit) {
     // another control byte before it makes the word one for putwrd.  Of the
     // marks in a word of eight bytes the lowest is always a true one.
     char* q = s;
-    uint64_t m = 0;
+    uint64_t x = 0, m = 0;
     while (q + 8 <= limit) {
-      const uint64_t x = bytes::load8(q);
+      x = bytes::load8(q);
       m = bytes::below(x, 33) | bytes::equal(x, '#') | bytes::equal(x, tf) | bytes::equal(x, cf);
       if (m != 0) break;
       q += 8;
     }
     if (m == 0) break;
-    q += std::countr_zero(m) / 8;
-    if (*q != '\0' && *q != ' ' && *q != '\n') break;
+    const int mark = std::countr_zero(m);  // the high bit of the marked byte
+    q += mark / 8;
+    const char stop = static_cast<char>(x >> (mark - 7));
+    if (stop != '\0' && stop != ' ' && stop != '\n') break;
     const int len = static_cast<int>(q - s);
     if (len >= LAST) break;
     const int sent = ends_sentence(q[-1], q) ? 1 : 0;
@@ -314,7 +316,10 @@ void text() {
     if (LIN == nullptr) break;
     if (first) untab(from);
     first = false;
-    if (limit != nullptr) from = fill_plain(from, limit);
+    // (The word scan of fill_plain reads the marks of eight bytes in the
+    // order of a little-endian machine.)
+    if (std::endian::native == std::endian::little && limit != nullptr)
+      from = fill_plain(from, limit);
     Word wd;
     if (!find_word(from, &wd)) {
       SENTENCE = 0;
@@ -393,33 +398,49 @@ void spread(char* s, int16_t n, int16_t words) {
   if (blanks <= 0) return;
   s[j + 1] = '\0';
   if (DOTJ == 1) {
-    int left = blanks;
-    while (i < j && i >= 0) {
-      if (s[i] != ' ') {
-        // A run of characters without blanks moves right as one piece.
-        int b = i - 1;
-        while (b >= 0 && s[b] != ' ') --b;
-        const int run = i - b;
-        memmove(s + j - run + 1, s + b + 1, static_cast<size_t>(run));
-        i -= run;
-        j -= run;
-        continue;
+    // From the right, each blank takes its share of what is left while gaps
+    // remain; what no gap takes goes in front.  The shares are worked out
+    // first and the line is then laid out from the left.
+    int16_t at[LINESIZE];
+    int nb = 0;
+    int p = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; p + 8 <= i + 1; p += 8) {
+        uint64_t m = bytes::zeros(bytes::load8(s + p) ^ (bytes::ONES * ' '));
+        for (; m != 0; m &= m - 1) at[nb++] = static_cast<int16_t>(p + std::countr_zero(m) / 8);
       }
-      s[j] = ' ';
-      if (g > 0) {
-        int k = DIR == 0 ? (left - 1) / g + 1 : left / g;
-        if (k > j - i) k = j - i;
+    }
+    for (; p <= i; ++p)
+      if (s[p] == ' ') at[nb++] = static_cast<int16_t>(p);
+    int16_t share[LINESIZE];
+    int left = blanks;
+    for (int b = nb - 1; b >= 0; --b) {
+      int k = 0;
+      if (left > 0 && g > 0) {
+        k = DIR == 0 ? (left - 1) / g + 1 : left / g;
+        if (k > left) k = left;
         left -= k;
         --g;
-        for (int q = 1; q <= k; ++q) s[j - q] = ' ';
-        j -= k;
       }
-      --i;
-      --j;
+      share[b] = static_cast<int16_t>(k);
     }
-    // A line with fewer gaps than its word count says: the blanks left over
-    // go in front.
-    for (int q = 0; q <= j && i < 0; ++q) s[q] = ' ';
+    char out[LINESIZE];
+    int o = left;
+    memset(out, ' ', static_cast<size_t>(left));
+    int from = 0;
+    for (int b = 0; b < nb; ++b) {
+      if (share[b] == 0) continue;
+      const int upto = at[b] + 1;
+      memcpy(out + o, s + from, static_cast<size_t>(upto - from));
+      o += upto - from;
+      memset(out + o, ' ', static_cast<size_t>(share[b]));
+      o += share[b];
+      from = upto;
+    }
+    memcpy(out + o, s + from, static_cast<size_t>(i + 1 - from));
+    o += i + 1 - from;
+    memcpy(s, out, static_cast<size_t>(o));
+    s[o] = '\0';
   } else if (DOTJ == 3) {
     int h = blanks / 2;
     int front = blanks - h;

@@ -31,6 +31,9 @@ inline uint64_t above(uint64_t x, unsigned n) {
   return (((x & ~HIGHS) + ONES * (127 - n)) | x) & HIGHS;
 }
 
+// The high bit of every zero byte of x, and of no other byte.
+inline uint64_t zeros(uint64_t x) { return ~(((x & ~HIGHS) + ~HIGHS) | x) & HIGHS; }
+
 // Some byte of x equals c.
 inline uint64_t equal(uint64_t x, unsigned char c) { return below(x ^ (ONES * c), 1); }
 
