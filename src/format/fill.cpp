@@ -11,6 +11,7 @@
 // codes included) would not fit behind the pending line breaks that line
 // first, like a word that is too wide; whatever still does not fit in an empty
 // line is cut at the buffer end.  spread pads at most to the buffer end.
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cstdint>
@@ -228,6 +229,19 @@ char* fill_plain(char* from, const char* limit) {
   return p;
 }
 
+// x / g for the small counts of spread (x and g below 256 give the exact
+// quotient by a multiplication), else by division.
+int quotient(int x, int g) {
+  static constexpr auto reciprocals = [] {
+    std::array<uint32_t, 256> r{};
+    for (uint32_t d = 1; d < 256; ++d) r[d] = 65536 / d + 1;
+    return r;
+  }();
+  if (x >= 0 && x < 256 && g > 0 && g < 256)
+    return static_cast<int>((static_cast<uint32_t>(x) * reciprocals[static_cast<size_t>(g)]) >> 16);
+  return x / g;
+}
+
 // One step of the tab stops of RULER: the column of the next "l", "c", "r",
 // "." or "," after column t, or of the ruler's end; t itself when a blank,
 // "L" or "R" comes first.  Only "-" is passed over.
@@ -417,7 +431,7 @@ void spread(char* s, int16_t n, int16_t words) {
     for (int b = nb - 1; b >= 0; --b) {
       int k = 0;
       if (left > 0 && g > 0) {
-        k = DIR == 0 ? (left - 1) / g + 1 : left / g;
+        k = DIR == 0 ? quotient(left - 1, g) + 1 : quotient(left, g);
         if (k > left) k = left;
         left -= k;
         --g;
@@ -431,10 +445,15 @@ void spread(char* s, int16_t n, int16_t words) {
     for (int b = 0; b < nb; ++b) {
       if (share[b] == 0) continue;
       const int upto = at[b] + 1;
-      memcpy(out + o, s + from, static_cast<size_t>(upto - from));
-      o += upto - from;
-      memset(out + o, ' ', static_cast<size_t>(share[b]));
-      o += share[b];
+      const int run = upto - from;
+      // A short piece is copied as eight bytes: what is copied past it is
+      // written over next or lies beyond the line.
+      if (run <= 8 && from + 8 <= i + 1 && o + 8 <= LINESIZE)
+        bytes::store8(out + o, bytes::load8(s + from));
+      else
+        memcpy(out + o, s + from, static_cast<size_t>(run));
+      o += run;
+      for (int q = 0; q < share[b]; ++q) out[o++] = ' ';
       from = upto;
     }
     memcpy(out + o, s + from, static_cast<size_t>(i + 1 - from));
