@@ -1,0 +1,102 @@
+// reader_test.cpp -- input files through their read-ahead buffer: runs of
+// ordinary characters and single bytes together give the file as DOS text,
+// across the buffer's refills.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+// A file of the given bytes, named for open_input; removed at the end.
+class FileOf {
+ public:
+  explicit FileOf(const std::string& bytes) {
+    int fd = mkstemp(path_);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  }
+  ~FileOf() { std::remove(path_); }
+  FileOf(const FileOf&) = delete;
+  FileOf& operator=(const FileOf&) = delete;
+  const char* path() const { return path_; }
+
+ private:
+  char path_[32] = "/tmp/tavix-reader-XXXXXX";
+};
+
+// The bytes a DOS text file gives: carriage returns dropped, nothing from
+// the byte 26 on.
+std::string dos_text(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == 26) break;
+    if (c != '\r') out.push_back(c);
+  }
+  return out;
+}
+
+// Everything fp gives when runs of up to cap characters are taken wherever
+// possible; every run must hold ordinary characters only.
+std::string read_all(FILE* fp, int cap) {
+  std::string got;
+  char run[300];
+  for (;;) {
+    int n = read_run(fp, run, cap, '\\');
+    for (int i = 0; i < n; i++) {
+      unsigned char u = static_cast<unsigned char>(run[i]);
+      EXPECT_TRUE((u >= 32 && u <= 126 && u != '\\') || u == '\t') << "byte " << int(u);
+    }
+    got.append(run, static_cast<size_t>(n));
+    if (n > 0) continue;
+    int c = read_byte(fp);
+    if (c == -1) break;
+    got.push_back(static_cast<char>(c));
+  }
+  return got;
+}
+
+TEST(Reader, RunsAndBytesGiveTheDosText) {
+  // About three refills' worth of text with every kind of byte that stops a
+  // run, and more after the byte 26 that must never be read.
+  std::string bytes;
+  unsigned x = 14;
+  while (bytes.size() < 100000) {
+    x = x * 1103515245 + 12345;
+    const char* pieces[] = {"word ", "lines\r\n", "\\esc\\", "\t", "\xe9", "\0", "long text runs on ", "\r"};
+    const char* p = pieces[(x >> 16) % 8];
+    bytes.append(p, (x >> 16) % 8 == 5 ? 1 : std::char_traits<char>::length(p));
+  }
+  bytes += "end\x1a after the end";
+  FileOf file(bytes);
+  for (int cap : {1, 7, 64, 254}) {
+    FILE* fp = open_input(file.path());
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(read_all(fp, cap), dos_text(bytes)) << "runs of " << cap;
+    // The end stays the end.
+    EXPECT_EQ(read_byte(fp), -1);
+    char run[8];
+    EXPECT_EQ(read_run(fp, run, 8, '\\'), 0);
+    close_input(fp);
+  }
+}
+
+TEST(Reader, OtherStreamsAreReadByteByByte) {
+  FILE* fp = std::tmpfile();
+  ASSERT_NE(fp, nullptr);
+  std::fputs("ab\r\nc\x1a" "d", fp);
+  std::rewind(fp);
+  char run[8];
+  EXPECT_EQ(read_run(fp, run, 8, '\\'), 0);
+  EXPECT_EQ(read_all(fp, 8), "ab\nc");
+  EXPECT_EQ(read_byte(fp), -1);
+  std::fclose(fp);
+}
+
+}  // namespace
