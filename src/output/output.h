@@ -4,6 +4,8 @@
 //                page offset and line numbers
 //   printer.cpp  class_, cputc, printout, padv, flp, prpass, lbc, retype,
 //                initxu, trch, pcont, fraction, whole: passes and paper motion
+//   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
+//                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
 //                getfr (.fr): source-defined printer codes
 #pragma once
@@ -34,6 +36,15 @@ void padv();
 int16_t lbc(int16_t row, const char* s);
 void initxu();
 void whole();
+
+// ---- strikes.cpp (for printout)
+// Print the line in OUTBUF2 when it is plain (known: it is known to be) or
+// simple, as the passes would, and leave the driver's state as they would;
+// false, having done nothing, for any other line.
+bool plain_line(bool numbers, bool known);
+bool simple_line(bool numbers);
+// The line number of a numbered line, printed after its baseline row.
+void line_number();
 
 // ---- codes.cpp
 int getcode(char* rec);

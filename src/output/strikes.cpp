@@ -1,0 +1,242 @@
+// strikes.cpp -- print lines struck without the general passes: a plain line
+// (blanks and printing characters only) and a simple line (one row whose
+// control functions only switch bold, double strike, underline and
+// cross-out).  For such lines the head never goes back, so the passes of the
+// printer driver come down to one pass per strike; these write what the
+// passes would write, in large pieces, and leave the driver's state as the
+// passes would leave it.  printout calls them first.
+#include <cstdio>
+#include <cstring>
+
+#include "output/output.h"
+#include "platform/bytes.h"
+
+namespace {
+
+char tf() { return static_cast<char>(TFVAL[0]); }
+char cf() { return static_cast<char>(CFVAL[0]); }
+
+void out(int c) { cputc(c, ofp); }
+
+// Output gathered for a print line, written through cwrite in large pieces.
+class Gather {
+ public:
+  void put(char c) {
+    if (n_ == sizeof buf_) flush();
+    buf_[n_++] = c;
+  }
+  void put(const char* s, size_t k) {
+    while (k > 0) {
+      if (n_ == sizeof buf_) flush();
+      const size_t m = k < sizeof buf_ - n_ ? k : sizeof buf_ - n_;
+      std::memcpy(buf_ + n_, s, m);
+      n_ += m;
+      s += m;
+      k -= m;
+    }
+  }
+  void flush() {
+    cwrite(buf_, n_);
+    n_ = 0;
+  }
+
+ private:
+  char buf_[2048];
+  size_t n_ = 0;
+};
+
+}  // namespace
+
+// The line number of a numbered line, printed after its baseline row.
+void line_number() {
+  int16_t mod = LNMOD < 1 ? 1 : LNMOD;
+  if (LN % mod != 0) return;
+  int n = dotO + LNI;
+  if (LN < 100) n++;
+  if (LN < 10) n++;
+  for (int i = 0; i < n; i++) out(' ');
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%d", static_cast<int>(LN));
+  for (const char* p = digits; *p; p++) out(*p);
+}
+
+// The most common print line: blanks and printing characters only, one row,
+// struck once, with neither underline nor cross-out in force.  Its passes
+// come down to the text up to its last printing character, a carriage
+// return, the line number and the carriage return of the final pass; this
+// writes them at once and leaves the driver's state as the passes would.
+// False, having done nothing, for any other line.  known: the line is known
+// to hold blanks and printing characters only.
+bool plain_line(bool numbers, bool known) {
+  if (MCNT > 1 || UF != 0 || XF != 0 || UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
+  const char t = tf(), f = cf();
+  const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
+  if (len == LINESIZE) return false;
+  int k = known ? len : 0;
+  for (; k + 8 <= len; k += 8) {
+    const uint64_t x = bytes::load8(OUTBUF2 + k);
+    if (bytes::below(x, 32) | bytes::equal(x, static_cast<unsigned char>(t)) |
+        bytes::equal(x, static_cast<unsigned char>(f)))
+      return false;
+  }
+  for (; k < len; k++) {
+    const char c = OUTBUF2[k];
+    if (static_cast<unsigned char>(c) < 32 || c == t || c == f) return false;
+  }
+  int last = len - 1;
+  while (last >= 0 && OUTBUF2[last] == ' ') last--;
+  if (last >= 0) {
+    // The unpaddable-space character prints as a blank.
+    const char sc = static_cast<char>(SCVAL[0]);
+    if (static_cast<unsigned char>(sc) > 32 &&
+        std::memchr(OUTBUF2, sc, static_cast<size_t>(last) + 1) != nullptr) {
+      char row[LINESIZE];
+      for (int k = 0; k <= last; k++) row[k] = OUTBUF2[k] == sc ? ' ' : OUTBUF2[k];
+      cwrite(row, static_cast<size_t>(last) + 1);
+    } else {
+      cwrite(OUTBUF2, static_cast<size_t>(last) + 1);
+    }
+    out('\r');
+  }
+  if (numbers) line_number();
+  out('\r');
+  // What the passes leave: every character struck out of the line, the scan
+  // of the final pass at the line's end, the head back at column 0.
+  std::memset(OUTBUF2, ' ', static_cast<size_t>(len));
+  BLKCNT = 0;
+  FIRST = 0;
+  OCNT = MCNT;
+  CP = static_cast<int16_t>(len);
+  PP = 0;
+  return true;
+}
+
+// A print line of one row whose control functions only switch bold, double
+// strike, underline and cross-out (none of them redefined by .ou), with no
+// translation flag and no control byte.  The head never has to go back, so
+// every strike of the row is one pass: the first prints every character, a
+// later one those that bold and double strike ask for again, each followed
+// by the cross-out and underline rows of what it marked.  This writes what
+// those passes write and leaves the driver's state as they would.  False,
+// having done nothing, for any other line.
+bool simple_line(bool numbers) {
+  if (UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
+  const char t = tf(), f = cf();
+  const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
+  if (len == LINESIZE) return false;
+  const char sc = static_cast<char>(SCVAL[0]);
+
+  // The first strike prints every character: its pass is the line without
+  // its control functions, up to the last printing character, and its marks
+  // go straight into XBUF and UBUF (blank while no column is marked; a line
+  // found not to be simple after all blanks them again).  The characters
+  // struck again are kept with their column and number of strikes (MCNT
+  // there); a later strike marks the columns of what it prints.
+  struct Again {
+    int16_t col;
+    int16_t strikes;
+    bool under, cross;
+    char c;
+  };
+  Again again[LINESIZE];
+  int16_t pos[LINESIZE];  // where the printing characters are in OUTBUF2
+  char first[LINESIZE];
+  int n = 0, na = 0, k = 0, end = 0;
+  int ucol = -1, xcol = -1;
+  int16_t m = MCNT, uf = UF, xf = XF;
+  int16_t most = 1;
+  int col = 0;
+  auto not_simple = [&] {
+    if (ucol > -1 || xcol > -1) initxu();
+    return false;
+  };
+  for (int i = 0; i < len; i++) {
+    const char c = OUTBUF2[i];
+    if (c == t) return not_simple();
+    if (c == f) {
+      const char d = OUTBUF2[i + 1];
+      switch (d) {
+        case 'B': m = static_cast<int16_t>(m * 3); break;
+        case 'b': m = static_cast<int16_t>(m / 3 < 1 ? 1 : m / 3); break;
+        case 'D': m = static_cast<int16_t>(m * 2); break;
+        case 'd': m = static_cast<int16_t>(m / 2 < 1 ? 1 : m / 2); break;
+        case 'U': uf = 1; break;
+        case 'u': uf = 0; break;
+        case 'X': xf = 1; break;
+        case 'x': xf = 0; break;
+        default: return not_simple();
+      }
+      if (CPTR[d - 32] != nullptr) return not_simple();
+      i++;
+      continue;
+    }
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32) return not_simple();
+    if (u == 32) {
+      first[k++] = ' ';
+    } else {
+      first[k++] = c == sc ? ' ' : c;
+      end = k;
+      pos[n++] = static_cast<int16_t>(i);
+      if (xf != 0) XBUF[col] = '-', xcol = col;
+      if (uf != 0) UBUF[col] = '_', ucol = col;
+      if (m > 1) {
+        again[na++] = {static_cast<int16_t>(col), m, uf != 0, xf != 0, c};
+        if (m > most) most = m;
+      }
+    }
+    col++;
+  }
+
+  // The strikes, each a pass followed by the rows of the marks it made,
+  // gathered and written in large pieces.
+  Gather g;
+  auto marks = [&g](int xc, int uc) {
+    if (xc > -1) {
+      g.put(XBUF, static_cast<size_t>(xc) + 1);
+      g.put('\r');
+    }
+    if (uc > -1) {
+      g.put(UBUF, static_cast<size_t>(uc) + 1);
+      g.put('\r');
+    }
+    if (xc > -1 || uc > -1) initxu();
+  };
+  if (n > 0) {
+    g.put(first, static_cast<size_t>(end));
+    g.put('\r');
+    marks(xcol, ucol);
+  }
+  for (int strike = 2; strike <= most; strike++) {
+    int pp = 0;
+    ucol = xcol = -1;
+    for (int i = 0; i < na; i++) {
+      const Again& a = again[i];
+      if (a.strikes < strike) continue;
+      for (; pp < a.col; pp++) g.put(' ');
+      g.put(a.c == sc ? ' ' : a.c);
+      pp++;
+      if (a.cross) XBUF[a.col] = '-', xcol = a.col;
+      if (a.under) UBUF[a.col] = '_', ucol = a.col;
+    }
+    g.put('\r');
+    marks(xcol, ucol);
+  }
+  g.flush();
+  if (numbers) line_number();
+  out('\r');  // the final pass, which prints nothing
+
+  // What the passes leave: the characters struck out of the line, the modes
+  // the line switched, the scan of the final pass at the line's end.
+  for (int i = 0; i < n; i++) OUTBUF2[pos[i]] = ' ';
+  OCNT = MCNT;
+  MCNT = m;
+  UF = uf;
+  XF = xf;
+  BLKCNT = 0;
+  FIRST = 0;
+  CP = static_cast<int16_t>(col);
+  PP = 0;
+  return true;
+}
+
