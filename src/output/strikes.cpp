@@ -5,6 +5,7 @@
 // printer driver come down to one pass per strike; these write what the
 // passes would write, in large pieces, and leave the driver's state as the
 // passes would leave it.  printout calls them first.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -139,9 +140,12 @@ bool simple_line(bool numbers) {
     char c;
   };
   Again again[LINESIZE];
-  int16_t pos[LINESIZE];  // where the printing characters are in OUTBUF2
+  int16_t pos[LINESIZE];    // where the printing characters are in OUTBUF2
+  int16_t eights[LINESIZE];  // where eight of them (or blanks) are at once
   char first[LINESIZE];
-  int n = 0, na = 0, k = 0, end = 0;
+  int n = 0, ne = 0, na = 0, k = 0, end = 0;
+  const bool sc_prints = static_cast<unsigned char>(sc) > 32;
+  bool printed = false;  // the line has a printing character
   int ucol = -1, xcol = -1;
   int16_t m = MCNT, uf = UF, xf = XF;
   int16_t most = 1;
@@ -151,6 +155,27 @@ bool simple_line(bool numbers) {
     return false;
   };
   for (int i = 0; i < len; i++) {
+    if (std::endian::native == std::endian::little && i + 8 <= len && m <= 1 && uf == 0 &&
+        xf == 0) {
+      // Eight blanks and printing characters struck once and unmarked are
+      // taken at once.
+      const uint64_t x = bytes::load8(OUTBUF2 + i);
+      if ((bytes::below(x, 32) | bytes::equal(x, static_cast<unsigned char>(t)) |
+           bytes::equal(x, static_cast<unsigned char>(f)) |
+           (sc_prints ? bytes::equal(x, static_cast<unsigned char>(sc)) : 0)) == 0) {
+        bytes::store8(first + k, x);
+        const uint64_t printing = ~bytes::zeros(x ^ (bytes::ONES * ' ')) & bytes::HIGHS;
+        if (printing != 0) {
+          end = k + (63 - std::countl_zero(printing)) / 8 + 1;
+          printed = true;
+        }
+        eights[ne++] = static_cast<int16_t>(i);
+        k += 8;
+        col += 8;
+        i += 7;
+        continue;
+      }
+    }
     const char c = OUTBUF2[i];
     if (c == t) return not_simple();
     if (c == f) {
@@ -178,6 +203,7 @@ bool simple_line(bool numbers) {
       first[k++] = c == sc ? ' ' : c;
       end = k;
       pos[n++] = static_cast<int16_t>(i);
+      printed = true;
       if (xf != 0) XBUF[col] = '-', xcol = col;
       if (uf != 0) UBUF[col] = '_', ucol = col;
       if (m > 1) {
@@ -202,7 +228,7 @@ bool simple_line(bool numbers) {
     }
     if (xc > -1 || uc > -1) initxu();
   };
-  if (n > 0) {
+  if (printed) {
     g.put(first, static_cast<size_t>(end));
     g.put('\r');
     marks(xcol, ucol);
@@ -228,6 +254,7 @@ bool simple_line(bool numbers) {
 
   // What the passes leave: the characters struck out of the line, the modes
   // the line switched, the scan of the final pass at the line's end.
+  for (int i = 0; i < ne; i++) bytes::store8(OUTBUF2 + eights[i], bytes::ONES * ' ');
   for (int i = 0; i < n; i++) OUTBUF2[pos[i]] = ' ';
   OCNT = MCNT;
   MCNT = m;
