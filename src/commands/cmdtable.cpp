@@ -3,6 +3,9 @@
 // The codes are fixed: the line dispatcher, the dispatcher and the handlers
 // that serve two commands compare against these numbers.  Codes 0..4 are the
 // conditional and block commands, 5 means "no built-in command".
+#include <array>
+#include <cstdint>
+
 #include "commands/commands.h"
 
 namespace {
@@ -28,6 +31,17 @@ constexpr CmdName CMDTABLE[] = {
     {"ch", 64}, {"it", 65}, {"em", 66}, {"dt", 67}, {"tl", 68}, {"go", 69},
 };
 
+// The code of every pair of 7-bit characters, looked up at once instead of
+// searched for in CMDTABLE: 5 where no name is made of the pair.
+constexpr auto CODES = [] {
+  std::array<int8_t, 128 * 128> codes{};
+  codes.fill(5);
+  for (const CmdName& e : CMDTABLE)
+    codes[static_cast<size_t>(e.name[0]) * 128 + static_cast<size_t>(e.name[1])] =
+        static_cast<int8_t>(e.code);
+  return codes;
+}();
+
 }  // namespace
 
 // Code of the command named at p (just after the control character).  Only
@@ -38,8 +52,8 @@ int16_t comtyp1(const char* p) {
   if (c1 == '{') return 3;
   if (c1 == '}') return 4;
   if (c1 == 0) return 5;  // no second character to look at
-  char c2 = p[1];
-  for (const CmdName& e : CMDTABLE)
-    if (e.name[0] == c1 && e.name[1] == c2) return e.code;
-  return 5;
+  const unsigned char u1 = static_cast<unsigned char>(c1);
+  const unsigned char u2 = static_cast<unsigned char>(p[1]);
+  if (u1 >= 128 || u2 >= 128) return 5;  // every name is of 7-bit characters
+  return CODES[static_cast<size_t>(u1) * 128 + u2];
 }

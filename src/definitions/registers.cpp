@@ -146,9 +146,21 @@ int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width) {
     case 'A':
       itoA(n, buf);
       break;
-    default:
-      std::snprintf(buf, 8, "%d", n);
+    default: {
+      // Decimal, with a minus sign when negative (at most "-32768").
+      char digits[6];
+      int d = 0;
+      int v = n < 0 ? -static_cast<int>(n) : n;
+      do {
+        digits[d++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+      } while (v != 0);
+      char* p = buf;
+      if (n < 0) *p++ = '-';
+      while (d > 0) *p++ = digits[--d];
+      *p = 0;
       break;
+    }
   }
   int k = static_cast<int>(std::strlen(buf));
   int w = width > LINESIZE - 1 ? LINESIZE - 1 : width;

@@ -413,22 +413,24 @@ void spread(char* s, int16_t n, int16_t words) {
   s[j + 1] = '\0';
   if (DOTJ == 1) {
     // From the right, each blank takes its share of what is left while gaps
-    // remain; what no gap takes goes in front.  The shares are worked out
-    // first and the line is then laid out from the left.
-    int16_t at[LINESIZE];
-    int nb = 0;
-    int p = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      for (; p + 8 <= i + 1; p += 8) {
-        uint64_t m = bytes::zeros(bytes::load8(s + p) ^ (bytes::ONES * ' '));
-        for (; m != 0; m &= m - 1) at[nb++] = static_cast<int16_t>(p + std::countr_zero(m) / 8);
-      }
-    }
-    for (; p <= i; ++p)
-      if (s[p] == ' ') at[nb++] = static_cast<int16_t>(p);
-    int16_t share[LINESIZE];
+    // remain; what no gap takes goes in front.  The line is laid out into out
+    // from the right as its blanks are met; once nothing is left to share, the
+    // rest of the line stays where it is.  Invariant: dst - src == left.
+    char out[LINESIZE];
     int left = blanks;
-    for (int b = nb - 1; b >= 0; --b) {
+    int src = i + 1;  // s[0, src) not yet laid out
+    int dst = j + 1;  // out[dst, j + 1) laid out
+    // The blank at `at` (below src) and the piece after it; true once nothing
+    // is left.  Pieces and blanks of up to eight bytes are stored as eight
+    // bytes ending where they end: what lands before them in out is written
+    // over later or never copied.
+    auto gap = [&](int at) {
+      const int run = src - at - 1;
+      if (run <= 8 && src >= 8 && dst >= 8)
+        bytes::store8(out + dst - 8, bytes::load8(s + src - 8));
+      else
+        memcpy(out + dst - run, s + at + 1, static_cast<size_t>(run));
+      dst -= run;
       int k = 0;
       if (left > 0 && g > 0) {
         k = DIR == 0 ? quotient(left - 1, g) + 1 : quotient(left, g);
@@ -436,30 +438,42 @@ void spread(char* s, int16_t n, int16_t words) {
         left -= k;
         --g;
       }
-      share[b] = static_cast<int16_t>(k);
-    }
-    char out[LINESIZE];
-    int o = left;
-    memset(out, ' ', static_cast<size_t>(left));
-    int from = 0;
-    for (int b = 0; b < nb; ++b) {
-      if (share[b] == 0) continue;
-      const int upto = at[b] + 1;
-      const int run = upto - from;
-      // A short piece is copied as eight bytes: what is copied past it is
-      // written over next or lies beyond the line.
-      if (run <= 8 && from + 8 <= i + 1 && o + 8 <= LINESIZE)
-        bytes::store8(out + o, bytes::load8(s + from));
+      const int b = k + 1;
+      if (b <= 8 && dst >= 8)
+        bytes::store8(out + dst - 8, bytes::ONES * ' ');
       else
-        memcpy(out + o, s + from, static_cast<size_t>(run));
-      o += run;
-      for (int q = 0; q < share[b]; ++q) out[o++] = ' ';
-      from = upto;
+        memset(out + dst - b, ' ', static_cast<size_t>(b));
+      dst -= b;
+      src = at;
+      return left == 0;
+    };
+    bool done = false;
+    int q = i;
+    if constexpr (std::endian::native == std::endian::little) {
+      const int blocks = (i + 1) & ~7;  // s[0, blocks) is looked at in eights
+      for (; q >= blocks && !done; --q)
+        if (s[q] == ' ') done = gap(q);
+      for (int p = blocks - 8; p >= 0 && !done; p -= 8) {
+        uint64_t m = bytes::zeros(bytes::load8(s + p) ^ (bytes::ONES * ' '));
+        while (m != 0 && !done) {
+          const int bit = 63 - std::countl_zero(m);
+          done = gap(p + bit / 8);
+          m ^= uint64_t{1} << bit;
+        }
+      }
+    } else {
+      for (; q >= 0 && !done; --q)
+        if (s[q] == ' ') done = gap(q);
     }
-    memcpy(out + o, s + from, static_cast<size_t>(i + 1 - from));
-    o += i + 1 - from;
-    memcpy(s, out, static_cast<size_t>(o));
-    s[o] = '\0';
+    if (done) {
+      // s[0, src) is in place already.
+      memcpy(s + dst, out + dst, static_cast<size_t>(j + 1 - dst));
+    } else {
+      memset(out, ' ', static_cast<size_t>(left));
+      memcpy(out + left, s, static_cast<size_t>(src));
+      memcpy(s, out, static_cast<size_t>(j + 1));
+    }
+    s[j + 1] = '\0';
   } else if (DOTJ == 3) {
     int h = blanks / 2;
     int front = blanks - h;

@@ -7,6 +7,7 @@
 // (one the caller opened itself) is read with getc under the same rules.
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -141,6 +142,26 @@ int read_run(FILE* fp, char* dst, int cap, int esc) {
   const bool has_esc = esc >= 32 && esc <= 126;
   const unsigned char e = static_cast<unsigned char>(esc);
   size_t k = 0;
+  // Eight bytes at a time are copied whole; where one of them needs a look,
+  // the lowest marked byte (always a true one) is found at once: a tab is
+  // taken and the scan goes on after it, anything else ends the run.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (k + 8 <= n) {
+      const uint64_t x = bytes::load8(p + k);
+      const uint64_t m = bytes::below(x, 32) | bytes::above(x, 126) | (has_esc ? bytes::equal(x, e) : 0);
+      bytes::store8(dst + k, x);
+      if (m == 0) {
+        k += 8;
+        continue;
+      }
+      k += static_cast<size_t>(std::countr_zero(m) / 8);
+      if (p[k] != '\t') {
+        f->pos += k;
+        return static_cast<int>(k);
+      }
+      ++k;
+    }
+  }
   while (k < n) {
     if (k + 8 <= n) {
       const uint64_t x = bytes::load8(p + k);
