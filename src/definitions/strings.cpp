@@ -70,8 +70,10 @@ void newstring(const char* name, const char* value, const char* nomem) {
 // never found.
 char* find2(const char* name, char* head) {
   if (!name || !*name) return nullptr;
-  for (char* r = head; r; r = rec_link(r))
-    if (std::strcmp(rec_name(r), name) == 0) return rec_payload(r);
+  for (char* r = head; r; r = rec_link(r)) {
+    const char* n = rec_name(r);
+    if (n[0] == name[0] && std::strcmp(n, name) == 0) return rec_payload(r);
+  }
   return nullptr;
 }
 

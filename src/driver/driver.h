@@ -33,9 +33,9 @@ int ngetc(FILE* fp);  // next input character, -1 at end of input
 // from 1 for the warning about bytes above 127, given once per file.
 void file_begun();
 // For the line reader: copies up to cap characters that ngetc would deliver
-// next and that need no rule of their own (ordinary characters of the file,
-// not esc), when nothing is pushed back and the keyboard is off; returns how
-// many.
+// next and that need no rule of their own (ordinary characters, not esc):
+// from the push-back stack while it holds any, else from the file when the
+// keyboard is off; returns how many.
 int plain_run(char* dst, int cap, int esc);
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.

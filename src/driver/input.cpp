@@ -1,6 +1,8 @@
 // input.cpp -- character input: the push-back stack, the keyboard line and the
 // current file, read in that order of preference.
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "driver/driver.h"
@@ -51,9 +53,17 @@ void putback(char c) {
 
 // Pushes s back so that it is read from its first character on.
 void pbstr(const char* s) {
-  const char* p = s;
-  while (*p) p++;
-  while (p > s) putback(*--p);
+  const size_t n = std::strlen(s);
+  if (n >= static_cast<size_t>(BBSIZ - BINP)) {
+    // It does not fit: pushed as far as it goes, then the run ends.
+    const char* p = s + n;
+    while (p > s) putback(*--p);
+    return;
+  }
+  // The stack grows upwards and its top is read first: s goes on reversed.
+  char* top = BACKBUF + BINP + n;
+  for (size_t k = 0; k < n; k++) top[-static_cast<ptrdiff_t>(k)] = s[k];
+  BINP = static_cast<int16_t>(BINP + n);
 }
 
 void file_begun() { file_level[FPTR] = HighBytes{}; }
@@ -129,7 +139,19 @@ int next_char(FILE* fp) {
 }  // namespace
 
 int plain_run(char* dst, int cap, int esc) {
-  if (BINP > 0 || KEYBD != 0 || ifp == nullptr) return 0;
+  if (BINP > 0) {
+    // Pushed-back characters come first, from the top of the stack down; they
+    // are neither counted nor reduced, so a run of them is simply popped.
+    int n = 0;
+    while (n < cap && BINP > 0) {
+      const unsigned char c = static_cast<unsigned char>(BACKBUF[BINP]);
+      if ((c < 32 && c != '\t') || c > 126 || c == esc) break;
+      dst[n++] = static_cast<char>(c);
+      BINP = static_cast<int16_t>(BINP - 1);
+    }
+    return n;
+  }
+  if (KEYBD != 0 || ifp == nullptr) return 0;
   int n = read_run(ifp, dst, cap, esc);
   if (n > 0) expansions = 0;
   return n;

@@ -45,10 +45,12 @@ void excurs(const char* s, int16_t* top, int16_t* bot) {
     *top = *bot = 0;
     return;
   }
-  for (const char* p = first; *p != '\0'; ++p) {
-    if (*p != cf) continue;
-    char y = *++p;
+  // From one control function to the next; the character after each is its
+  // letter, never the start of another.
+  for (const char* p = first; p != nullptr; p = std::strchr(p, cf)) {
+    const char y = p[1];
     if (y == '\0') break;
+    p += 2;
     if (y == '+') {
       --level;
       if (level < t) t = level;

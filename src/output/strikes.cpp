@@ -36,6 +36,16 @@ class Gather {
       k -= m;
     }
   }
+  // k blanks.
+  void blanks(size_t k) {
+    while (k > 0) {
+      if (n_ == sizeof buf_) flush();
+      const size_t m = k < sizeof buf_ - n_ ? k : sizeof buf_ - n_;
+      std::memset(buf_ + n_, ' ', m);
+      n_ += m;
+      k -= m;
+    }
+  }
   void flush() {
     cwrite(buf_, n_);
     n_ = 0;
@@ -160,9 +170,10 @@ bool simple_line(bool numbers) {
       // Eight blanks and printing characters struck once and unmarked are
       // taken at once.
       const uint64_t x = bytes::load8(OUTBUF2 + i);
-      if ((bytes::below(x, 32) | bytes::equal(x, static_cast<unsigned char>(t)) |
-           bytes::equal(x, static_cast<unsigned char>(f)) |
-           (sc_prints ? bytes::equal(x, static_cast<unsigned char>(sc)) : 0)) == 0) {
+      const uint64_t m8 = bytes::below(x, 32) | bytes::equal(x, static_cast<unsigned char>(t)) |
+                          bytes::equal(x, static_cast<unsigned char>(f)) |
+                          (sc_prints ? bytes::equal(x, static_cast<unsigned char>(sc)) : 0);
+      if (m8 == 0) {
         bytes::store8(first + k, x);
         const uint64_t printing = ~bytes::zeros(x ^ (bytes::ONES * ' ')) & bytes::HIGHS;
         if (printing != 0) {
@@ -173,6 +184,24 @@ bool simple_line(bool numbers) {
         k += 8;
         col += 8;
         i += 7;
+        continue;
+      }
+      // The blanks and printing characters before the first byte that needs
+      // a look (the lowest marked one is always a true one) are taken at
+      // once as well.
+      const int before = std::countr_zero(m8) / 8;
+      if (before > 0) {
+        bytes::store8(first + k, x);
+        for (int b = 0; b < before; b++) {
+          if (OUTBUF2[i + b] != ' ') {
+            end = k + b + 1;
+            pos[n++] = static_cast<int16_t>(i + b);
+            printed = true;
+          }
+        }
+        k += before;
+        col += before;
+        i += before - 1;
         continue;
       }
     }
@@ -239,7 +268,10 @@ bool simple_line(bool numbers) {
     for (int i = 0; i < na; i++) {
       const Again& a = again[i];
       if (a.strikes < strike) continue;
-      for (; pp < a.col; pp++) g.put(' ');
+      if (pp < a.col) {
+        g.blanks(static_cast<size_t>(a.col - pp));
+        pp = a.col;
+      }
       g.put(a.c == sc ? ' ' : a.c);
       pp++;
       if (a.cross) XBUF[a.col] = '-', xcol = a.col;
