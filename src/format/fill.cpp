@@ -209,7 +209,6 @@ char* fill_plain(char* from, const char* limit) {
     }
     pos += len;
     for (int b = 0; b <= sent && pos < LAST; b++) OUTBUF[pos++] = ' ';
-    OUTBUF[pos] = '\0';
     outw = static_cast<int16_t>(outw + w + 1);
     words = static_cast<int16_t>(words + 1);
     sentence = sent;
@@ -217,6 +216,7 @@ char* fill_plain(char* from, const char* limit) {
     p = q;
   }
   if (placed) {
+    OUTBUF[pos] = '\0';
     OUTPOS = static_cast<int16_t>(pos);
     OUTW = outw;
     OUTWRDS = words;
