@@ -141,6 +141,10 @@ char* fgets3() {
 }
 
 static int readonly(char* name) {
+  // Every read-only name begins with one of these: other names (registers and
+  // strings, the usual case) are not compared with each of them.
+  if (name[0] != '#' && name[0] != '.' && name[0] != 'd' && name[0] != 'n' && name[0] != 'l')
+    return 0;
   int16_t v;
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];

@@ -165,10 +165,10 @@ bool simple_line(bool numbers) {
     return false;
   };
   for (int i = 0; i < len; i++) {
-    if (std::endian::native == std::endian::little && i + 8 <= len && m <= 1 && uf == 0 &&
-        xf == 0) {
-      // Eight blanks and printing characters struck once and unmarked are
-      // taken at once.
+    if (std::endian::native == std::endian::little && i + 8 <= len && m <= 1) {
+      // Eight blanks and printing characters struck once are taken at once,
+      // their printing characters marked for cross-out and underline as the
+      // modes say.
       const uint64_t x = bytes::load8(OUTBUF2 + i);
       const uint64_t m8 = bytes::below(x, 32) | bytes::equal(x, static_cast<unsigned char>(t)) |
                           bytes::equal(x, static_cast<unsigned char>(f)) |
@@ -179,6 +179,13 @@ bool simple_line(bool numbers) {
         if (printing != 0) {
           end = k + (63 - std::countl_zero(printing)) / 8 + 1;
           printed = true;
+          if (uf != 0 || xf != 0) {
+            for (uint64_t pm = printing; pm != 0; pm &= pm - 1) {
+              const int at = col + std::countr_zero(pm) / 8;
+              if (xf != 0) XBUF[at] = '-', xcol = at;
+              if (uf != 0) UBUF[at] = '_', ucol = at;
+            }
+          }
         }
         eights[ne++] = static_cast<int16_t>(i);
         k += 8;
@@ -197,6 +204,8 @@ bool simple_line(bool numbers) {
             end = k + b + 1;
             pos[n++] = static_cast<int16_t>(i + b);
             printed = true;
+            if (xf != 0) XBUF[col + b] = '-', xcol = col + b;
+            if (uf != 0) UBUF[col + b] = '_', ucol = col + b;
           }
         }
         k += before;
