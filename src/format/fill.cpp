@@ -213,7 +213,7 @@ char* fill_plain(char* from, const char* limit) {
     words = static_cast<int16_t>(words + 1);
     sentence = sent;
     placed = true;
-    p = q;
+    p = stop != '\0' ? q + 1 : q;  // the stop is a blank or a newline
   }
   if (placed) {
     OUTBUF[pos] = '\0';

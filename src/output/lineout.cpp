@@ -54,32 +54,42 @@ void putline(const char* line) {
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
   const unsigned char cf = static_cast<unsigned char>(CFVAL[0]);
   blankb(TIVAL);
-  // putout for every character of line, in one loop: the characters that
-  // need no change are copied eight at a time.
+  // putout for every character of line: the line is copied in one piece,
+  // then looked at eight bytes at a time for the few bytes that change
+  // (control bytes, among them the newline, and the unpaddable space) or that
+  // make the line other than plain (control bytes, tab and leader flags).
   if (BPOS < 0) BPOS = 0;
   const char sc = static_cast<char>(SCVAL[0]);
   int pos = BPOS;
   const int room = LINESIZE - 1 - pos;
   const int n = static_cast<int>(strnlen(line, static_cast<size_t>(room > 0 ? room : 0)));
+  char* out = OUTBUF2 + pos;
+  std::memcpy(out, line, static_cast<size_t>(n));
+  const unsigned char su = static_cast<unsigned char>(sc);
   int k = 0;
   while (k < n) {
+    int end = n;
     if (k + 8 <= n) {
       const uint64_t x = bytes::load8(line + k);
-      const uint64_t changed = sc == ' ' ? 0 : bytes::equal(x, static_cast<unsigned char>(sc));
-      if ((changed | bytes::equal(x, '\n')) == 0) {
-        std::memcpy(OUTBUF2 + pos + k, line + k, 8);
-        if (plain && (bytes::below(x, 32) | bytes::equal(x, tf) | bytes::equal(x, cf)) != 0)
-          plain = false;
+      // Once the line is known not to be plain only the bytes that change
+      // are looked for.
+      uint64_t m = plain ? bytes::below(x, 32) | bytes::equal(x, tf) | bytes::equal(x, cf)
+                         : bytes::equal(x, '\n');
+      if (sc != ' ') m |= bytes::equal(x, su);
+      if (m == 0) {
         k += 8;
         continue;
       }
+      end = k + 8;
     }
-    char c = line[k];
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == tf || u == cf) plain = false;
-    if (c == sc) c = ' ';
-    if (c == '\n') c = 0;
-    OUTBUF2[pos + k++] = c;
+    for (; k < end; ++k) {
+      char c = line[k];
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u < 32 || u == tf || u == cf) plain = false;
+      if (c == sc) c = ' ';
+      if (c == '\n') c = 0;
+      out[k] = c;
+    }
   }
   pos += n;
   OUTBUF2[pos] = 0;

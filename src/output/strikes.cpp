@@ -142,12 +142,13 @@ bool simple_line(bool numbers) {
   // go straight into XBUF and UBUF (blank while no column is marked; a line
   // found not to be simple after all blanks them again).  The characters
   // struck again are kept with their column and number of strikes (MCNT
-  // there); a later strike marks the columns of what it prints.
+  // there), as runs of neighbouring printing characters with the same
+  // strikes and marks (first holds them: its index is the column); a later
+  // strike marks the columns of what it prints.
   struct Again {
-    int16_t col;
+    int16_t col, len;
     int16_t strikes;
     bool under, cross;
-    char c;
   };
   Again again[LINESIZE];
   int16_t pos[LINESIZE];    // where the printing characters are in OUTBUF2
@@ -164,11 +165,24 @@ bool simple_line(bool numbers) {
     if (ucol > -1 || xcol > -1) initxu();
     return false;
   };
+  // The printing character at column at is struck m times.
+  auto again_at = [&](int at) {
+    if (na > 0) {
+      Again& a = again[na - 1];
+      if (a.col + a.len == at && a.strikes == m && a.under == (uf != 0) && a.cross == (xf != 0)) {
+        a.len = static_cast<int16_t>(a.len + 1);
+        return;
+      }
+    }
+    again[na++] = {static_cast<int16_t>(at), 1, m, uf != 0, xf != 0};
+    if (m > most) most = m;
+  };
   for (int i = 0; i < len; i++) {
-    if (std::endian::native == std::endian::little && i + 8 <= len && m <= 1) {
-      // Eight blanks and printing characters struck once are taken at once,
-      // their printing characters marked for cross-out and underline as the
-      // modes say.
+    if (std::endian::native == std::endian::little && i + 8 <= len) {
+      // Eight blanks and printing characters are taken at once, their
+      // printing characters marked for cross-out and underline as the modes
+      // say and kept for the later strikes that bold and double strike ask
+      // for.
       const uint64_t x = bytes::load8(OUTBUF2 + i);
       const uint64_t m8 = bytes::below(x, 32) | bytes::equal(x, static_cast<unsigned char>(t)) |
                           bytes::equal(x, static_cast<unsigned char>(f)) |
@@ -179,11 +193,12 @@ bool simple_line(bool numbers) {
         if (printing != 0) {
           end = k + (63 - std::countl_zero(printing)) / 8 + 1;
           printed = true;
-          if (uf != 0 || xf != 0) {
+          if (uf != 0 || xf != 0 || m > 1) {
             for (uint64_t pm = printing; pm != 0; pm &= pm - 1) {
               const int at = col + std::countr_zero(pm) / 8;
               if (xf != 0) XBUF[at] = '-', xcol = at;
               if (uf != 0) UBUF[at] = '_', ucol = at;
+              if (m > 1) again_at(at);
             }
           }
         }
@@ -206,6 +221,7 @@ bool simple_line(bool numbers) {
             printed = true;
             if (xf != 0) XBUF[col + b] = '-', xcol = col + b;
             if (uf != 0) UBUF[col + b] = '_', ucol = col + b;
+            if (m > 1) again_at(col + b);
           }
         }
         k += before;
@@ -244,10 +260,7 @@ bool simple_line(bool numbers) {
       printed = true;
       if (xf != 0) XBUF[col] = '-', xcol = col;
       if (uf != 0) UBUF[col] = '_', ucol = col;
-      if (m > 1) {
-        again[na++] = {static_cast<int16_t>(col), m, uf != 0, xf != 0, c};
-        if (m > most) most = m;
-      }
+      if (m > 1) again_at(col);
     }
     col++;
   }
@@ -281,10 +294,10 @@ bool simple_line(bool numbers) {
         g.blanks(static_cast<size_t>(a.col - pp));
         pp = a.col;
       }
-      g.put(a.c == sc ? ' ' : a.c);
-      pp++;
-      if (a.cross) XBUF[a.col] = '-', xcol = a.col;
-      if (a.under) UBUF[a.col] = '_', ucol = a.col;
+      g.put(first + a.col, static_cast<size_t>(a.len));
+      pp = a.col + a.len;
+      if (a.cross) std::memset(XBUF + a.col, '-', static_cast<size_t>(a.len)), xcol = pp - 1;
+      if (a.under) std::memset(UBUF + a.col, '_', static_cast<size_t>(a.len)), ucol = pp - 1;
     }
     g.put('\r');
     marks(xcol, ucol);
