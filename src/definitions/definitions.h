@@ -3,7 +3,8 @@
 //   records.cpp    definition records: allocation, link, name, payload, ids
 //   strings.cpp    insert (.ds), find2, transfer, showit (-I), dashes
 //   macros.cpp     mappend (.de/.am), apatch, mpatch, find, findany, find0,
-//                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M)
+//                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M),
+//                  release_definitions
 //   invoke.cpp     macq1, pbmac: macro calls and argument substitution
 //   diversions.cpp dappend (.di/.da), divert, enddiv, dtset (.dt)
 //   registers.cpp  dovar (.nr), regist, assignfmt (.af), picfmt, itoC, itoR,
@@ -60,6 +61,8 @@ void rndef();
 void rmdef();
 void rm1(const char* name);
 void showm(int16_t mode);
+// Releases every string, macro, diversion and register (reset_state).
+void release_definitions();
 
 // ---- invoke.cpp
 char* macq1(const char* text);

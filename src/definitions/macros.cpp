@@ -3,6 +3,7 @@
 // listing of .pm and -M.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "definitions/definitions.h"
 #include "format/format.h"
@@ -314,6 +315,20 @@ void rm1(const char* name) {
   for (char* n = rec_link(prev); n && n != stats && belongs_before(n); n = rec_link(prev)) {
     rec_setlink(prev, rec_link(n));
     rec_free(n);
+  }
+}
+
+// Releases every record of the three lists; the lists are empty afterwards.
+void release_definitions() {
+  forget_chain();
+  for (char* head : {SLINK, MLINK, RLINK}) {
+    char* r = rec_link(head);
+    while (r) {
+      char* next = rec_link(r);
+      rec_free(r);
+      r = next;
+    }
+    rec_setlink(head, nullptr);
   }
 }
 

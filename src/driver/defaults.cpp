@@ -1,4 +1,5 @@
-// defaults.cpp -- init_defaults: the start state of every run.
+// defaults.cpp -- reset_state and init_defaults: the start state of every run.
+#include <cstdio>
 #include <cstring>
 
 #include "commands/commands.h"
@@ -6,6 +7,24 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "output/output.h"
+
+namespace {
+// Closes the input files of every source level and an output file.
+void close_streams() {
+  if (ifp) std::fclose(ifp);
+  for (int16_t k = 0; k < FPTR && k < 4; k++)
+    if (FSTACK[k].stream && FSTACK[k].stream != ifp) std::fclose(FSTACK[k].stream);
+  if (ofp && ofp != stdout && ofp != stderr) std::fclose(ofp);
+}
+}  // namespace
+
+void reset_state() {
+  close_streams();
+  release_definitions();
+  release_codes();
+  reset_input();
+  set_start_values();
+}
 
 void init_defaults() {
   initsk(LSVAL, 1);

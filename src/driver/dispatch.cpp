@@ -109,6 +109,7 @@ bool patch_line(const char* name) {
 void dolns() {
   LIN = LINE;
   while (LIN || FPTR > 0) {
+    check_output();
     if (LIN)
       action();
     else

@@ -1,7 +1,7 @@
 // driver.h -- driver and input: what the other subsystems may call.
 //
 //   state.h / state.cpp  the formatter state register and its start values
-//   defaults.cpp         init_defaults
+//   defaults.cpp         reset_state, init_defaults
 //   main.cpp             main: hands the command line to tavix_main
 //   entry.cpp            tavix_main, --help and --version, the argument passes,
 //                        range (-O), gloss (-G), exitm
@@ -23,6 +23,11 @@ int tavix_main(int argc, char** argv);
 // Writes the message verbatim to standard error, flushes the output written so
 // far and ends the run with exit status 1.  Every fatal condition ends here.
 [[noreturn]] void exitm(const char* msg);
+// Thrown by exitm instead of ending the process in the fuzz build (TAVIX_FUZZ).
+struct FatalExit {};
+// Ends the run through exitm with "Error on writing <name>" once a write to the
+// output has failed (a full disk, a pipe closed by its reader).
+void check_output();
 void range(const char* s);  // -O page range
 
 // ---- input.cpp
@@ -40,6 +45,8 @@ int plain_run(char* dst, int cap, int esc);
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
+// Forgets the expansion count and a keyboard line cut in pieces (reset_state).
+void reset_input();
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input

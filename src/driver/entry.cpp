@@ -72,6 +72,31 @@ bool answered(int argc, char** argv) {
 constexpr size_t OUTBUFFER = 1 << 16;
 constexpr size_t ERRBUFFER = 1 << 13;
 
+// What this run has to answer for at its end, besides the close of the output.
+struct RunFaults {
+  std::string output = "stdout";  // name of the output, for "Error on writing"
+  bool open_failed = false;       // an input file could not be opened
+  bool write_reported = false;    // "Error on writing" has been written
+};
+RunFaults faults;
+
+// "Error on writing <name>", once per run.
+void report_write_error() {
+  if (faults.write_reported) return;
+  faults.write_reported = true;
+  std::fprintf(stderr, "Error on writing <%s>\n", faults.output.c_str());
+}
+
+// Flushes and closes the output; false when any byte written to it since it
+// was opened did not arrive or the close failed.
+bool close_output() {
+  if (!ofp) return true;
+  bool ok = std::ferror(ofp) == 0;
+  if (std::fclose(ofp) != 0) ok = false;
+  ofp = nullptr;
+  return ok;
+}
+
 [[noreturn]] void open_error(const char* name) {
   std::string msg = std::string("Error on opening <") + name + ">\n";
   exitm(msg.c_str());
@@ -89,6 +114,7 @@ void choose_output(int argc, char** argv) {
     if (!f) open_error(name);
     std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
     ofp = f;
+    faults.output = name;
     return;
   }
 }
@@ -165,6 +191,7 @@ void input_file(const char* name) {
   ifp = open_input(name);
   if (!ifp) {
     std::fprintf(stderr, "can't open <%s>\n", name);
+    faults.open_failed = true;
     return;
   }
   file_begun();
@@ -202,9 +229,22 @@ void end_of_run() {
 
 void exitm(const char* msg) {
   std::fputs(msg, stderr);
-  if (ofp) std::fflush(ofp);
+  if (!close_output()) report_write_error();
   std::fflush(stderr);
+#ifdef TAVIX_FUZZ
+  // The fuzz target runs many documents in one process: the run ends here,
+  // and the next one starts with reset_state.
+  throw FatalExit{};
+#else
   std::exit(1);
+#endif
+}
+
+void check_output() {
+  if (ofp && std::ferror(ofp)) {
+    report_write_error();
+    exitm("");
+  }
 }
 
 void range(const char* s) {
@@ -249,6 +289,8 @@ static void gloss() {
 
 int tavix_main(int argc, char** argv) {
   if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
+  reset_state();
+  faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   std::fprintf(stderr, "TAVIX v2.00; MS-DOS, %s\n", BUILD_DATE);
@@ -270,7 +312,13 @@ int tavix_main(int argc, char** argv) {
       input_file(arg);
   }
   end_of_run();
-  int status = std::fclose(ofp);
-  ofp = nullptr;
-  return status == 0 ? 0 : 1;
+  // The exit status tells whether every byte reached the output and every
+  // input file was read.
+  int status = faults.open_failed ? 1 : 0;
+  if (!close_output()) {
+    report_write_error();
+    status = 1;
+  }
+  std::fflush(stderr);
+  return status;
 }

@@ -40,6 +40,11 @@ void high_byte(HighBytes& at, const char* name) {
 }
 }  // namespace
 
+void reset_input() {
+  expansions = 0;
+  kline_continues = false;
+}
+
 void note_expansion() {
   if (++expansions > MAXEXPANSIONS) exitm("Too many characters pushed back\n");
 }

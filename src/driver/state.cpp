@@ -1,100 +1,104 @@
-// state.cpp -- storage of the formatter state register, with the values in
-// force when the run begins (before init_defaults sets the rest).
+// state.cpp -- storage of the formatter state register, and set_start_values,
+// the one place that gives every variable the value in force when the run
+// begins (before init_defaults sets the rest).
 #include "driver/state.h"
+
+#include <cstring>
+#include <initializer_list>
 
 // ---- Input, lines and files
 char LINE[LINESIZE];
-char* LIN = LINE;
-int16_t ICVAL[4] = {92, 92, 92, 92};
+char* LIN;
+int16_t ICVAL[4];
 char BACKBUF0[BACKSIZE];
-char* BACKBUF = BACKBUF0;
-int16_t BBSIZ = BACKSIZE;
-int16_t BINP = 0;
-char KEYBD = 0;
+char* BACKBUF;
+int16_t BBSIZ;
+int16_t BINP;
+char KEYBD;
 char KLINE[KLINESIZE];
-char* KPTR = KLINE;
-int16_t INPUTlns = 0;
-FILE* ifp = nullptr;
-FILE* ofp = nullptr;
+char* KPTR;
+int16_t INPUTlns;
+FILE* ifp;
+FILE* ofp;
 FileRec FSTACK[4];
-int16_t FPTR = 0;
-int16_t FIRSTPAGE = 1;
-int16_t LASTPAGE = 30000;
+int16_t FPTR;
+int16_t FIRSTPAGE;
+int16_t LASTPAGE;
 
 // ---- Commands, expressions and the ruler
-const char* xptr = nullptr;
-const char* saveptr = nullptr;
-int16_t SPVAL = 0;
+const char* xptr;
+const char* saveptr;
+int16_t SPVAL;
 char RULER[LINESIZE];
-int16_t LCVAL = '.';
-int16_t TCVAL = ' ';
-int16_t CFVAL[4] = {94, 94, 94, 94};
-CmdRun CMDRUN = CmdRun::none;
-char* CMDLINE = nullptr;
+int16_t LCVAL;
+int16_t TCVAL;
+int16_t CFVAL[4];
+CmdRun CMDRUN;
+char* CMDLINE;
 
 // ---- Definitions
 char SLINK[HEADSIZE];
 char MLINK[HEADSIZE];
 char RLINK[HEADSIZE];
-char PatchName[5] = {'.', static_cast<char>(0xFE), static_cast<char>(0xFE), '\n', 0};
-char PN[3] = {static_cast<char>(0xFE), static_cast<char>(0xFE), 0};
-int16_t RMRPT = 0;
-int16_t DIVERTING = 0;
-int16_t DLINES = 0;
-int16_t DWIDTH = 0;
+char PatchName[5];
+char PN[3];
+int16_t RMRPT;
+int16_t DIVERTING;
+int16_t DLINES;
+int16_t DWIDTH;
 char DNAME[NAMESIZE];
-char* Dstats = nullptr;
+char* Dstats;
 char Dbuff[1005];
-int16_t Dsiz = 0;
-char* Dpe = nullptr;
-char* Dpc2 = nullptr;
-char* Dprev = nullptr;
-int16_t Di = 0, Di2 = 0;
-int16_t Dp1 = 0, Dp2 = 0, Dp3 = 0;
-char PAGFMT[4] = {' ', ' ', 1, 0};
+int16_t Dsiz;
+char* Dpe;
+char* Dpc2;
+char* Dprev;
+int16_t Di, Di2;
+int16_t Dp1, Dp2, Dp3;
+char PAGFMT[4];
 char EHEAD[LINESIZE], OHEAD[LINESIZE];
 char EFOOT[LINESIZE], OFOOT[LINESIZE];
-char *EH2 = EHEAD, *EH3 = EHEAD, *OH2 = OHEAD, *OH3 = OHEAD;
-char *EF2 = EFOOT, *EF3 = EFOOT, *OF2 = OFOOT, *OF3 = OFOOT;
+char *EH2, *EH3, *OH2, *OH3;
+char *EF2, *EF3, *OF2, *OF3;
 TrapRec Ttable[10];
-char* TRAPNAM = nullptr;
-int16_t TRAPLOC = 62;
-int16_t FOOTLOC = 62;
-int16_t INTRAP = 0;
+char* TRAPNAM;
+int16_t TRAPLOC;
+int16_t FOOTLOC;
+int16_t INTRAP;
 char ITstring[LINESIZE];
 char EMstring[LINESIZE];
 
 // ---- Filling, justification and the page
-int16_t FILL = 1;
-int16_t JUSTIFY = 1;
-int16_t DOTJ = 1;
-int16_t DIR = 0;
-int16_t INVAL = 0;
-int16_t RMVAL = 66;
-int16_t TIVAL = 0;
-int16_t CEVAL = 0;
+int16_t FILL;
+int16_t JUSTIFY;
+int16_t DOTJ;
+int16_t DIR;
+int16_t INVAL;
+int16_t RMVAL;
+int16_t TIVAL;
+int16_t CEVAL;
 char OUTBUF[LINESIZE];
-int16_t OUTPOS = 0;
-int16_t OUTW = 0;
-int16_t OUTWRDS = 0;
-int16_t OUTTOP = 0, OUTBOT = 0;
+int16_t OUTPOS;
+int16_t OUTW;
+int16_t OUTWRDS;
+int16_t OUTTOP, OUTBOT;
 char GPWBUF[LINESIZE];
-int16_t SENTENCE = 0;
-int16_t WTOP = 0, WBOT = 0;
-int16_t LTOP = 0, LBOT = 0;
-int16_t LSVAL[4] = {1, 1, 1, 1};
-int16_t PLVAL[4] = {66, 66, 66, 66};
-int16_t M1VAL[4] = {2, 2, 2, 2};
-int16_t M2VAL[4] = {2, 2, 2, 2};
-int16_t M3VAL[4] = {2, 2, 2, 2};
-int16_t M4VAL[4] = {2, 2, 2, 2};
-int16_t VLINENO = -1;
-int16_t CURPAG = 0;
-int16_t NEWPAG = 1;
-int16_t PAGESTOP = 0;
-int16_t FFEED = 0;
-int16_t SUPPRESS = 0;
-int16_t EVVAL[4] = {0, 0, 0, 0};
+int16_t SENTENCE;
+int16_t WTOP, WBOT;
+int16_t LTOP, LBOT;
+int16_t LSVAL[4];
+int16_t PLVAL[4];
+int16_t M1VAL[4];
+int16_t M2VAL[4];
+int16_t M3VAL[4];
+int16_t M4VAL[4];
+int16_t VLINENO;
+int16_t CURPAG;
+int16_t NEWPAG;
+int16_t PAGESTOP;
+int16_t FFEED;
+int16_t SUPPRESS;
+int16_t EVVAL[4];
 
 int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
 int16_t INVALs[4], RMVALs[4], TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
@@ -103,33 +107,167 @@ int16_t LSVALs[4][4];
 char RULERs[4][LINESIZE], GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer
-int16_t dotO = 0;
-int16_t NUMBERING = 0;
-int16_t LN = 0;
-int16_t LNMOD = 1;
-int16_t LNST = 1;
-int16_t LNI = 0;
-int16_t PLINENO = 0;
-int16_t FVLINENO = 0, FPLINENO = 0;
-int16_t OLDLN = 0, OLDBOT = 0;
+int16_t dotO;
+int16_t NUMBERING;
+int16_t LN;
+int16_t LNMOD;
+int16_t LNST;
+int16_t LNI;
+int16_t PLINENO;
+int16_t FVLINENO, FPLINENO;
+int16_t OLDLN, OLDBOT;
 char OUTBUF2[LINESIZE];
-int16_t BPOS = 0;
-int16_t UF = 0, XF = 0;
-int16_t MCNT = 1;
-int16_t OCNT = 0;
-int16_t CP = 0, PP = 0;
+int16_t BPOS;
+int16_t UF, XF;
+int16_t MCNT;
+int16_t OCNT;
+int16_t CP, PP;
 char DBUF[LINESIZE];
-int16_t DPOS = -1;
+int16_t DPOS;
 char UBUF[LINESIZE], XBUF[LINESIZE];
-int16_t UCOL = -1, XCOL = -1;
-int16_t FIRST = 0;
-int16_t BLKCNT = 0;
-int16_t SCVAL[4] = {32, 32, 32, 32};
-int16_t CZSUB = 154;
-int16_t TFVAL[4] = {126, 126, 126, 126};
+int16_t UCOL, XCOL;
+int16_t FIRST;
+int16_t BLKCNT;
+int16_t SCVAL[4];
+int16_t CZSUB;
+int16_t TFVAL[4];
 char* TPTR[96];
 char* CPTR[96];
-int16_t FRVAL = 1;
-char* FRSTRING = nullptr;
-char* WHSTRING = nullptr;
-int16_t FRQ = 0;
+int16_t FRVAL;
+char* FRSTRING;
+char* WHSTRING;
+int16_t FRQ;
+
+namespace {
+template <class T, size_t N>
+void zero(T (&a)[N]) {
+  std::memset(a, 0, sizeof a);
+}
+
+void stack(int16_t (&s)[4], int16_t v) { s[0] = s[1] = s[2] = s[3] = v; }
+}  // namespace
+
+// Pointers that held streams or heap blocks are simply cleared here: what they
+// held is closed and released by reset_state before.
+void set_start_values() {
+  // ---- Input, lines and files
+  zero(LINE);
+  LIN = LINE;
+  stack(ICVAL, 92);
+  zero(BACKBUF0);
+  BACKBUF = BACKBUF0;
+  BBSIZ = BACKSIZE;
+  BINP = 0;
+  KEYBD = 0;
+  zero(KLINE);
+  KPTR = KLINE;
+  INPUTlns = 0;
+  ifp = nullptr;
+  ofp = nullptr;
+  std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
+  FPTR = 0;
+  FIRSTPAGE = 1;
+  LASTPAGE = 30000;
+
+  // ---- Commands, expressions and the ruler
+  xptr = saveptr = nullptr;
+  SPVAL = 0;
+  zero(RULER);
+  LCVAL = '.';
+  TCVAL = ' ';
+  stack(CFVAL, 94);
+  CMDRUN = CmdRun::none;
+  CMDLINE = nullptr;
+
+  // ---- Definitions
+  zero(SLINK);
+  zero(MLINK);
+  zero(RLINK);
+  const char first_patch[5] = {'.', static_cast<char>(0xFE), static_cast<char>(0xFE), '\n', 0};
+  std::memcpy(PatchName, first_patch, sizeof PatchName);
+  PN[0] = PN[1] = static_cast<char>(0xFE);
+  PN[2] = 0;
+  RMRPT = 0;
+  DIVERTING = DLINES = DWIDTH = 0;
+  zero(DNAME);
+  Dstats = nullptr;
+  zero(Dbuff);
+  Dsiz = 0;
+  Dpe = Dpc2 = Dprev = nullptr;
+  Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
+  PAGFMT[0] = PAGFMT[1] = ' ';
+  PAGFMT[2] = 1;  // width 1, as a little-endian 16-bit value
+  PAGFMT[3] = 0;
+  zero(EHEAD);
+  zero(OHEAD);
+  zero(EFOOT);
+  zero(OFOOT);
+  EH2 = EH3 = EHEAD;
+  OH2 = OH3 = OHEAD;
+  EF2 = EF3 = EFOOT;
+  OF2 = OF3 = OFOOT;
+  std::memset(static_cast<void*>(Ttable), 0, sizeof Ttable);
+  TRAPNAM = nullptr;
+  TRAPLOC = FOOTLOC = 62;
+  INTRAP = 0;
+  zero(ITstring);
+  zero(EMstring);
+
+  // ---- Filling, justification and the page
+  FILL = JUSTIFY = DOTJ = 1;
+  DIR = INVAL = 0;
+  RMVAL = 66;
+  TIVAL = CEVAL = 0;
+  zero(OUTBUF);
+  OUTPOS = OUTW = OUTWRDS = OUTTOP = OUTBOT = 0;
+  zero(GPWBUF);
+  SENTENCE = WTOP = WBOT = LTOP = LBOT = 0;
+  stack(LSVAL, 1);
+  stack(PLVAL, 66);
+  stack(M1VAL, 2);
+  stack(M2VAL, 2);
+  stack(M3VAL, 2);
+  stack(M4VAL, 2);
+  VLINENO = -1;
+  CURPAG = 0;
+  NEWPAG = 1;
+  PAGESTOP = FFEED = SUPPRESS = 0;
+  stack(EVVAL, 0);
+  for (int16_t* a : {UFs, XFs, BPOSs, FILLs, MCNTs, OUTWs, CEVALs, INVALs, RMVALs, TIVALs,
+                     OUTPOSs, OUTTOPs, OUTBOTs, JUSTIFYs, OUTWRDSs, SENTENCEs})
+    std::memset(a, 0, 4 * sizeof(int16_t));
+  zero(LSVALs);
+  zero(RULERs);
+  zero(GPWBUFs);
+  zero(OUTBUFs);
+  zero(OUTBUF2s);
+
+  // ---- Line output and the printer
+  dotO = NUMBERING = LN = 0;
+  LNMOD = LNST = 1;
+  LNI = 0;
+  PLINENO = FVLINENO = FPLINENO = OLDLN = OLDBOT = 0;
+  zero(OUTBUF2);
+  BPOS = UF = XF = 0;
+  MCNT = 1;
+  OCNT = CP = PP = 0;
+  zero(DBUF);
+  DPOS = -1;
+  zero(UBUF);
+  zero(XBUF);
+  UCOL = XCOL = -1;
+  FIRST = BLKCNT = 0;
+  stack(SCVAL, 32);
+  CZSUB = 154;
+  stack(TFVAL, 126);
+  zero(TPTR);
+  zero(CPTR);
+  FRVAL = 1;
+  FRSTRING = WHSTRING = nullptr;
+  FRQ = 0;
+}
+
+namespace {
+// The start values are in force from the moment the program is loaded.
+[[maybe_unused]] const bool loaded = (set_start_values(), true);
+}  // namespace

@@ -183,5 +183,13 @@ extern char* FRSTRING;           // code that switches to fractional feeds; null
 extern char* WHSTRING;           // code that switches back to whole feeds; null
 extern int16_t FRQ;              // printer is in fractional mode; 0
 
+// Gives every variable above its start value (state.cpp); the values are in
+// force from the moment the program is loaded.
+void set_start_values();
+// Returns the formatter to the state in which the program begins: closes the
+// input files and the output left open, releases every definition and output
+// code, and sets the start values.  The run calls it first, so that a second
+// run in the same process (the fuzz target) starts from the same state.
+void reset_state();
 // init_defaults: the start state of a run (called once by main).
 void init_defaults();

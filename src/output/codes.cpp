@@ -192,3 +192,12 @@ void getfr() {
   char* blk = keep(rec, "getfr(): cannot malloc\n");
   replace(FRVAL == 1 ? &WHSTRING : &FRSTRING, blk);
 }
+
+void release_codes() {
+  for (int i = 0; i < 96; i++) {
+    replace(&TPTR[i], nullptr);
+    replace(&CPTR[i], nullptr);
+  }
+  replace(&FRSTRING, nullptr);
+  replace(&WHSTRING, nullptr);
+}

@@ -7,7 +7,7 @@
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
-//                getfr (.fr): source-defined printer codes
+//                getfr (.fr), release_codes: source-defined printer codes
 #pragma once
 
 #include <cstddef>
@@ -54,3 +54,5 @@ void outstr(const char* rec);
 void getot();
 void ocode();
 void getfr();
+// Releases every code record of .ot and .fr (reset_state).
+void release_codes();
