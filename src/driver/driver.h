@@ -45,6 +45,9 @@ int plain_run(char* dst, int cap, int esc);
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
+// Counts one page or diversion trap sprung; ends the run when traps have been
+// making pages for too long without any input being read.
+void note_trap();
 // Forgets the expansion count and a keyboard line cut in pieces (reset_state).
 void reset_input();
 

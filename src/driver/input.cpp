@@ -9,13 +9,30 @@
 #include "platform/platform.h"
 
 namespace {
+// The fuzz target runs runaway documents by the thousand, each to its bound:
+// there the bounds below are a hundredth (the 16-bit ranges stay within
+// reach of documents that count without expanding).
+#ifdef TAVIX_FUZZ
+constexpr long RUNAWAY_DIVISOR = 100;
+#else
+constexpr long RUNAWAY_DIVISOR = 1;
+#endif
+
 // Escapes expanded and macros called since the last character came from a
 // file or the keyboard.  Text that expands into itself for ever (a string
 // whose value is its own escape, a macro whose body only calls itself) would
 // otherwise run without end; past this many expansions the run ends as a
 // full push-back buffer does.
-constexpr long MAXEXPANSIONS = 1000000;
+constexpr long MAXEXPANSIONS = 1000000 / RUNAWAY_DIVISOR;
 long expansions = 0;
+
+// Page and diversion traps sprung since the last character came from a file
+// or the keyboard.  A trap macro that leaves text for the next page, where
+// the trap springs again, would make pages for ever without reading any
+// input; past this many springs the run ends as runaway text does.  (Pages
+// cost far more than expansions, hence the smaller bound.)
+constexpr long MAXSPRINGS = 10000 / RUNAWAY_DIVISOR;
+long springs = 0;
 
 // 1 while the keyboard line in KLINE was cut at its 510th character and the
 // rest of the typed line is still to come: no prompt before that rest.
@@ -42,11 +59,16 @@ void high_byte(HighBytes& at, const char* name) {
 
 void reset_input() {
   expansions = 0;
+  springs = 0;
   kline_continues = false;
 }
 
 void note_expansion() {
   if (++expansions > MAXEXPANSIONS) exitm("Too many characters pushed back\n");
+}
+
+void note_trap() {
+  if (++springs > MAXSPRINGS) exitm("Too many characters pushed back\n");
 }
 
 // Pushes c back into the input: it is read before anything else.
@@ -114,7 +136,7 @@ int raw_next(FILE* fp) {
     else
       c = fp ? read_byte(fp) : -1;
     if (c == -1) return -1;
-    expansions = 0;
+    expansions = springs = 0;
     if (c > 127) {
       if (KEYBD != 0)
         high_byte(keyboard, "keyboard");

@@ -168,6 +168,7 @@ void need(int16_t n) {
 // Before a trap macro runs: gives back to the input what the interrupted line
 // has not yet placed, followed by a .ti with the indent in force.
 static void retract() {
+  note_trap();
   ++retractions;
   int16_t t = TIVAL;
   if (CMDRUN != CmdRun::none) {
