@@ -1,6 +1,7 @@
 // definitions.h -- definitions: what the other subsystems may call.
 //
-//   records.cpp    definition records: allocation, link, name, payload, ids
+//   records.cpp    definition records: allocation, link, name, payload, ids,
+//                  the filter of names that searches consult first
 //   strings.cpp    insert (.ds), find2, transfer, showit (-I), dashes
 //   macros.cpp     mappend (.de/.am), apatch, mpatch, find, findany, find0,
 //                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M),
@@ -35,6 +36,14 @@ char* rec_name(char* rec);           // the name field
 char* rec_payload(char* rec);        // just past the name's zero byte
 int16_t get16(const char* p);        // unaligned 16-bit fields of records
 void put16(char* p, int16_t v);
+// Every name given to a record of the list at head is told to rec_named;
+// rec_maybe is false for a name that no record of that list has ever had, so
+// that searches for it can stop at once.
+void rec_named(const char* head, const char* name);
+bool rec_maybe(const char* head, const char* name);
+// Forgets every name and starts the serials at 1 again (the lists have been
+// emptied).
+void rec_restart();
 
 // ---- strings.cpp
 void insert();

@@ -54,6 +54,7 @@ char* new_stats(const char* who) {
   char* n = rec_name(r);
   n[0] = 0x7F;
   n[1] = 0;
+  rec_named(MLINK, n);
   char* p = rec_payload(r);
   put16(p + DS_WIDTH, 0);
   put16(p + DS_LINES, 0);
@@ -98,6 +99,7 @@ void close_block(bool split, const char* who) {
   char* rec = rec_alloc(sizeof(char*) + used + SPARE);
   if (!rec) exitm(who);
   std::memcpy(rec_name(rec), Dbuff, used);
+  rec_named(MLINK, Dbuff);
 
   char* prev = Dprev;
   if (first_open) {

@@ -64,6 +64,7 @@ char* block_close(char* prev, size_t extra) {
   char* r = rec_alloc(sizeof(char*) + text + extra);
   if (!r) exitm("mappend(): cannot malloc\n");
   std::memcpy(rec_name(r), block, text);
+  rec_named(MLINK, block);
   rec_setlink(r, rec_link(prev));
   rec_setlink(prev, r);
   return r;
@@ -125,6 +126,15 @@ size_t namelen(const char* p) {
   return n;
 }
 
+// The line just read ends a body: it begins with ".;;".
+bool body_end() { return LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';'; }
+
+// The input ended inside the body of the macro called name: the body read so
+// far is kept, and the warning says where the ".;;" was missed.
+void not_ended(const char* name) {
+  fprintf(stderr, "Macro <%s> not ended at end of <%s>\n", name, input_name());
+}
+
 }  // namespace
 
 // .de (code 40) and .am (code 41): the name, then body lines up to a line that
@@ -151,8 +161,9 @@ void mappend(int16_t code) {
     // The diversion being collected continues this very block; appending
     // here would cut it off.  The body is read and dropped.
     fprintf(stderr, "<%s> is being diverted; .am ignored\n", name);
-    while (fgets3() && !(LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';')) {
-    }
+    bool ended = false;
+    while (!ended && fgets3()) ended = body_end();
+    if (!ended) not_ended(name);
     return;
   }
   if (last) last = mpatch(name, MLINK);
@@ -164,8 +175,9 @@ void mappend(int16_t code) {
     block_start(name);
     count = static_cast<int>(n) + 7;
   }
+  bool ended = false;
   while (fgets3()) {
-    if (LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';') break;
+    if ((ended = body_end())) break;
     size_t len = std::strlen(LINE);
     count += static_cast<int>(len);
     if (count >= BLOCKLIMIT) {
@@ -182,6 +194,7 @@ void mappend(int16_t code) {
     block_add(LINE, body);
     block_add("\n", 1);
   }
+  if (!ended) not_ended(name);
   block_close(prev, PATCHLEN);
 }
 
@@ -217,7 +230,7 @@ char* mpatch(const char* name, char* head) {
 
 // The newest record called name in the list, or null.
 char* find(const char* name, char* head) {
-  if (!name || !*name) return nullptr;
+  if (!name || !*name || !rec_maybe(head, name)) return nullptr;
   for (char* r = head; r; r = rec_link(r))
     if (std::strcmp(rec_name(r), name) == 0) return r;
   return nullptr;
@@ -234,7 +247,7 @@ char* findany(const char* name) {
 // The record before the newest one called name (the head when that one is the
 // newest), or null.
 char* find0(const char* name, char* head) {
-  if (!name || !*name) return nullptr;
+  if (!name || !*name || !rec_maybe(head, name)) return nullptr;
   for (char* p = head; p; p = rec_link(p)) {
     char* r = rec_link(p);
     if (r && std::strcmp(rec_name(r), name) == 0) return p;
@@ -271,6 +284,8 @@ void rndef() {
     return;
   }
   std::memcpy(rec_name(r), to, n);
+  // The record may be in any of the lists; a mark too many costs nothing.
+  for (const char* head : {SLINK, MLINK, RLINK}) rec_named(head, to);
 }
 
 // .rm names...: removes the newest definition of each name.
@@ -330,6 +345,7 @@ void release_definitions() {
     }
     rec_setlink(head, nullptr);
   }
+  rec_restart();
 }
 
 // The listing of MLINK: mode 0 with every block's text, the continuation

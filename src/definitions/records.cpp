@@ -1,7 +1,10 @@
 // records.cpp -- definition records: heap blocks of a link word, a name and a
 // payload, each with a serial number that the listings print as its address.
+#include <bitset>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "definitions/definitions.h"
 
@@ -13,7 +16,56 @@ struct alignas(std::max_align_t) RecHeader {
   size_t size;  // bytes of the record proper, as requested
 };
 unsigned next_serial = 1;
+
+// A filter of the names ever given to records of each list.  Every command
+// line asks whether its name is a macro, and every escape whether its name is
+// a register or a string: a name the filter has never seen is known to be
+// absent without a walk through a list that may hold many thousands of
+// records.  Names are never taken out (a removed or renamed record leaves its
+// marks), so the filter only ever answers "perhaps" more often than needed.
+constexpr size_t FILTERBITS = size_t{1} << 20;
+struct NameFilter {
+  std::bitset<FILTERBITS> bits;
+
+  static std::pair<size_t, size_t> marks(const char* name) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++)
+      h = (h ^ *p) * 1099511628211ull;
+    return {static_cast<size_t>(h % FILTERBITS), static_cast<size_t>((h >> 32) % FILTERBITS)};
+  }
+  void add(const char* name) {
+    auto [a, b] = marks(name);
+    bits.set(a);
+    bits.set(b);
+  }
+  bool maybe(const char* name) const {
+    auto [a, b] = marks(name);
+    return bits.test(a) && bits.test(b);
+  }
+};
+NameFilter filters[3];  // SLINK, MLINK, RLINK
+
+NameFilter* filter_of(const char* head) {
+  if (head == SLINK) return &filters[0];
+  if (head == MLINK) return &filters[1];
+  if (head == RLINK) return &filters[2];
+  return nullptr;
+}
 }  // namespace
+
+void rec_named(const char* head, const char* name) {
+  if (NameFilter* f = filter_of(head)) f->add(name);
+}
+
+bool rec_maybe(const char* head, const char* name) {
+  const NameFilter* f = filter_of(head);
+  return !f || f->maybe(name);
+}
+
+void rec_restart() {
+  for (NameFilter& f : filters) f.bits.reset();
+  next_serial = 1;
+}
 
 char* rec_alloc(size_t size) {
   if (size < sizeof(char*) + 1) size = sizeof(char*) + 1;

@@ -72,6 +72,7 @@ char* regist(const char* name) {
   if (!r) exitm("regist(): cannot malloc\n");
   rec_setlink(r, rec_link(RLINK));
   std::memcpy(rec_name(r), name, n + 1);
+  rec_named(RLINK, name);
   char* p = rec_payload(r);
   put16(p + RG_VALUE, 1);
   p[RG_LETTER] = ' ';

@@ -62,6 +62,7 @@ void newstring(const char* name, const char* value, const char* nomem) {
   rec_setlink(r, rec_link(SLINK));
   std::memcpy(rec_name(r), name, nlen + 1);
   std::memcpy(rec_name(r) + nlen + 1, value, vlen + 1);
+  rec_named(SLINK, name);
   rec_setlink(SLINK, r);
 }
 
@@ -69,7 +70,7 @@ void newstring(const char* name, const char* value, const char* nomem) {
 // has an empty name, and an empty name is never searched, so the head itself is
 // never found.
 char* find2(const char* name, char* head) {
-  if (!name || !*name) return nullptr;
+  if (!name || !*name || !rec_maybe(head, name)) return nullptr;
   for (char* r = head; r; r = rec_link(r)) {
     const char* n = rec_name(r);
     if (n[0] == name[0] && std::strcmp(n, name) == 0) return rec_payload(r);

@@ -74,6 +74,7 @@ void block(void (*body)()) {
   while (!at_block_end()) {
     if (!LIN) {
       conderr("");
+      std::fprintf(stderr, "Block <.{> not ended at end of <%s>\n", input_name());
       return;
     }
     body();
@@ -290,6 +291,8 @@ void ignore() {
       command_line();
       continue;
     }
-    if (LINE[0] == '.' && LINE[1] == t1 && (t2 == 0 || LINE[2] == t2)) break;
+    if (LINE[0] == '.' && LINE[1] == t1 && (t2 == 0 || LINE[2] == t2)) return;
   }
+  const char end[3] = {t1, t2, 0};
+  std::fprintf(stderr, ".ig <%s> not ended at end of <%s>\n", end, input_name());
 }

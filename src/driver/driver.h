@@ -9,7 +9,7 @@
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   dispatch.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
-//   source.cpp           source (.so), endso: the source-file stack
+//   source.cpp           source (.so), endso, input_name: the source-file stack
 #pragma once
 
 #include <cstdint>
@@ -45,9 +45,12 @@ int plain_run(char* dst, int cap, int esc);
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
-// Counts one page or diversion trap sprung; ends the run when traps have been
-// making pages for too long without any input being read.
-void note_trap();
+// Counts one trap sprung; ends the run when traps have gone on springing for
+// too long without any input being read.
+void note_costly();
+// Counts one file sourced; ends the run when files have been sourced for too
+// long without any line of the command line's files or the keyboard read.
+void note_source();
 // Forgets the expansion count and a keyboard line cut in pieces (reset_state).
 void reset_input();
 
@@ -69,3 +72,7 @@ void ignore();
 // ---- source.cpp
 void source();
 void endso();
+// The input being read, as warnings about its end name it: the current
+// file's name (as .F gives it), "keyboard input" while the keyboard is read,
+// "input" when no file is open any more (the end macro and the last page).
+const char* input_name();

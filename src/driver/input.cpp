@@ -26,13 +26,21 @@ constexpr long RUNAWAY_DIVISOR = 1;
 constexpr long MAXEXPANSIONS = 1000000 / RUNAWAY_DIVISOR;
 long expansions = 0;
 
-// Page and diversion traps sprung since the last character came from a file
-// or the keyboard.  A trap macro that leaves text for the next page, where
-// the trap springs again, would make pages for ever without reading any
-// input; past this many springs the run ends as runaway text does.  (Pages
-// cost far more than expansions, hence the smaller bound.)
-constexpr long MAXSPRINGS = 10000 / RUNAWAY_DIVISOR;
-long springs = 0;
+// Traps sprung (page, diversion and input-line traps) since the last
+// character came from a file or the keyboard.  A trap macro that leaves text
+// for the next page, where the trap springs again, or an input-line trap
+// macro whose own text lines spring it again, would run for ever without
+// reading any input.  A spring can cost a page, so the bound is far below
+// that of expansions; past it the run ends as runaway text does.
+constexpr long MAXCOSTLY = 10000 / RUNAWAY_DIVISOR;
+long costly = 0;
+
+// Files sourced (or tried) since the last character came from a file named
+// on the command line or from the keyboard.  A macro that sources a file and
+// then calls itself reads that file again and again, and a missing one costs
+// a search of its directory each time: neither would ever end.
+constexpr long MAXSOURCED = 10000 / RUNAWAY_DIVISOR;
+long sourced = 0;
 
 // 1 while the keyboard line in KLINE was cut at its 510th character and the
 // rest of the typed line is still to come: no prompt before that rest.
@@ -59,7 +67,8 @@ void high_byte(HighBytes& at, const char* name) {
 
 void reset_input() {
   expansions = 0;
-  springs = 0;
+  costly = 0;
+  sourced = 0;
   kline_continues = false;
 }
 
@@ -67,8 +76,12 @@ void note_expansion() {
   if (++expansions > MAXEXPANSIONS) exitm("Too many characters pushed back\n");
 }
 
-void note_trap() {
-  if (++springs > MAXSPRINGS) exitm("Too many characters pushed back\n");
+void note_costly() {
+  if (++costly > MAXCOSTLY) exitm("Too many characters pushed back\n");
+}
+
+void note_source() {
+  if (++sourced > MAXSOURCED) exitm("Too many characters pushed back\n");
 }
 
 // Pushes c back into the input: it is read before anything else.
@@ -136,7 +149,8 @@ int raw_next(FILE* fp) {
     else
       c = fp ? read_byte(fp) : -1;
     if (c == -1) return -1;
-    expansions = springs = 0;
+    expansions = costly = 0;
+    if (FPTR == 0 || KEYBD != 0) sourced = 0;
     if (c > 127) {
       if (KEYBD != 0)
         high_byte(keyboard, "keyboard");

@@ -41,6 +41,7 @@ void source() {
   for (char& ch : upper)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   if (FPTR >= 3) exitm("source(): FSTACK overflow\n");
+  note_source();
   save_level(FSTACK[FPTR]);
   INPUTlns = 0;
   // The characters pending now are read after the file: a new push-back
@@ -70,4 +71,10 @@ void endso() {
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   fgets3();
+}
+
+const char* input_name() {
+  if (KEYBD != 0) return "keyboard input";
+  if (!ifp) return "input";
+  return FSTACK[FPTR].name;
 }

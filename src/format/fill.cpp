@@ -283,7 +283,10 @@ void text() {
     INTRAP = static_cast<int16_t>(INTRAP - 1);
     if (INTRAP == 0) {
       char* body = macq1(ITstring);
-      if (body != nullptr) pbstr(body);
+      if (body != nullptr) {
+        note_costly();
+        pbstr(body);
+      }
     }
   }
   if (FILL != 0 && (LIN[0] == ' ' || LIN[0] == '\n' || LIN[0] == '\t' || is_tab_mark(LIN)))

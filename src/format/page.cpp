@@ -168,7 +168,7 @@ void need(int16_t n) {
 // Before a trap macro runs: gives back to the input what the interrupted line
 // has not yet placed, followed by a .ti with the indent in force.
 static void retract() {
-  note_trap();
+  note_costly();
   ++retractions;
   int16_t t = TIVAL;
   if (CMDRUN != CmdRun::none) {
@@ -292,6 +292,12 @@ static void pfoot() {
     cputc(12, ofp);
   else
     padv();
+  // The paper may already stand below the end of the page (a header margin
+  // longer than the page): padv refuses the motion up and moves VLINENO up
+  // with it, but the page is over all the same, or the next spacing would
+  // find it still open and the run would make pages for ever.
+  VLINENO = PLVAL[0];
+  FVLINENO = 0;
   whole();
   FPLINENO = PLINENO = 0;
   OLDBOT = 0;

@@ -38,6 +38,7 @@ char* add_macro(const char* name, const char* text) {
   std::memcpy(rec_payload(r), text, t + 1);
   rec_setlink(r, rec_link(MLINK));
   rec_setlink(MLINK, r);
+  rec_named(MLINK, name);
   return r;
 }
 

@@ -159,6 +159,7 @@ TEST(Fgets3, EscapesAndLineEnds) {
       std::memcpy(rec_name(rec), name, n + 1);
       std::memcpy(rec_name(rec) + n + 1, value, v + 1);
       rec_setlink(SLINK, rec);
+      rec_named(SLINK, name);
     };
     define("s", "val");
     define("t", "(\\s\\)");
@@ -208,6 +209,7 @@ TEST(Fgets3, SelfReferenceFillsThePushBack) {
   std::memcpy(rec_name(rec), "loop", 5);
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
   rec_setlink(SLINK, rec);
+  rec_named(SLINK, "loop");
   EXPECT_EXIT(lines(), testing::ExitedWithCode(1), "^Too many characters pushed back\n$");
 }
 

@@ -129,6 +129,7 @@ char* add(char* head, const char* name, const char* payload, size_t spare = 4) {
   std::memcpy(rec_name(r) + n + 1, payload, p + 1);
   rec_setlink(r, rec_link(head));
   rec_setlink(head, r);
+  rec_named(head, name);
   return r;
 }
 
