@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Bounded time and memory: documents far beyond everyday size, generated here
+(nothing large is stored in the tree), each run on the real binary.  A case
+checks the documented result, the time it took and it runs in an address
+space capped at a size stated for the case.
+
+  limits.py --bin build/tavix CASE [--sanitized]
+
+With --sanitized (the address and undefined-behaviour build) the limits of
+time and memory are not checked, only the results, and the 100 MB line is
+10 MB: under the sanitizers it would take minutes.
+"""
+import argparse
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+# Wall time allowed for every case (plain build); each takes well under a
+# second or two on an ordinary machine.
+SECONDS = 10
+# The address space of every run of the case, in MB (plain build; set from
+# the case table).  A run that needs more fails to obtain memory and ends
+# with its "cannot malloc" message, which fails the case.  (The peak that
+# wait4 reports would count the pages of this script at the fork.)
+CAP_MB = None
+
+
+def cap():
+    if CAP_MB is not None:
+        resource.setrlimit(resource.RLIMIT_AS, (CAP_MB << 20, CAP_MB << 20))
+
+
+class Run:
+    def __init__(self, status, out, err, seconds, peak_kb):
+        self.status, self.out, self.err = status, out, err
+        self.seconds, self.peak_kb = seconds, peak_kb
+
+
+def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
+    """Runs the binary; stdin_chunks (a generator) streams large input, and
+    count_out, if given, is a byte whose occurrences in standard output are
+    counted instead of keeping the output."""
+    start = time.monotonic()
+    proc = subprocess.Popen([binary] + args, cwd=cwd, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=cap)
+    result = {"out": b"", "count": 0, "err": b""}
+
+    def feed():
+        try:
+            if stdin_chunks is not None:
+                for chunk in stdin_chunks:
+                    proc.stdin.write(chunk)
+            else:
+                proc.stdin.write(stdin)
+        except BrokenPipeError:
+            pass
+        finally:
+            try:
+                proc.stdin.close()
+            except BrokenPipeError:
+                pass
+
+    def drain_out():
+        if count_out is None:
+            result["out"] = proc.stdout.read()
+        else:
+            n = 0
+            while True:
+                block = proc.stdout.read(1 << 20)
+                if not block:
+                    break
+                n += block.count(count_out)
+            result["count"] = n
+
+    def drain_err():
+        result["err"] = proc.stderr.read()
+
+    threads = [threading.Thread(target=f) for f in (feed, drain_out, drain_err)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout=600)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return Run(proc.returncode, result["out"] if count_out is None else result["count"],
+               result["err"], time.monotonic() - start, usage.ru_maxrss)
+
+
+def document(path, parts):
+    """Writes the document from a string or an iterable of strings, so that
+    this script stays small (a child's peak memory counts the pages of the
+    process it was forked from)."""
+    with open(path, "w") as f:
+        if isinstance(parts, str):
+            f.write(parts)
+        else:
+            for p in parts:
+                f.write(p)
+
+
+def last_line(err):
+    lines = err.rstrip(b"\n").split(b"\n")
+    return lines[-1].decode("latin-1") if lines else ""
+
+
+# Each case: (function building and checking the run, the address space of
+# its runs in MB for the plain build).  A function returns the Run and a list
+# of faults.
+
+def macros_100k(binary, scratch, sanitized):
+    # 100,000 macros defined one after the other, then the first, a middle
+    # and the last one called: every command line asks whether its name is a
+    # macro, so this stays linear only if a name never defined is known as
+    # such at once.
+    def parts():
+        for i in range(100000):
+            yield ".de m%d\nbody %d\n.;;\n" % (i, i)
+        yield ".nf\n.m0\n.m50000\n.m99999\n"
+    document(os.path.join(scratch, "in.txt"), parts())
+    r = run(binary, ["in.txt"], cwd=scratch)
+    faults = []
+    if r.status != 0:
+        faults.append("status %d" % r.status)
+    out = r.out.decode("latin-1")
+    pos = [out.find("body 0\r"), out.find("body 50000\r"), out.find("body 99999\r")]
+    if -1 in pos or pos != sorted(pos):
+        faults.append("the three bodies are not in the output in order: %s" % pos)
+    return r, faults
+
+
+def traps_full(binary, scratch, sanitized):
+    # A trap is moved on every one of 100,000 lines, and each line is text
+    # that passes it; then traps are set on new lines (each new one moved
+    # out of the way) until the table is full, which ends the run.
+    def parts():
+        yield ".de t\n.;;\n.wh 5 t\n"
+        for k in range(100000):
+            yield ".ch t %d\nw%d\n" % (5 + k % 50, k)
+        yield ".br\n"
+        for i in range(20):
+            yield ".wh %d u%d\n.ch u%d %d\n" % (3, i, i, 70 + i)
+    document(os.path.join(scratch, "in.txt"), parts())
+    r = run(binary, ["in.txt"], cwd=scratch)
+    faults = []
+    if r.status != 1:
+        faults.append("status %d" % r.status)
+    if last_line(r.err) != ".wh: used up entire trap table":
+        faults.append("last message %r" % last_line(r.err))
+    if b"w99999" not in r.out:
+        faults.append("the last text line is missing")
+    return r, faults
+
+
+def line_100mb(binary, scratch, sanitized):
+    # One line of 100 MB without a newline, read from a pipe: the words "x"
+    # are read in pieces of 254 characters and filled; every one of them is
+    # printed, and memory does not grow with the line.
+    size = (10 if sanitized else 100) * 1000 * 1000
+    chunk = b"x " * 500000  # 1 MB
+    chunks = (chunk for _ in range(size // len(chunk)))
+    r = run(binary, ["/dev/stdin"], stdin_chunks=chunks, count_out=b"x")
+    faults = []
+    if r.status != 0:
+        faults.append("status %d" % r.status)
+    if r.out != size // 2:
+        faults.append("%d words printed, %d expected" % (r.out, size // 2))
+    return r, faults
+
+
+def diversion_open(binary, scratch, sanitized):
+    # A diversion begun and never ended.  100,000 text lines fit: the end of
+    # the run ends it with a warning.  Two million lines need more blocks
+    # than there are patch names: the run ends there, reported.
+    faults = []
+
+    def parts(n):
+        yield ".di d\n"
+        for i in range(n):
+            yield "line %d\n" % i
+    document(os.path.join(scratch, "in.txt"), parts(100000))
+    r = run(binary, ["in.txt"], cwd=scratch)
+    if r.status != 0:
+        faults.append("100,000 lines: status %d" % r.status)
+    if last_line(r.err) != "Diversion <d> not ended at end of input; ended now.":
+        faults.append("100,000 lines: last message %r" % last_line(r.err))
+    document(os.path.join(scratch, "in.txt"), parts(2000000))
+    big = run(binary, ["in.txt"], cwd=scratch)
+    if big.status != 1:
+        faults.append("2,000,000 lines: status %d" % big.status)
+    if last_line(big.err) != "apatch(): no more patch names":
+        faults.append("2,000,000 lines: last message %r" % last_line(big.err))
+    big.seconds += r.seconds
+    big.peak_kb = max(big.peak_kb, r.peak_kb)
+    return big, faults
+
+
+def strings_nested(binary, scratch, sanitized):
+    # Nested string expansions: 19 strings, each the next one twice, expand
+    # to 2^18 characters through 524,287 expansions; with 20 strings it takes
+    # 1,048,575 expansions without reading any input, more than a million,
+    # and the run ends as runaway text does; a string that expands to itself
+    # ends the same way.
+    faults = []
+
+    def chain(n):
+        # A doubled escape character keeps one in the value.
+        text = ".ds s%d x\n" % (n - 1)
+        for k in range(n - 2, -1, -1):
+            text += ".ds s%d \\\\s%d\\\\\\\\s%d\\\\\n" % (k, k + 1, k + 1)
+        return text + "\\s0\\\n"
+
+    document(os.path.join(scratch, "in.txt"), chain(19))
+    r = run(binary, ["in.txt"], cwd=scratch)
+    if r.status != 0 or r.out.count(b"x") != 2 ** 18:
+        faults.append("19 strings: status %d, %d x" % (r.status, r.out.count(b"x")))
+    total = r
+    for name, text in (("20 strings", chain(20)), ("self", ".ds x \\\\x\\\\\n\\x\\\n")):
+        document(os.path.join(scratch, "in.txt"), text)
+        r = run(binary, ["in.txt"], cwd=scratch)
+        if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
+            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
+        total.seconds += r.seconds
+        total.peak_kb = max(total.peak_kb, r.peak_kb)
+    return total, faults
+
+
+def source_missing(binary, scratch, sanitized):
+    # A macro that sources a missing file and calls itself: every attempt
+    # searches the directory, and nothing is read; the run ends as runaway
+    # text does, after 10,000 attempts.
+    for i in range(200):
+        document(os.path.join(scratch, "other%d.txt" % i), "")
+    document(os.path.join(scratch, "in.txt"), ".de m\n.so missing.txt\n.m\n.;;\n.m\n")
+    r = run(binary, ["in.txt"], cwd=scratch)
+    faults = []
+    if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    if r.err.count(b"Can't open <MISSING.TXT>\n") != 10000:
+        faults.append("%d attempts" % r.err.count(b"Can't open <MISSING.TXT>\n"))
+    return r, faults
+
+
+def closed_pipe(binary, scratch, sanitized):
+    # The reader of the output pipe goes away at once: the writes fail, the
+    # run says so and ends with status 1, neither hanging nor killed by
+    # SIGPIPE.
+    document(os.path.join(scratch, "in.txt"), ("line %d\n.br\n" % i for i in range(200000)))
+    start = time.monotonic()
+    reader, writer = os.pipe()
+    os.close(reader)
+    with open(os.devnull, "wb") as null:
+        proc = subprocess.Popen([binary, "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
+                                stdout=writer, stderr=subprocess.PIPE, preexec_fn=cap)
+        os.close(writer)
+        err = proc.stderr.read()
+        _, status, usage = os.wait4(proc.pid, 0)
+    code = os.waitstatus_to_exitcode(status)
+    r = Run(code, b"", err, time.monotonic() - start, usage.ru_maxrss)
+    faults = []
+    if code != 1:
+        faults.append("status %d%s" % (code, " (killed by a signal)" if code < 0 else ""))
+    if last_line(err) != "Error on writing <stdout>":
+        faults.append("last message %r" % last_line(err))
+    return r, faults
+
+
+CASES = {
+    "macros-100k": (macros_100k, 32),
+    "traps-full": (traps_full, 16),
+    "line-100mb": (line_100mb, 16),
+    "diversion-open": (diversion_open, 48),
+    "strings-nested": (strings_nested, 16),
+    "source-missing": (source_missing, 16),
+    "closed-pipe": (closed_pipe, 16),
+}
+
+
+def main():
+    global CAP_MB
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--sanitized", action="store_true")
+    ap.add_argument("--cap", type=int, help="address space in MB instead of the case's")
+    ap.add_argument("case", choices=sorted(CASES))
+    a = ap.parse_args()
+    func, cap_mb = CASES[a.case]
+    if a.cap:
+        cap_mb = a.cap
+    if not a.sanitized:
+        CAP_MB = cap_mb
+    with tempfile.TemporaryDirectory(prefix="tavix-limits-") as scratch:
+        r, faults = func(os.path.abspath(a.bin), scratch, a.sanitized)
+    if not a.sanitized and r.seconds > SECONDS:
+        faults.append("took %.1f s, more than %d s" % (r.seconds, SECONDS))
+    print("%s: %.2f s, in %s of address space%s" %
+          (a.case, r.seconds, "%d MB" % cap_mb,
+           " [sanitized: neither limit checked]" if a.sanitized else ""))
+    for f in faults:
+        print("FAULT: " + f)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
