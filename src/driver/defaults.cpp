@@ -7,13 +7,14 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "platform/platform.h"
 
 namespace {
 // Closes the input files of every source level and an output file.
 void close_streams() {
-  if (ifp) std::fclose(ifp);
+  if (ifp) close_input(ifp);
   for (int16_t k = 0; k < FPTR && k < 4; k++)
-    if (FSTACK[k].stream && FSTACK[k].stream != ifp) std::fclose(FSTACK[k].stream);
+    if (FSTACK[k].stream && FSTACK[k].stream != ifp) close_input(FSTACK[k].stream);
   if (ofp && ofp != stdout && ofp != stderr) std::fclose(ofp);
 }
 }  // namespace

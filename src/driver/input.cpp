@@ -70,6 +70,8 @@ void reset_input() {
   costly = 0;
   sourced = 0;
   kline_continues = false;
+  for (HighBytes& h : file_level) h = HighBytes{};
+  keyboard = HighBytes{};
 }
 
 void note_expansion() {
