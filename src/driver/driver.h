@@ -45,8 +45,8 @@ int plain_run(char* dst, int cap, int esc);
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
-// Counts one trap sprung; ends the run when traps have gone on springing for
-// too long without any input being read.
+// Counts one page begun or trap sprung; ends the run when pages and traps
+// have gone on for too long without any input being read.
 void note_costly();
 // Counts one file sourced; ends the run when files have been sourced for too
 // long without any line of the command line's files or the keyboard read.

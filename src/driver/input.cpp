@@ -26,12 +26,14 @@ constexpr long RUNAWAY_DIVISOR = 1;
 constexpr long MAXEXPANSIONS = 1000000 / RUNAWAY_DIVISOR;
 long expansions = 0;
 
-// Traps sprung (page, diversion and input-line traps) since the last
-// character came from a file or the keyboard.  A trap macro that leaves text
-// for the next page, where the trap springs again, or an input-line trap
-// macro whose own text lines spring it again, would run for ever without
-// reading any input.  A spring can cost a page, so the bound is far below
-// that of expansions; past it the run ends as runaway text does.
+// Pages begun and traps sprung (page, diversion and input-line traps) since
+// the last character came from a file or the keyboard.  A trap macro that
+// leaves text for the next page, where the trap springs again, or an
+// input-line trap macro whose own text lines spring it again, would run for
+// ever without reading any input, and a macro that begins a page and calls
+// itself makes a page per expansion.  Each such step can cost a page, so the
+// bound is far below that of expansions; past it the run ends as runaway
+// text does.
 constexpr long MAXCOSTLY = 10000 / RUNAWAY_DIVISOR;
 long costly = 0;
 

@@ -242,6 +242,7 @@ static void title_env_end(int16_t ev) {
 // Starts a page: advances the page number, pauses if asked, and prints the
 // header in the top margin.
 static void phead() {
+  note_costly();
   VLINENO = -1;
   setTRAP();
   int16_t ev = EVVAL[0];
