@@ -24,8 +24,8 @@ import time
 SECONDS = 10
 # The address space of every run of the case, in MB (plain build; set from
 # the case table).  A run that needs more fails to obtain memory and ends
-# with its "cannot malloc" message, which fails the case.  (The peak that
-# wait4 reports would count the pages of this script at the fork.)
+# with its "cannot malloc" message, which fails the case.  (The peak resident
+# size that wait4 reports would count the pages of this script at the fork.)
 CAP_MB = None
 
 
@@ -35,9 +35,9 @@ def cap():
 
 
 class Run:
-    def __init__(self, status, out, err, seconds, peak_kb):
+    def __init__(self, status, out, err, seconds):
         self.status, self.out, self.err = status, out, err
-        self.seconds, self.peak_kb = seconds, peak_kb
+        self.seconds = seconds
 
 
 def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
@@ -84,10 +84,9 @@ def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
         t.start()
     for t in threads:
         t.join(timeout=600)
-    _, status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = os.waitstatus_to_exitcode(status)
+    proc.wait()
     return Run(proc.returncode, result["out"] if count_out is None else result["count"],
-               result["err"], time.monotonic() - start, usage.ru_maxrss)
+               result["err"], time.monotonic() - start)
 
 
 def document(path, parts):
@@ -181,21 +180,18 @@ def diversion_open(binary, scratch, sanitized):
         yield ".di d\n"
         for i in range(n):
             yield "line %d\n" % i
-    document(os.path.join(scratch, "in.txt"), parts(100000))
-    r = run(binary, ["in.txt"], cwd=scratch)
-    if r.status != 0:
-        faults.append("100,000 lines: status %d" % r.status)
-    if last_line(r.err) != "Diversion <d> not ended at end of input; ended now.":
-        faults.append("100,000 lines: last message %r" % last_line(r.err))
-    document(os.path.join(scratch, "in.txt"), parts(2000000))
-    big = run(binary, ["in.txt"], cwd=scratch)
-    if big.status != 1:
-        faults.append("2,000,000 lines: status %d" % big.status)
-    if last_line(big.err) != "apatch(): no more patch names":
-        faults.append("2,000,000 lines: last message %r" % last_line(big.err))
-    big.seconds += r.seconds
-    big.peak_kb = max(big.peak_kb, r.peak_kb)
-    return big, faults
+    total = None
+    for n, status, message in (
+            (100000, 0, "Diversion <d> not ended at end of input; ended now."),
+            (2000000, 1, "apatch(): no more patch names")):
+        document(os.path.join(scratch, "in.txt"), parts(n))
+        r = run(binary, ["in.txt"], cwd=scratch)
+        if r.status != status or last_line(r.err) != message:
+            faults.append("%d lines: status %d, last message %r" % (n, r.status, last_line(r.err)))
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
 
 
 def strings_nested(binary, scratch, sanitized):
@@ -224,7 +220,6 @@ def strings_nested(binary, scratch, sanitized):
         if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
             faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
         total.seconds += r.seconds
-        total.peak_kb = max(total.peak_kb, r.peak_kb)
     return total, faults
 
 
@@ -257,9 +252,8 @@ def closed_pipe(binary, scratch, sanitized):
                                 stdout=writer, stderr=subprocess.PIPE, preexec_fn=cap)
         os.close(writer)
         err = proc.stderr.read()
-        _, status, usage = os.wait4(proc.pid, 0)
-    code = os.waitstatus_to_exitcode(status)
-    r = Run(code, b"", err, time.monotonic() - start, usage.ru_maxrss)
+        code = proc.wait()
+    r = Run(code, b"", err, time.monotonic() - start)
     faults = []
     if code != 1:
         faults.append("status %d%s" % (code, " (killed by a signal)" if code < 0 else ""))
