@@ -239,6 +239,21 @@ def source_missing(binary, scratch, sanitized):
     return r, faults
 
 
+def warnings_flood(binary, scratch, sanitized):
+    # A macro that prints a line of control bytes and calls itself: the
+    # printer warns about every such byte in every pass, and a million
+    # warnings without any input read end the run as runaway text does (the
+    # million and first is still written).
+    document(os.path.join(scratch, "in.txt"), ".de m\nx" + "\x04" * 10 + "\n.m\n.;;\n.m\n")
+    r = run(binary, ["in.txt"], cwd=scratch)
+    faults = []
+    if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    if r.err.count(b"\nweird character value: 4\n") != 1000001:
+        faults.append("%d warnings" % r.err.count(b"\nweird character value: 4\n"))
+    return r, faults
+
+
 def closed_pipe(binary, scratch, sanitized):
     # The reader of the output pipe goes away at once: the writes fail, the
     # run says so and ends with status 1, neither hanging nor killed by
@@ -269,6 +284,7 @@ CASES = {
     "diversion-open": (diversion_open, 48),
     "strings-nested": (strings_nested, 16),
     "source-missing": (source_missing, 16),
+    "warnings-flood": (warnings_flood, 16),
     "closed-pipe": (closed_pipe, 16),
 }
 

@@ -181,6 +181,7 @@ void detab() {
       default:  // any other control byte
         std::fprintf(stderr, "\nweird character value: %o\n",
                      static_cast<unsigned>(static_cast<unsigned char>(c)));
+        note_warning();
         break;
     }
   }

@@ -51,6 +51,9 @@ void note_costly();
 // Counts one file sourced; ends the run when files have been sourced for too
 // long without any line of the command line's files or the keyboard read.
 void note_source();
+// Counts one warning about a byte the printer has no use for; ends the run
+// when too many have been written without any input being read.
+void note_warning();
 // Forgets the expansion count and a keyboard line cut in pieces (reset_state).
 void reset_input();
 

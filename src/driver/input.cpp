@@ -44,6 +44,13 @@ long costly = 0;
 constexpr long MAXSOURCED = 10000 / RUNAWAY_DIVISOR;
 long sourced = 0;
 
+// Warnings about bytes the printer has no use for ("weird character"),
+// written since the last character came from a file or the keyboard.  One is
+// written for every such byte in every pass over a line, so runaway text full
+// of them floods the error stream long before the other bounds end it.
+constexpr long MAXWARNINGS = 1000000 / RUNAWAY_DIVISOR;
+long warnings = 0;
+
 // 1 while the keyboard line in KLINE was cut at its 510th character and the
 // rest of the typed line is still to come: no prompt before that rest.
 bool kline_continues = false;
@@ -71,6 +78,7 @@ void reset_input() {
   expansions = 0;
   costly = 0;
   sourced = 0;
+  warnings = 0;
   kline_continues = false;
   for (HighBytes& h : file_level) h = HighBytes{};
   keyboard = HighBytes{};
@@ -82,6 +90,10 @@ void note_expansion() {
 
 void note_costly() {
   if (++costly > MAXCOSTLY) exitm("Too many characters pushed back\n");
+}
+
+void note_warning() {
+  if (++warnings > MAXWARNINGS) exitm("Too many characters pushed back\n");
 }
 
 void note_source() {
@@ -153,7 +165,7 @@ int raw_next(FILE* fp) {
     else
       c = fp ? read_byte(fp) : -1;
     if (c == -1) return -1;
-    expansions = costly = 0;
+    expansions = costly = warnings = 0;
     if (FPTR == 0 || KEYBD != 0) sourced = 0;
     if (c > 127) {
       if (KEYBD != 0)

@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstring>
 
+#include "driver/driver.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/bytes.h"
@@ -351,6 +352,7 @@ static void prpass(int16_t row, int final) {
       case -2:
         std::fprintf(stderr, "\nweird character value: %o\n",
                      static_cast<unsigned>(static_cast<unsigned char>(c)));
+        note_warning();
         break;
       case 0: {
         // A run of blanks only moves the column (the blank is no flag here,
