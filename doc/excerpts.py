@@ -76,59 +76,59 @@ def render(view, data, page_lines):
 def parse(args):
     """The words of a marker: FILE and its settings."""
     words = args.split()
-    spec = {"file": words[0], "pl": 66, "page": None, "lines": None, "args": [], "count": 1}
+    plan = {"file": words[0], "pl": 66, "page": None, "lines": None, "args": [], "count": 1}
     k = 1
     while k < len(words):
         w = words[k]
         if w == "args":
-            spec["args"] = words[k + 1:]
+            plan["args"] = words[k + 1:]
             break
         if w in ("pl", "page", "count"):
-            spec[w] = int(words[k + 1])
+            plan[w] = int(words[k + 1])
         elif w == "lines":
             a, b = words[k + 1].split("-")
-            spec["lines"] = (int(a), int(b))
+            plan["lines"] = (int(a), int(b))
         elif w in ("from", "to"):
             pat = re.match(r"/(.*)/$", words[k + 1])
             if not pat:
                 raise SystemExit("bad pattern in <!-- ... %s -->" % args)
-            spec[w] = pat.group(1)
+            plan[w] = pat.group(1)
         else:
             raise SystemExit("unknown word %r in <!-- ... %s -->" % (w, args))
         k += 2
-    return spec
+    return plan
 
 
-def source_excerpt(spec):
-    with open(os.path.join(TOP, spec["file"]), encoding="latin-1") as f:
+def source_excerpt(plan):
+    with open(os.path.join(TOP, plan["file"]), encoding="latin-1") as f:
         lines = f.readlines()
-    if "from" not in spec:
+    if "from" not in plan:
         return "".join(lines)
-    start = next(n for n, l in enumerate(lines) if re.search(spec["from"], l))
-    ends = [n for n in range(start + 1, len(lines)) if re.search(spec["to"], lines[n])]
-    stop = ends[spec["count"] - 1]
+    start = next(n for n, l in enumerate(lines) if re.search(plan["from"], l))
+    ends = [n for n in range(start + 1, len(lines)) if re.search(plan["to"], lines[n])]
+    stop = ends[plan["count"] - 1]
     return "".join(lines[start:stop + 1])
 
 
-def run(binary, spec):
-    path = os.path.join(TOP, spec["file"])
-    argv = spec["args"] or [os.path.basename(path)]
+def run(binary, plan):
+    path = os.path.join(TOP, plan["file"])
+    argv = plan["args"] or [os.path.basename(path)]
     return subprocess.run([binary] + argv, cwd=os.path.dirname(path), capture_output=True,
                           stdin=subprocess.DEVNULL, timeout=20)
 
 
-def output_excerpt(binary, view, spec):
-    pages = render(view, run(binary, spec).stdout, spec["pl"])
-    chosen = [pages[spec["page"] - 1]] if spec["page"] else pages
+def output_excerpt(binary, view, plan):
+    pages = render(view, run(binary, plan).stdout, plan["pl"])
+    chosen = [pages[plan["page"] - 1]] if plan["page"] else pages
     rows = [r for p in chosen for r in p]
-    if spec["lines"]:
-        a, b = spec["lines"]
+    if plan["lines"]:
+        a, b = plan["lines"]
         rows = rows[a - 1:b]
     return "".join(r + "\n" for r in rows)
 
 
-def stderr_excerpt(binary, spec):
-    return run(binary, spec).stderr.decode("latin-1").replace("\a", "")
+def stderr_excerpt(binary, plan):
+    return run(binary, plan).stderr.decode("latin-1").replace("\a", "")
 
 
 def rewrite_manual(binary, view):
@@ -142,13 +142,13 @@ def rewrite_manual(binary, view):
         m = MARK.match(line)
         if not m:
             continue
-        kind, spec = m.group(1), parse(m.group(2))
+        kind, plan = m.group(1), parse(m.group(2))
         if kind == "source":
-            body, fence = source_excerpt(spec), "```text\n"
+            body, fence = source_excerpt(plan), "```text\n"
         elif kind == "output":
-            body, fence = output_excerpt(binary, view, spec), "```text\n"
+            body, fence = output_excerpt(binary, view, plan), "```text\n"
         else:
-            body, fence = stderr_excerpt(binary, spec), "```text\n"
+            body, fence = stderr_excerpt(binary, plan), "```text\n"
         out += [fence, body, "```\n"]
         while k < len(lines) and lines[k] != END:
             k += 1
