@@ -54,6 +54,9 @@ void note_source();
 // Counts one warning about a byte the printer has no use for; ends the run
 // when too many have been written without any input being read.
 void note_warning();
+// Counts bytes sent to the printer; ends the run when so much output has been
+// made without any input being read that the text can only be running away.
+void note_output(long bytes);
 // Forgets the expansion count and a keyboard line cut in pieces (reset_state).
 void reset_input();
 

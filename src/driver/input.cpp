@@ -51,6 +51,14 @@ long sourced = 0;
 constexpr long MAXWARNINGS = 1000000 / RUNAWAY_DIVISOR;
 long warnings = 0;
 
+// Bytes sent to the printer since the last character came from a file or the
+// keyboard.  Text that runs away while printing kilobytes at each step (long
+// bold lines, many passes) would take minutes to reach the bound on
+// expansions; no document prints this much from text it read before: a
+// diversion or macro holds at most about 16 MB.
+constexpr long MAXOUTPUT = 256L * 1024 * 1024 / RUNAWAY_DIVISOR;
+long output = 0;
+
 // 1 while the keyboard line in KLINE was cut at its 510th character and the
 // rest of the typed line is still to come: no prompt before that rest.
 bool kline_continues = false;
@@ -79,6 +87,7 @@ void reset_input() {
   costly = 0;
   sourced = 0;
   warnings = 0;
+  output = 0;
   kline_continues = false;
   for (HighBytes& h : file_level) h = HighBytes{};
   keyboard = HighBytes{};
@@ -94,6 +103,11 @@ void note_costly() {
 
 void note_warning() {
   if (++warnings > MAXWARNINGS) exitm("Too many characters pushed back\n");
+}
+
+void note_output(long bytes) {
+  output += bytes;
+  if (output > MAXOUTPUT) exitm("Too many characters pushed back\n");
 }
 
 void note_source() {
@@ -165,7 +179,7 @@ int raw_next(FILE* fp) {
     else
       c = fp ? read_byte(fp) : -1;
     if (c == -1) return -1;
-    expansions = costly = warnings = 0;
+    expansions = costly = warnings = output = 0;
     if (FPTR == 0 || KEYBD != 0) sourced = 0;
     if (c > 127) {
       if (KEYBD != 0)

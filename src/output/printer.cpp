@@ -36,6 +36,11 @@ static void fraction();
 
 namespace {
 
+// Bytes sent to the printer (or dropped outside the printed range) since the
+// last line was begun; handed to the runaway count line by line, so that the
+// byte routines only add.
+long written = 0;
+
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(CFVAL[0]); }
 
@@ -129,6 +134,7 @@ int16_t class_(char c) {
 // Writes one byte of formatted output, unless the page is suppressed (-O);
 // byte 26 is replaced by the substitute CZSUB.
 void cputc(int c, FILE* fp) {
+  ++written;
   if (SUPPRESS != 0 || fp == nullptr) return;
   int b = c & 0xFF;
   if (b == 26) b = CZSUB & 0xFF;
@@ -137,6 +143,7 @@ void cputc(int c, FILE* fp) {
 
 // Writes the n bytes of s to the output as cputc would, one after another.
 void cwrite(const char* s, size_t n) {
+  written += static_cast<long>(n);
   if (SUPPRESS != 0 || ofp == nullptr) return;
   while (n > 0) {
     const void* z = std::memchr(s, 26, n);
@@ -160,6 +167,8 @@ void printout_plain(int numbered) { print_line(numbered, true); }
 // printout; plain when the line is known to hold no control function, flag or
 // control byte, so that nothing of it needs looking for.
 static void print_line(int numbered, bool plain) {
+  note_output(written);
+  written = 0;
   const int16_t savev = VLINENO;
   const int16_t savefv = FVLINENO;
   const bool numbers = numbered == 1 && NUMBERING != 0;
