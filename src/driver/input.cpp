@@ -168,6 +168,13 @@ static int kgetc() {
 }
 
 namespace {
+// A character came from a file or the keyboard: the runaway counts start
+// again; that of files sourced only for a command-line file or the keyboard.
+void input_read() {
+  expansions = costly = warnings = output = 0;
+  if (FPTR == 0 || KEYBD != 0) sourced = 0;
+}
+
 // Next character from the keyboard or the file, counted and reduced to 7 bits.
 // A NUL, typed or in a file or made by the reduction, is dropped, so that it
 // can't end the line it stands in.
@@ -179,8 +186,7 @@ int raw_next(FILE* fp) {
     else
       c = fp ? read_byte(fp) : -1;
     if (c == -1) return -1;
-    expansions = costly = warnings = output = 0;
-    if (FPTR == 0 || KEYBD != 0) sourced = 0;
+    input_read();
     if (c > 127) {
       if (KEYBD != 0)
         high_byte(keyboard, "keyboard");
@@ -224,7 +230,7 @@ int plain_run(char* dst, int cap, int esc) {
   }
   if (KEYBD != 0 || ifp == nullptr) return 0;
   int n = read_run(ifp, dst, cap, esc);
-  if (n > 0) expansions = 0;
+  if (n > 0) input_read();
   return n;
 }
 
