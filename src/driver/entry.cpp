@@ -16,7 +16,8 @@
 static void gloss();  // -G glossary page of translations
 
 namespace {
-constexpr const char* BUILD_DATE = "Sep 03 1989";
+// The banner, also the answer to --version.
+constexpr const char* BANNER = "TAVIX v2.00; MS-DOS, Sep 03 1989\n";
 
 // Where `make install` puts the manual; the build passes the installed path.
 #ifndef TAVIX_DOCDIR
@@ -63,7 +64,7 @@ bool answered(int argc, char** argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("TAVIX v2.00; MS-DOS, %s\n", BUILD_DATE);
+      std::fputs(BANNER, stdout);
       return true;
     }
   }
@@ -293,7 +294,7 @@ int tavix_main(int argc, char** argv) {
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
-  std::fprintf(stderr, "TAVIX v2.00; MS-DOS, %s\n", BUILD_DATE);
+  std::fputs(BANNER, stderr);
   ofp = stdout;
   SUPPRESS = 0;
   if (argc < 2) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
