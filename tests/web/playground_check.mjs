@@ -250,7 +250,8 @@ try {
   // formatter writes places with --where).
   if (s.where) {
     const clicked = await tab.evaluate(() => {
-      const place = document.querySelector("#messages .place");
+      const place = Array.from(document.querySelectorAll("#messages .place"))
+        .find((p) => p.parentElement.textContent.includes("UNKNOWN COMMAND"));
       if (!place) return null;
       place.click();
       const v = window.tavixPlayground.view;
@@ -261,6 +262,13 @@ try {
   } else {
     console.log("skip the click on a message's place: this formatter does not know --where yet");
   }
+  // The editor's half of it: a place moves the editor to its line.
+  const moved = await tab.evaluate(() => {
+    const p = window.tavixPlayground;
+    p.goTo("REPORT.TXT", 3);
+    return p.view.state.doc.lineAt(p.view.state.selection.main.head).number;
+  });
+  check(moved === 3, `a place FILE:LINE moves the editor to its line (${moved})`);
 
   // Keyboard answers reach a form letter.
   await setField("#args", "report.txt");

@@ -29,6 +29,7 @@ const page = {
   view: null,
   module: null,
   timer: 0,
+  goTo: (file, line) => goTo(file, line),
 };
 window.tavixPlayground = page;
 
