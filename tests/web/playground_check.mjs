@@ -270,16 +270,30 @@ try {
   });
   check(moved === 3, `a place FILE:LINE moves the editor to its line (${moved})`);
 
-  // Keyboard answers reach a form letter.
-  await setField("#args", "report.txt");
+  // Keyboard answers reach a form letter; options act in their place.
+  await setField("#args", "-N7 report.txt -R");
   await setField("#stdin", "Ada Lovelace\n");
-  s = await setText("Dear \\name\\,\n\nthank you for your letter.\n");
+  s = await setText(".fo ''Page #''\nDear \\name\\,\n\nthank you for your letter.\n");
   const letter = (await sheets()).join("\n");
   check(letter.includes("Dear Ada Lovelace,"), "a keyboard answer reaches the form letter");
+  check(letter.includes("Page 7"), "-N7 numbers the page 7");
   const ref = native(s.last.files, s.last.args, s.last.stdin);
   check(Buffer.from(s.last.prn).equals(ref.prn) && s.last.messages === ref.messages,
         "the form letter's bytes and messages are the native program's");
   await setField("#stdin", "");
+
+  // A second file, read with .so.
+  await setField("#args", "report.txt");
+  await tab.click("#add-file");
+  await tab.$eval("#filename", (el) => { el.value = "extra.txt"; el.dispatchEvent(new Event("change")); });
+  await setText("Words from the second file.\n");
+  await tab.click("#tabs .tab[data-file='0']");
+  s = await setText("Words from the first file.\n.so extra.txt\n");
+  const both = (await sheets()).join("\n");
+  check(both.includes("Words from the first file.") && both.includes("Words from the second file."),
+        "a second file is read with .so");
+  await tab.click("#tabs .tab[data-file='1']");
+  await tab.click("#remove-file");
 
   // A document that ends fatally leaves the page working.
   s = await setText("Text before the end.\n.ab\n");
