@@ -106,9 +106,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_page_length() { return last_run().
 
 // Draws /run/out.prn as the viewer's HTML form into /run/page.html, as
 // `tavix-view --lines LINES --html page.html TITLE` would (LINES 0: the last
-// run's page length); its notes go to /run/view.txt.  Returns the number of
-// sheets, or -1 when the form could not be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title) {
+// run's page length); its notes go to /run/view.txt.  With LIMIT > 0 only the
+// first LIMIT sheets are drawn, so that a runaway document's ten thousand
+// pages don't stall the page.  Returns the number of sheets printed, or -1
+// when the form could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title, int limit) {
   using namespace tavix::view;
   std::ifstream in(STDOUT, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
@@ -125,11 +127,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title)
     notes << "tavix-view: " << title << ": " << decoded.skipped_count << " printer code"
           << (decoded.skipped_count == 1 ? "" : "s") << " skipped (--strict lists them)\n";
 
+  const int sheets = static_cast<int>(decoded.doc.pages.size());
+  if (limit > 0 && sheets > limit) decoded.doc.pages.resize(static_cast<size_t>(limit));
   std::ofstream page(PAGE, std::ios::binary | std::ios::trunc);
   std::string why;
   if (!make_html_renderer()->render(decoded.doc, page, why)) {
     notes << "tavix-view: " << PAGE << ": " << (why.empty() ? "write error" : why) << "\n";
     return -1;
   }
-  return static_cast<int>(decoded.doc.pages.size());
+  return sheets;
 }

@@ -303,6 +303,16 @@ try {
   check(Buffer.from(s.last.prn).equals(fatalRef.prn) && s.last.messages === fatalRef.messages &&
         fatalRef.status === 1, "the fatal run's bytes and messages are the native program's");
 
+  // A runaway document that prints ten thousand pages before its end: the
+  // first hundred are drawn.
+  s = await setText(".de P\ntext\n.bp\n.P\n.;;\n.P\n");
+  const runaway = await tab.evaluate(() =>
+    document.querySelector("#pages").shadowRoot.querySelectorAll(".sheet").length);
+  console.log(`time: runaway document, ${s.last.sheets} pages, ${s.last.ms.toFixed(0)} ms`);
+  check(s.last.status === 1 && s.last.sheets > 1000 && runaway === 100 &&
+        (await messages()).includes("the first 100 of"),
+        `a runaway document's first 100 pages are drawn (${runaway} of ${s.last.sheets})`);
+
   // The downloaded printer bytes, messages, status and HTML are the native
   // program's, for three examples (the first after the fatal run).
   for (const name of ["report", "letter", "sample"]) {

@@ -12,6 +12,7 @@ import { tavixLanguage } from "./language.js";
 const DEBOUNCE_MS = 150;          // quiet time after a change before a run
 const OWN_NAME = "document.txt";  // a document not taken from the examples
 const SECOND_NAME = "second.txt";
+const DRAWN_SHEETS = 100;         // sheets drawn at most; the HTML download has all
 
 const $ = (id) => document.getElementById(id);
 const examples = window.TAVIX_EXAMPLES || {};
@@ -229,11 +230,17 @@ function run() {
   const args = argumentList();
   const result = format(M, args, files, $("stdin").value);
   const title = baseName() + ".prn";
-  const sheets = M.ccall("tavix_web_view", "number", ["number", "string"], [0, title]);
+  const sheets = view(M, title, DRAWN_SHEETS);
   const html = M.FS.readFile("/run/page.html", { encoding: "utf8" });
   const notes = latin1.decode(M.FS.readFile("/run/view.txt"));
   drawPages(html);
   showMessages(result.messages, result.status, notes);
+  if (sheets > DRAWN_SHEETS) {
+    const div = document.createElement("div");
+    div.className = "status";
+    div.textContent = `the first ${DRAWN_SHEETS} of ${sheets} pages are shown; the HTML download has them all`;
+    $("messages").appendChild(div);
+  }
   void $("pages").offsetHeight;  // the layout is part of the drawing
   const ms = performance.now() - t0;
   page.runs++;
@@ -241,6 +248,12 @@ function run() {
                 lines: M.ccall("tavix_web_page_length", "number", [], []), ms };
   $("status").textContent =
     `${sheets} page${sheets === 1 ? "" : "s"} · ${ms.toFixed(1)} ms · exit ${result.status}`;
+}
+
+// The viewer's HTML form of the last run's bytes, its first `limit` sheets
+// (0: all); returns the number of sheets printed.
+function view(M, title, limit) {
+  return M.ccall("tavix_web_view", "number", ["number", "string", "number"], [0, title, limit]);
 }
 
 function schedule() {
@@ -294,7 +307,14 @@ function wireControls() {
     if (page.last) download(baseName() + ".prn", page.last.prn, "application/octet-stream");
   });
   $("download-html").addEventListener("click", () => {
-    if (page.last) download(baseName() + ".html", page.last.html, "text/html");
+    if (!page.last) return;
+    let html = page.last.html;
+    if (page.last.sheets > DRAWN_SHEETS) {
+      // Drawn again whole from the bytes of the last run, still in /run.
+      view(page.module, baseName() + ".prn", 0);
+      html = page.module.FS.readFile("/run/page.html", { encoding: "utf8" });
+    }
+    download(baseName() + ".html", html, "text/html");
   });
   $("download-source").addEventListener("click", () => {
     download(page.files[page.current].name, fileText(page.current), "text/plain");
