@@ -149,7 +149,7 @@ const state = () => tab.evaluate(() => {
 });
 const sheets = () => tab.evaluate(() =>
   Array.from(document.querySelector("#pages").shadowRoot.querySelectorAll(".sheet"),
-             (s) => s.innerText));
+             (s) => s.textContent));
 const messages = () => tab.evaluate(() => document.querySelector("#messages").innerText);
 
 // Waits for the run after the one counted in `before`.

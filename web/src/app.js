@@ -101,7 +101,7 @@ function fileText(i) {
 }
 
 function validName(name) {
-  return name !== "" && name !== "." && name !== ".." && !name.includes("/");
+  return name !== "" && name !== "." && name !== ".." && !/[\s/]/.test(name);
 }
 
 function showTabs() {
@@ -216,8 +216,9 @@ function showMessages(text, status, notes) {
 function drawPages(html) {
   const host = $("pages");
   const root = host.shadowRoot || host.attachShadow({ mode: "open" });
-  // The viewer's own form, its body's padding given to the host.
-  root.innerHTML = "<style>:host{display:block;padding:12pt}</style>" + html;
+  // The viewer's own form, its body's padding given to the host; sheets out
+  // of sight are laid out only when scrolled to.
+  root.innerHTML = "<style>:host{display:block;padding:12pt}.sheet{content-visibility:auto}</style>" + html;
 }
 
 function run() {
