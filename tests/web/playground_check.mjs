@@ -262,13 +262,18 @@ try {
   } else {
     console.log("skip the click on a message's place: this formatter does not know --where yet");
   }
-  // The editor's half of it: a place moves the editor to its line.
+  // The page's half of it, with messages as --where writes them: a click on
+  // a place moves the editor to its line (a sourced file's name is given in
+  // upper case); a name that is no file of the page is no link.
   const moved = await tab.evaluate(() => {
     const p = window.tavixPlayground;
-    p.goTo("REPORT.TXT", 3);
-    return p.view.state.doc.lineAt(p.view.state.selection.main.head).number;
+    p.showMessages("REPORT.TXT:3: a message\nelsewhere.txt:1: another\n", 0, "");
+    const places = document.querySelectorAll("#messages .place");
+    places[0].click();
+    return { places: places.length, line: p.view.state.doc.lineAt(p.view.state.selection.main.head).number };
   });
-  check(moved === 3, `a place FILE:LINE moves the editor to its line (${moved})`);
+  check(moved.places === 1 && moved.line === 3,
+        `a place FILE:LINE in a message moves the editor to its line (${JSON.stringify(moved)})`);
 
   // Keyboard answers reach a form letter; options act in their place.
   await setField("#args", "-N7 report.txt -R");
@@ -280,6 +285,14 @@ try {
   const ref = native(s.last.files, s.last.args, s.last.stdin);
   check(Buffer.from(s.last.prn).equals(ref.prn) && s.last.messages === ref.messages,
         "the form letter's bytes and messages are the native program's");
+  // Keyboard input (-K): in every run its lines are counted from 1, as in a
+  // new process.
+  await setField("#args", "-K");
+  await setField("#stdin", "first line\nZ\u00fcrich\n");
+  s = await setText("");
+  const keyRef = native(s.last.files, s.last.args, s.last.stdin);
+  check(s.last.messages === keyRef.messages && keyRef.messages.includes("line 2:"),
+        "keyboard input in a later run names its lines from 1, as the native program does");
   await setField("#stdin", "");
 
   // A second file, read with .so.

@@ -31,6 +31,7 @@ const page = {
   module: null,
   timer: 0,
   goTo: (file, line) => goTo(file, line),
+  showMessages: (text, status, notes) => showMessages(text, status, notes),
 };
 window.tavixPlayground = page;
 
