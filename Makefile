@@ -2,14 +2,15 @@
 # demo` formats the sample document to standard output and writes its PDF to
 # build/sample.pdf; `make test` builds and runs every test; `make install` puts
 # the programs, the man pages, the manual and the examples under PREFIX
-# (DESTDIR honoured) and `make uninstall` takes them away.
+# (DESTDIR honoured) and `make uninstall` takes them away.  `make web` builds
+# the playground page into build/web/ (emscripten, node and npm needed).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 PREFIX ?= /usr/local
 # TESTS=OFF builds the program alone, without GoogleTest or Python.
 TESTS ?= ON
 
-.PHONY: all demo test asan-test regen install uninstall excerpts clean
+.PHONY: all demo test asan-test regen install uninstall excerpts web clean
 
 # Build messages go to standard error, so that `make demo > memo.prn` keeps
 # only the formatted bytes on standard output.
@@ -58,5 +59,20 @@ uninstall:
 excerpts: all
 	python3 doc/excerpts.py --bin $(BUILD)/tavix
 
+# The playground page: the formatter and the viewer compiled with emscripten
+# in build-web/ (a configure of its own), the page put together in $(WEB).
+# Debian's emscripten finds its JavaScript optimizer's parser (node-acorn) by
+# NODE_PATH.  The npm packages (web/package-lock.json) are installed first
+# where they are missing.
+WEB ?= $(BUILD)/web
+EM_NODE_PATH = $${NODE_PATH:-/usr/share/nodejs}
+web:
+	@command -v emcmake >/dev/null || { echo "make web: emcmake not found (apt-get install emscripten)" >&2; exit 1; }
+	@command -v npm >/dev/null || { echo "make web: npm not found" >&2; exit 1; }
+	NODE_PATH=$(EM_NODE_PATH) emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+	NODE_PATH=$(EM_NODE_PATH) cmake --build build-web -j$(JOBS)
+	@[ -d web/node_modules ] || npm ci --prefix web --no-audit --no-fund
+	node web/build.mjs --module build-web/out --out $(WEB)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-web

@@ -23,7 +23,8 @@ int tavix_main(int argc, char** argv);
 // Writes the message verbatim to standard error, flushes the output written so
 // far and ends the run with exit status 1.  Every fatal condition ends here.
 [[noreturn]] void exitm(const char* msg);
-// Thrown by exitm instead of ending the process in the fuzz build (TAVIX_FUZZ).
+// Thrown by exitm instead of ending the process in the fuzz build (TAVIX_FUZZ)
+// and in the playground's WebAssembly build (TAVIX_WEB).
 struct FatalExit {};
 // Ends the run through exitm with "Error on writing <name>" once a write to the
 // output has failed (a full disk, a pipe closed by its reader).

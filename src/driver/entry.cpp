@@ -232,9 +232,9 @@ void exitm(const char* msg) {
   std::fputs(msg, stderr);
   if (!close_output()) report_write_error();
   std::fflush(stderr);
-#ifdef TAVIX_FUZZ
-  // The fuzz target runs many documents in one process: the run ends here,
-  // and the next one starts with reset_state.
+#if defined(TAVIX_FUZZ) || defined(TAVIX_WEB)
+  // The fuzz target and the playground page run many documents in one
+  // process: the run ends here, and the next one starts with reset_state.
   throw FatalExit{};
 #else
   std::exit(1);

@@ -86,6 +86,8 @@ int read_line(char* buf, size_t cap) {
 
 long stdin_lines() { return newlines; }
 
+void reset_stdin_lines() { newlines = 0; }
+
 void discard_line() {
   int c;
   do c = dos_getc();

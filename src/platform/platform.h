@@ -67,5 +67,7 @@ constexpr int LINE_PARTIAL = 2;   // cap-1 characters stored, the line goes on
 int read_line(char* buf, size_t cap);
 // Reads and drops the rest of the current standard input line.
 void discard_line();
-// Newlines read from standard input so far, by every reader above.
+// Newlines read from standard input so far, by every reader above;
+// reset_stdin_lines counts again from 0 (a new run in the same process).
 long stdin_lines();
+void reset_stdin_lines();

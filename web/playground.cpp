@@ -1,0 +1,139 @@
+// playground.cpp -- the WebAssembly entry of the playground page: one run of
+// the formatter through the program's own tavix_main, and the viewer's HTML
+// form of what it printed.
+//
+// The page keeps the files of a run in the module's memory file system:
+//
+//   /doc/          the documents (the working directory of a run: .so finds
+//                  its files here)
+//   /run/stdin     what standard input holds (keyboard lines, the answers at
+//                  the prompt for undefined names)
+//   /run/out.prn   standard output: the printer bytes
+//   /run/err.txt   standard error: banner, progress, warnings, listings
+//   /run/page.html the viewer's HTML form of out.prn
+//   /run/view.txt  the viewer's notes about out.prn
+//
+// The fatal exit throws FatalExit in this build (TAVIX_WEB): the run ends
+// with exit status 1 and returns here, and reset_state releases what it left,
+// so the next run starts as a new process would.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr const char* DOCDIR = "/doc";
+constexpr const char* STDIN = "/run/stdin";
+constexpr const char* STDOUT = "/run/out.prn";
+constexpr const char* STDERR = "/run/err.txt";
+constexpr const char* PAGE = "/run/page.html";
+constexpr const char* NOTES = "/run/view.txt";
+constexpr int16_t DEFAULT_LINES = 66;
+
+// What one run leaves for the viewer besides its bytes.
+struct LastRun {
+  int16_t page_length = DEFAULT_LINES;  // the document's .pl at its end
+};
+
+LastRun& last_run() {
+  static LastRun run;
+  return run;
+}
+
+std::vector<std::string> split_lines(const char* text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* p = text; *p; p++) {
+    if (*p == '\n') {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += *p;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+// Standard input, output and error go to the run's files, each opened anew:
+// tavix_main closes standard output at the end of a run.
+bool open_standard_streams() {
+  std::error_code ec;
+  std::filesystem::create_directories("/run", ec);
+  std::filesystem::create_directories(DOCDIR, ec);
+  if (!std::filesystem::exists(STDIN, ec)) std::ofstream{STDIN};
+  return std::freopen(STDIN, "rb", stdin) && std::freopen(STDOUT, "wb", stdout) &&
+         std::freopen(STDERR, "wb", stderr);
+}
+
+}  // namespace
+
+// Runs the formatter on the arguments (one a line, the program's name left
+// out) in /doc; returns the exit status.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
+  if (!open_standard_streams()) return 1;
+  std::filesystem::current_path(DOCDIR);
+  std::vector<std::string> args = {"tavix"};
+  for (std::string& a : split_lines(arguments)) args.push_back(std::move(a));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int status = 1;
+  try {
+    status = tavix_main(static_cast<int>(args.size()), argv.data());
+  } catch (const FatalExit&) {
+    status = 1;  // the message is written and the output flushed
+  }
+  last_run().page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  reset_state();
+  return status;
+}
+
+// The page length the last run ended with, for the viewer's --lines.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_page_length() { return last_run().page_length; }
+
+// Draws /run/out.prn as the viewer's HTML form into /run/page.html, as
+// `tavix-view --lines LINES --html page.html TITLE` would (LINES 0: the last
+// run's page length); its notes go to /run/view.txt.  With LIMIT > 0 only the
+// first LIMIT sheets are drawn, so that a runaway document's ten thousand
+// pages don't stall the page.  Returns the number of sheets printed, or -1
+// when the form could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title, int limit) {
+  using namespace tavix::view;
+  std::ifstream in(STDOUT, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  DecodeOptions options;
+  options.size.lines = lines > 0 ? lines : last_run().page_length;
+  Decoded decoded = decode(bytes, options);
+  decoded.doc.title = title;
+
+  std::ofstream notes(NOTES, std::ios::binary | std::ios::trunc);
+  for (const Note& note : decoded.faults)
+    notes << "tavix-view: " << title << ": offset " << note.offset << ": " << note.text << "\n";
+  if (decoded.skipped_count > 0)
+    notes << "tavix-view: " << title << ": " << decoded.skipped_count << " printer code"
+          << (decoded.skipped_count == 1 ? "" : "s") << " skipped (--strict lists them)\n";
+
+  const int sheets = static_cast<int>(decoded.doc.pages.size());
+  if (limit > 0 && sheets > limit) decoded.doc.pages.resize(static_cast<size_t>(limit));
+  std::ofstream page(PAGE, std::ios::binary | std::ios::trunc);
+  std::string why;
+  if (!make_html_renderer()->render(decoded.doc, page, why)) {
+    notes << "tavix-view: " << PAGE << ": " << (why.empty() ? "write error" : why) << "\n";
+    return -1;
+  }
+  return sheets;
+}
