@@ -43,7 +43,9 @@ void expand(char* name) {
   }
   std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
   char answer[NAMEMAX + 1];
+  const long line = stdin_lines() + 1;
   if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
+  decode_answer(answer, line);
   newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);
 }
