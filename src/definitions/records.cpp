@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -115,3 +116,13 @@ int16_t get16(const char* p) {
 }
 
 void put16(char* p, int16_t v) { std::memcpy(p, &v, sizeof v); }
+
+bool ascii_name(const char* name, const char* cmd) {
+  if (!beyond_ascii()) return true;
+  for (const char* p = name; *p; p++)
+    if (static_cast<unsigned char>(*p) >= 128) {
+      std::fprintf(stderr, "name <%s> is not ASCII; %s ignored\n", name, cmd);
+      return false;
+    }
+  return true;
+}
