@@ -159,7 +159,15 @@ static int readonly(char* name) {
     return 1;
   }
   if (std::strcmp(name, ".F") == 0) {
-    pbstr(FSTACK[FPTR].name);
+    // Under --utf8 the file's name, as the file system spells it, is text in
+    // UTF-8 like the rest of the input.
+    if (input_charset() == Charset::Utf8) {
+      char text[NAMESIZE];
+      printer_text(FSTACK[FPTR].name, text, sizeof text);
+      pbstr(text);
+    } else {
+      pbstr(FSTACK[FPTR].name);
+    }
     return 1;
   }
   if (std::strcmp(name, ".z") == 0) {

@@ -108,6 +108,44 @@ Decoded TextDecoder::finish() {
   return d;
 }
 
+void utf8_text(const char* s, char* out, size_t cap) {
+  if (cap == 0) return;
+  size_t n = 0;
+  for (; *s; s++) {
+    const unsigned char b = static_cast<unsigned char>(*s);
+    char seq[3];
+    size_t len = 0;
+    if (b < 128) {
+      seq[len++] = static_cast<char>(b);
+    } else {
+      const char32_t c = cp437::UPPER_HALF[b - 128];
+      if (c < 0x800) {
+        seq[len++] = static_cast<char>(0xC0 | (c >> 6));
+      } else {
+        seq[len++] = static_cast<char>(0xE0 | (c >> 12));
+        seq[len++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      }
+      seq[len++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    if (n + len >= cap) break;
+    for (size_t k = 0; k < len; k++) out[n++] = seq[k];
+  }
+  out[n] = 0;
+}
+
+void printer_text(const char* s, char* out, size_t cap) {
+  if (cap == 0) return;
+  TextDecoder dec;
+  dec.start(Charset::Utf8);
+  size_t n = 0;
+  for (const char* p = s;; p++) {
+    const Decoded d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
+    for (int k = 0; k < d.count && n + 1 < cap; k++) out[n++] = static_cast<char>(d.bytes[k]);
+    if (!*p) break;
+  }
+  out[n] = 0;
+}
+
 bool looks_utf8(const unsigned char* s, size_t n, bool whole) {
   TextDecoder dec;
   dec.start(Charset::Utf8);

@@ -8,8 +8,9 @@
 //   reader.cpp   read_byte, read_run, peek_line, close_input: input files
 //                read as DOS text through a read-ahead buffer of their own
 //   bytes.h      tests on eight bytes at a time, for the scans of lines
-//   charset.cpp  TextDecoder, printer_byte, looks_utf8: input in UTF-8 or
-//                code page 437 read as the printer's bytes
+//   charset.cpp  TextDecoder, printer_byte, utf8_text, printer_text,
+//                looks_utf8: input in UTF-8 or code page 437 read as the
+//                printer's bytes
 //   cp437.h      the printer's character table (code page 437)
 #pragma once
 
@@ -120,6 +121,12 @@ class TextDecoder {
 // The printer byte of a character: itself below 128, its code page 437 byte
 // from 128 on; 0 when code page 437 has no such character.
 unsigned char printer_byte(char32_t c);
+// Printer bytes as UTF-8 (the name of a file sourced under --utf8, for the
+// file system), and UTF-8 as printer bytes ("?" for what the code page
+// lacks; a file name for the text of .F).  Each writes at most cap bytes
+// into out, the terminator included, cutting only between characters.
+void utf8_text(const char* s, char* out, size_t cap);
+void printer_text(const char* s, char* out, size_t cap);
 // n bytes of a line hold a byte above 127 and are valid UTF-8.  whole: the
 // bytes end where the line ends, so a sequence cut off there is malformed;
 // otherwise more of the line may follow.
