@@ -101,14 +101,14 @@ void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size
   std::fputc('\n', stderr);
 }
 
-// The warnings of one decoded byte, given at the place it was read.
-void decoded(InputPlace& at, const char* name, const Decoded& d) {
+// The warnings of one decoded byte, read on the given line of a place.
+void decoded(InputPlace& at, const char* name, long line, const Decoded& d) {
   if (d.missing != 0 && at.missing.insert(d.missing).second)
     std::fprintf(stderr, "<%s>: line %ld: U+%04X has no printer character; printed as ?\n", name,
-                 at.line, static_cast<unsigned>(d.missing));
+                 line, static_cast<unsigned>(d.missing));
   if (d.malformed && !at.malformed) {
     at.malformed = true;
-    std::fprintf(stderr, "<%s>: line %ld: malformed UTF-8 printed as ?\n", name, at.line);
+    std::fprintf(stderr, "<%s>: line %ld: malformed UTF-8 printed as ?\n", name, line);
   }
 }
 }  // namespace
@@ -136,20 +136,17 @@ Charset input_charset() { return charset; }
 bool beyond_ascii() { return charset != Charset::Ascii7; }
 
 void decode_answer(char* answer, long line) {
-  if (charset == Charset::Ascii7) return;
+  if (charset != Charset::Utf8) return;  // code page bytes are their own characters
   TextDecoder dec;
   dec.start(charset);
   std::string out;
   for (const char* p = answer;; p++) {
-    Decoded d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
-    const long keep = keyboard.line;
-    keyboard.line = line;
-    decoded(keyboard, "keyboard", d);
-    keyboard.line = keep;
-    for (int k = 0; k < d.count; k++)
-      if (d.bytes[k] != 0) out += static_cast<char>(d.bytes[k]);
+    const Decoded d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
+    decoded(keyboard, "keyboard", line, d);
+    out.append(reinterpret_cast<const char*>(d.bytes), static_cast<size_t>(d.count));
     if (!*p) break;
   }
+  // One byte per character: the answer never grows.
   std::memcpy(answer, out.c_str(), out.size() + 1);
 }
 
@@ -287,7 +284,7 @@ int raw_next(FILE* fp) {
       const int b = source_byte(fp);
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
-      decoded(at, name, at.held);
+      decoded(at, name, at.line, at.held);
       if (at.held.count == 0) {
         if (b == -1) return -1;
         continue;  // inside a sequence, or a byte-order mark dropped

@@ -64,7 +64,7 @@ Decoded TextDecoder::feed(unsigned char b) {
     return d;
   }
   if (need_ > 0) {
-    if (b >= 0x80 && b <= 0xBF && b >= lo_ && b <= hi_) {
+    if (b >= lo_ && b <= hi_) {
       code_ = (code_ << 6) | (b & 0x3F);
       lo_ = 0x80;
       hi_ = 0xBF;
