@@ -121,7 +121,13 @@ bool ascii_name(const char* name, const char* cmd) {
   if (!beyond_ascii()) return true;
   for (const char* p = name; *p; p++)
     if (static_cast<unsigned char>(*p) >= 128) {
-      std::fprintf(stderr, "name <%s> is not ASCII; %s ignored\n", name, cmd);
+      // Under --utf8 the name is shown as it was typed.
+      char shown[3 * LINESIZE];
+      if (input_charset() == Charset::Utf8)
+        utf8_text(name, shown, sizeof shown);
+      else
+        std::snprintf(shown, sizeof shown, "%s", name);
+      std::fprintf(stderr, "name <%s> is not ASCII; %s ignored\n", shown, cmd);
       return false;
     }
   return true;
