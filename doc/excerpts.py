@@ -100,7 +100,7 @@ def parse(args):
 
 
 def source_excerpt(plan):
-    with open(os.path.join(TOP, plan["file"]), encoding="latin-1") as f:
+    with open(os.path.join(TOP, plan["file"]), encoding="utf-8") as f:
         lines = f.readlines()
     if "from" not in plan:
         return "".join(lines)

@@ -8,10 +8,10 @@
 // - An input that begins with '-' starts with an option line, up to its first
 //   newline: words separated by blanks, the first of which ("--", say) only
 //   marks the line.  The other words beginning with '-' are passed on as
-//   options in their order (-O2-3, -N5, -G, -M, -I, -R, -S, -F, and any
-//   other letter for keyboard input); "@" places the document there (at most
-//   three times; without an "@" the document comes after the options); "?"
-//   names a file that does not exist.  Other words are passed over.
+//   options in their order (-O2-3, -N5, -G, -M, -I, -R, -S, -F, --utf8,
+//   --cp437, and any other letter for keyboard input); "@" places the
+//   document there (at most three times; without an "@" the document comes
+//   after the options); "?" names a file that does not exist.  Other words are passed over.
 // - The document runs to the first byte 29 (GS) or to the end of the input.
 // - What follows the GS plays standard input: the keyboard lines of keyboard
 //   input, the answers at the prompt for undefined names, the key of the page

@@ -4,7 +4,10 @@
 // No argument (NOVALUE) means the default, or for a stack a pop back to the
 // previous value; a sign character '+' or '-' asks for a relative change; the
 // result is then forced into the parameter's bounds.
+#include <cstdio>
+
 #include "commands/commands.h"
+#include "driver/driver.h"
 
 int16_t min(int16_t a, int16_t b) { return a < b ? a : b; }
 
@@ -58,6 +61,12 @@ int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi) 
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t' || *p == '\n') p++;
+  // Under --utf8 and --cp437 a printer character above 127 is never a flag,
+  // escape, fill or unpaddable-space character: the command has no effect.
+  if (beyond_ascii() && static_cast<unsigned char>(*p) >= 128) {
+    std::fprintf(stderr, "the character of .%.2s is not ASCII; ignored\n", LIN);
+    return stacked ? var[0] : *var;
+  }
   int16_t val = *p ? static_cast<int16_t>(static_cast<signed char>(*p)) : NOVALUE;
   if (stacked) return setS(var, val, '0', def, lo, hi);
   return set(var, val, '0', def, lo, hi);

@@ -1,7 +1,7 @@
 // definitions.h -- definitions: what the other subsystems may call.
 //
 //   records.cpp    definition records: allocation, link, name, payload, ids,
-//                  the filter of names that searches consult first
+//                  the filter of names that searches consult first, ascii_name
 //   strings.cpp    insert (.ds), find2, transfer, showit (-I), dashes
 //   macros.cpp     mappend (.de/.am), apatch, mpatch, find, findany, find0,
 //                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M),
@@ -44,6 +44,11 @@ bool rec_maybe(const char* head, const char* name);
 // Forgets every name and starts the serials at 1 again (the lists have been
 // emptied).
 void rec_restart();
+// Under --utf8 and --cp437 names stay ASCII: false, with a warning naming the
+// command, for a name that holds a printer character above 127 (such names
+// would meet the generated names of continuation blocks and diversion
+// records).  Always true otherwise.
+bool ascii_name(const char* name, const char* cmd);
 
 // ---- strings.cpp
 void insert();

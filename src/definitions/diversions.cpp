@@ -196,6 +196,7 @@ void dappend(int16_t code) {
   char name[NAMESIZE];
   std::memcpy(name, p, n);
   name[n] = 0;
+  if (!ascii_name(name, code == 44 ? ".da" : ".di")) return;
   std::strcpy(DNAME, name);
 
   // .da of a known name continues its chain: a patch line on its last block
@@ -300,7 +301,7 @@ void dtset() {
   int16_t keep = SENTENCE;
   int got = end ? getwrd(const_cast<char*>(end), word) : 0;
   SENTENCE = keep;
-  if (!got) {
+  if (!got || !ascii_name(word, ".dt")) {
     put16(st + DS_TRAPLINE, 0);
     mac[0] = 0;
     return;

@@ -153,6 +153,12 @@ void mappend(int16_t code) {
   if (n >= sizeof name) n = sizeof name - 1;
   std::memcpy(name, p, n);
   name[n] = 0;
+  if (!ascii_name(name, code == 41 ? ".am" : ".de")) {
+    bool ended = false;
+    while (!ended && fgets3()) ended = body_end();
+    if (!ended) not_ended(name);
+    return;
+  }
 
   char* prev = MLINK;  // the block being staged goes directly behind prev
   int count;
@@ -273,6 +279,7 @@ void rndef() {
   }
   const char* from = rec.words[1];
   const char* to = rec.words[2];
+  if (!ascii_name(from, ".rn") || !ascii_name(to, ".rn")) return;
   size_t n = std::strlen(from);
   if (std::strlen(to) != n) {
     fputs("replacement name should be same length for .RN\n", stderr);
@@ -297,7 +304,8 @@ void rmdef() {
     fputs(".RM given no args.\n", stderr);
     return;
   }
-  for (int i = 1; i < 10 && rec.words[i]; i++) rm1(rec.words[i]);
+  for (int i = 1; i < 10 && rec.words[i]; i++)
+    if (ascii_name(rec.words[i], ".rm")) rm1(rec.words[i]);
 }
 
 // Removes one definition: the newest of that name in the first list that has

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -115,3 +116,19 @@ int16_t get16(const char* p) {
 }
 
 void put16(char* p, int16_t v) { std::memcpy(p, &v, sizeof v); }
+
+bool ascii_name(const char* name, const char* cmd) {
+  if (!beyond_ascii()) return true;
+  for (const char* p = name; *p; p++)
+    if (static_cast<unsigned char>(*p) >= 128) {
+      // Under --utf8 the name is shown as it was typed.
+      char shown[3 * LINESIZE];
+      if (input_charset() == Charset::Utf8)
+        utf8_text(name, shown, sizeof shown);
+      else
+        std::snprintf(shown, sizeof shown, "%s", name);
+      std::fprintf(stderr, "name <%s> is not ASCII; %s ignored\n", shown, cmd);
+      return false;
+    }
+  return true;
+}

@@ -32,6 +32,7 @@ bool regname(char* name, const char* cmd) {
     fprintf(stderr, "%s has no register name\n", cmd);
     return false;
   }
+  if (!ascii_name(name, cmd)) return false;
   if (std::strcmp(name, "#") != 0 && std::strlen(name) > REGNAME_ROOM) {
     fprintf(stderr, "register name <%s> longer than %u characters; %s ignored\n", name,
             static_cast<unsigned>(REGNAME_ROOM), cmd);

@@ -33,6 +33,7 @@ void insert() {
     d = value;
     transfer(&s, &d, 0);
   }
+  if (!ascii_name(name, ".ds")) return;
   size_t nlen = std::strlen(name);
   size_t vlen = std::strlen(value);
   if (nlen > STRING_ROOM) {

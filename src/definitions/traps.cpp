@@ -29,6 +29,7 @@ int word_after(const char* end, char* word) {
 // A trap entry holds at most nine characters of macro name.  A longer name
 // would make the trap call some other macro, so such a command is refused.
 bool name_fits(const char* cmd, const char* word) {
+  if (!ascii_name(word, cmd)) return false;
   if (static_cast<int>(std::strlen(word)) <= TRAPNAMELEN) return true;
   std::fprintf(stderr, "%s: trap macro name <%s> is longer than %d characters; ignored\n", cmd,
                word, TRAPNAMELEN);
@@ -96,6 +97,7 @@ void itset() {
   char sign = 0;
   const char* end = nullptr;
   int16_t val = get_val2(LIN, &sign, &end);
+  const int16_t before = INTRAP;
   INTRAP = val;
   if (val == NOVALUE || sign == '-') {
     INTRAP = 0;
@@ -104,6 +106,10 @@ void itset() {
   }
   char word[LINESIZE];
   word_after(end, word);
+  if (!ascii_name(word, ".it")) {
+    INTRAP = before;
+    return;
+  }
   std::strcpy(ITstring, word);
 }
 
@@ -114,6 +120,7 @@ void EMset() {
   gwLIN(word);  // the command name
   if (!gwLIN(word)) word[0] = 0;
   SENTENCE = keep;
+  if (!ascii_name(word, ".em")) return;
   std::strcpy(EMstring, word);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "driver/state.h"
+#include "platform/platform.h"
 
 // ---- entry.cpp
 // Runs the whole program on the command line; returns the exit status.
@@ -58,8 +59,19 @@ void note_warning();
 // Counts bytes sent to the printer; ends the run when so much output has been
 // made without any input being read that the text can only be running away.
 void note_output(long bytes);
-// Forgets the expansion count and a keyboard line cut in pieces (reset_state).
+// Forgets the expansion count and a keyboard line cut in pieces, and reads
+// 7-bit text again (reset_state).
 void reset_input();
+// --utf8 and --cp437: input read from now on (files opened later, the
+// keyboard, answers at the prompt) is decoded to printer bytes.
+void set_charset(Charset cs);
+Charset input_charset();
+// Input is read as UTF-8 or code page 437: bytes 128 to 255 are printer
+// characters, which no name may hold.
+bool beyond_ascii();
+// Under --utf8 and --cp437, decodes in place an answer typed at the prompt
+// on the given line of standard input; otherwise leaves it alone.
+void decode_answer(char* answer, long line);
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input

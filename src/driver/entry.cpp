@@ -42,6 +42,8 @@ constexpr const char* HELP =
     "            prompted with the letter, up to end of input (Ctrl-D)\n"
     "  }NAME     write the output to the file NAME instead of standard output\n"
     "  )         write the output to the printer (/dev/lp0)\n"
+    "  --utf8    read the input from here on as UTF-8 text\n"
+    "  --cp437   read the input from here on in the printer's code page 437\n"
     "  --help    show this help and exit\n"
     "  --version show the version line and exit\n"
     "\n"
@@ -307,7 +309,11 @@ int tavix_main(int argc, char** argv) {
     const char* arg = argv[i];
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') continue;
     std::fprintf(stderr, "Now processing <%s>\n", arg);
-    if (arg[0] == '-')
+    if (std::strcmp(arg, "--utf8") == 0)
+      set_charset(Charset::Utf8);
+    else if (std::strcmp(arg, "--cp437") == 0)
+      set_charset(Charset::Cp437);
+    else if (arg[0] == '-')
       option(arg);
     else
       input_file(arg);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <unordered_set>
 
 #include "driver/driver.h"
 #include "platform/platform.h"
@@ -63,22 +65,51 @@ long output = 0;
 // rest of the typed line is still to come: no prompt before that rest.
 bool kline_continues = false;
 
-// Where bytes above 127 have been read: the physical line being read in a
-// file or at the keyboard, and whether the warning about such bytes has been
-// given for it, which happens once, at its first line that holds one.
-struct HighBytes {
+// How input bytes are read (--utf8, --cp437); Ascii7 until an option says
+// otherwise.
+Charset charset = Charset::Ascii7;
+
+// Where input is being read: the physical line of a file or of the keyboard,
+// whether the warning about bytes above 127 has been given for it (once, at
+// its first line that holds one), and under --utf8 and --cp437 its decoder,
+// the printer bytes it gave and that are still to be delivered, and what it
+// has warned about (each character without printer byte once, a malformed
+// sequence once).
+struct InputPlace {
   long line = 1;
   bool warned = false;
+  TextDecoder decoder;
+  Decoded held;
+  int next_held = 0;
+  std::unordered_set<char32_t> missing;
+  bool malformed = false;
 };
-HighBytes file_level[std::size(FSTACK)];  // the file of each level of FSTACK
-HighBytes keyboard;                       // standard input, over the whole run
+InputPlace file_level[std::size(FSTACK)];  // the file of each level of FSTACK
+InputPlace keyboard;                       // standard input, over the whole run
 
-// Notes a byte above 127 read at the given place.
-void high_byte(HighBytes& at, const char* name) {
+// Notes a byte above 127 read at the given place.  When the rest of its line
+// (as far as it can be seen without reading it) is valid UTF-8, a hint names
+// the option that reads it.
+void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size_t n, bool whole) {
   if (at.warned) return;
   at.warned = true;
-  std::fprintf(stderr, "<%s>: line %ld: bytes above 127 read as 7-bit characters\n", name,
+  std::fprintf(stderr, "<%s>: line %ld: bytes above 127 read as 7-bit characters", name,
                at.line);
+  if (looks_utf8(rest, n, whole))
+    std::fprintf(stderr, " (the %s looks like UTF-8: try --utf8)",
+                 &at == &keyboard ? "line" : "file");
+  std::fputc('\n', stderr);
+}
+
+// The warnings of one decoded byte, read on the given line of a place.
+void decoded(InputPlace& at, const char* name, long line, const Decoded& d) {
+  if (d.missing != 0 && at.missing.insert(d.missing).second)
+    std::fprintf(stderr, "<%s>: line %ld: U+%04X has no printer character; printed as ?\n", name,
+                 line, static_cast<unsigned>(d.missing));
+  if (d.malformed && !at.malformed) {
+    at.malformed = true;
+    std::fprintf(stderr, "<%s>: line %ld: malformed UTF-8 printed as ?\n", name, line);
+  }
 }
 }  // namespace
 
@@ -89,8 +120,34 @@ void reset_input() {
   warnings = 0;
   output = 0;
   kline_continues = false;
-  for (HighBytes& h : file_level) h = HighBytes{};
-  keyboard = HighBytes{};
+  charset = Charset::Ascii7;
+  for (InputPlace& h : file_level) h = InputPlace{};
+  keyboard = InputPlace{};
+}
+
+void set_charset(Charset cs) {
+  charset = cs;
+  keyboard.decoder.start(cs);
+  keyboard.held = Decoded{};
+}
+
+Charset input_charset() { return charset; }
+
+bool beyond_ascii() { return charset != Charset::Ascii7; }
+
+void decode_answer(char* answer, long line) {
+  if (charset != Charset::Utf8) return;  // code page bytes are their own characters
+  TextDecoder dec;
+  dec.start(charset);
+  std::string out;
+  for (const char* p = answer;; p++) {
+    const Decoded d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
+    decoded(keyboard, "keyboard", line, d);
+    out.append(reinterpret_cast<const char*>(d.bytes), static_cast<size_t>(d.count));
+    if (!*p) break;
+  }
+  // One byte per character: the answer never grows.
+  std::memcpy(answer, out.c_str(), out.size() + 1);
 }
 
 void note_expansion() {
@@ -136,7 +193,10 @@ void pbstr(const char* s) {
   BINP = static_cast<int16_t>(BINP + n);
 }
 
-void file_begun() { file_level[FPTR] = HighBytes{}; }
+void file_begun() {
+  file_level[FPTR] = InputPlace{};
+  file_level[FPTR].decoder.start(charset);
+}
 
 // Next keyboard character, 0 to 255, or -1 at the end of keyboard input.  The
 // prompt letter is shown before each new line is read.
@@ -175,29 +235,67 @@ void input_read() {
   if (FPTR == 0 || KEYBD != 0) sourced = 0;
 }
 
-// Next character from the keyboard or the file, counted and reduced to 7 bits.
-// A NUL, typed or in a file or made by the reduction, is dropped, so that it
-// can't end the line it stands in.
+// Next byte from the keyboard or the file, -1 at the end.
+int source_byte(FILE* fp) {
+  if (KEYBD != 0) return kgetc();
+  return fp ? read_byte(fp) : -1;
+}
+
+// The rest of the line of the byte just read, as far as it can be seen.
+size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
+  if (KEYBD != 0) {
+    *rest = reinterpret_cast<const unsigned char*>(KPTR);
+    size_t n = std::strlen(KPTR);
+    if (n > 0 && KPTR[n - 1] == '\n') n--;
+    *whole = !kline_continues;
+    return n;
+  }
+  if (!fp) return 0;
+  return peek_line(fp, rest, whole);
+}
+
+// Next character from the keyboard or the file, counted and, under --utf8 and
+// --cp437, decoded to a printer byte, else reduced to 7 bits.  A NUL, typed
+// or in a file or made by the reduction, is dropped, so that it can't end the
+// line it stands in.
 int raw_next(FILE* fp) {
   for (;;) {
+    InputPlace& at = KEYBD != 0 ? keyboard : file_level[FPTR];
+    const char* name = KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name;
     int c;
-    if (KEYBD != 0)
-      c = kgetc();
-    else
-      c = fp ? read_byte(fp) : -1;
-    if (c == -1) return -1;
-    input_read();
-    if (c > 127) {
-      if (KEYBD != 0)
-        high_byte(keyboard, "keyboard");
-      else
-        high_byte(file_level[FPTR], FSTACK[FPTR].name);
+    if (charset == Charset::Ascii7) {
+      c = source_byte(fp);
+      if (c == -1) return -1;
+      if (c > 127 && !at.warned) {
+        // The byte just read begins the rest of its line.
+        const unsigned char first = static_cast<unsigned char>(c);
+        const unsigned char* rest = nullptr;
+        bool whole = false;
+        size_t n = line_rest(fp, &rest, &whole);
+        std::string line(1, static_cast<char>(first));
+        if (n > 0) line.append(reinterpret_cast<const char*>(rest), n);
+        high_byte(at, name, reinterpret_cast<const unsigned char*>(line.data()), line.size(),
+                  whole);
+      }
+      c &= 127;
+    } else if (at.next_held < at.held.count) {
+      c = at.held.bytes[at.next_held++];
+    } else {
+      const int b = source_byte(fp);
+      at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
+      at.next_held = 0;
+      decoded(at, name, at.line, at.held);
+      if (at.held.count == 0) {
+        if (b == -1) return -1;
+        continue;  // inside a sequence, or a byte-order mark dropped
+      }
+      c = at.held.bytes[at.next_held++];
     }
+    input_read();
     if (c == '\n') {
       INPUTlns = static_cast<int16_t>(INPUTlns + 1);
       if (KEYBD == 0) file_level[FPTR].line++;
     }
-    c &= 127;
     if (c == 0) continue;
     return c == 26 ? -1 : c;
   }
@@ -207,7 +305,10 @@ int raw_next(FILE* fp) {
 // stack (as a signed character), else the keyboard or the file.
 int next_char(FILE* fp) {
   if (BINP > 0) {
-    int c = BACKBUF[BINP];
+    // Under --utf8 and --cp437 a byte above 127 is a character, 128 to 255:
+    // only a byte 26 ends the input then (the byte 255 is a printer
+    // character).
+    int c = charset == Charset::Ascii7 ? BACKBUF[BINP] : static_cast<unsigned char>(BACKBUF[BINP]);
     BINP = static_cast<int16_t>(BINP - 1);
     return c;
   }
@@ -229,6 +330,9 @@ int plain_run(char* dst, int cap, int esc) {
     return n;
   }
   if (KEYBD != 0 || ifp == nullptr) return 0;
+  // Bytes the decoder has given and not yet delivered come before the file's.
+  const InputPlace& at = file_level[FPTR];
+  if (at.next_held < at.held.count) return 0;
   int n = read_run(ifp, dst, cap, esc);
   if (n > 0) input_read();
   return n;
@@ -242,13 +346,13 @@ int ngetc(FILE* fp) {
   // read by the same rule: a run of returns followed by a newline, wherever
   // its characters come from, reads as that newline.  Otherwise the returns
   // after the first and the character that ended the run go back into the
-  // input, the end of input as the byte 255, and one return is delivered.
+  // input, the end of input as the byte 26, and one return is delivered.
   // The run is read in a loop, so a long run costs no call depth.
   int runs = 0;
   int next;
   while ((next = next_char(fp)) == 13) runs++;
   if (next == '\n') return '\n';
-  putback(static_cast<char>(next == 26 ? -1 : next));
+  putback(static_cast<char>(next == -1 ? 26 : next));
   while (runs-- > 0) putback(13);
   return 13;
 }

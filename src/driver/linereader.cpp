@@ -43,7 +43,9 @@ void expand(char* name) {
   }
   std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
   char answer[NAMEMAX + 1];
+  const long line = stdin_lines() + 1;
   if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
+  decode_answer(answer, line);
   newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);
 }
@@ -91,6 +93,7 @@ Esc read_escape(int esc, int* c) {
   if (ender == -1) return Esc::End;
   // The newline that ended the name ends the line after the value.
   if (ender == '\n') putback('\n');
+  if (!ascii_name(name, "escape")) return Esc::Pushed;
   expand(name);
   return Esc::Pushed;
 }
@@ -156,7 +159,15 @@ static int readonly(char* name) {
     return 1;
   }
   if (std::strcmp(name, ".F") == 0) {
-    pbstr(FSTACK[FPTR].name);
+    // Under --utf8 the file's name, as the file system spells it, is text in
+    // UTF-8 like the rest of the input.
+    if (input_charset() == Charset::Utf8) {
+      char text[NAMESIZE];
+      printer_text(FSTACK[FPTR].name, text, sizeof text);
+      pbstr(text);
+    } else {
+      pbstr(FSTACK[FPTR].name);
+    }
     return 1;
   }
   if (std::strcmp(name, ".z") == 0) {

@@ -37,7 +37,15 @@ void source() {
     std::fputs(".SO has no name\n", stderr);
     return;
   }
-  std::string upper = name;
+  // Under --utf8 the name is read as printer bytes: the file system spells
+  // it in UTF-8, and so do the messages and the name field.
+  char spelled[3 * LINESIZE];
+  if (input_charset() == Charset::Utf8)
+    utf8_text(name, spelled, sizeof spelled);
+  else
+    std::snprintf(spelled, sizeof spelled, "%s", name);
+  std::string written = spelled;
+  std::string upper = written;
   for (char& ch : upper)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   if (FPTR >= 3) exitm("source(): FSTACK overflow\n");
@@ -53,7 +61,7 @@ void source() {
   // The name field keeps at most 59 characters; the file is opened by its
   // whole name.
   std::snprintf(FSTACK[FPTR].name, NAMESIZE, "%s", upper.c_str());
-  if (FILE* f = open_source(upper.c_str(), name)) {
+  if (FILE* f = open_source(upper.c_str(), written.c_str())) {
     ifp = f;
     file_begun();
     return;

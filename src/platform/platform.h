@@ -5,12 +5,17 @@
 //                upper-cased source name on a case-sensitive file system)
 //   console.cpp  wait_key (the page pause), read_line and discard_line
 //                (standard input lines, read as DOS text)
-//   reader.cpp   read_byte, read_run, close_input: input files read as DOS
-//                text through a read-ahead buffer of their own
+//   reader.cpp   read_byte, read_run, peek_line, close_input: input files
+//                read as DOS text through a read-ahead buffer of their own
 //   bytes.h      tests on eight bytes at a time, for the scans of lines
+//   charset.cpp  TextDecoder, printer_byte, utf8_text, printer_text,
+//                looks_utf8: input in UTF-8 or code page 437 read as the
+//                printer's bytes
+//   cp437.h      the printer's character table (code page 437)
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // The printer device: the output name "prn" (any case) is written to this file.
@@ -42,6 +47,11 @@ int read_byte(FILE* fp);
 // other control bytes, 127 and above, esc) and where the buffered bytes end;
 // returns how many were copied (0 for a stream without read-ahead).
 int read_run(FILE* fp, char* dst, int cap, int esc);
+// The bytes of fp's read-ahead buffer from the next unread one up to the end
+// of the line (its newline or a byte 26 not included), without reading them:
+// *p points at them; *whole is false when the buffered bytes end first.
+// Returns how many (0 for a stream without read-ahead).
+size_t peek_line(FILE* fp, const unsigned char** p, bool* whole);
 // Closes an input file, with its read-ahead.
 void close_input(FILE* fp);
 // Gives fp a read-ahead buffer (open_input and open_source do).
@@ -71,3 +81,55 @@ void discard_line();
 // reset_stdin_lines counts again from 0 (a new run in the same process).
 long stdin_lines();
 void reset_stdin_lines();
+
+// How input bytes are read: as 7-bit characters (the high bit dropped), as
+// UTF-8 (--utf8) or as code page 437 (--cp437).  With either of the last two
+// every byte the decoder gives is the printer's byte of one character.
+enum class Charset : uint8_t { Ascii7, Utf8, Cp437 };
+
+// What one input byte gave: up to two printer bytes, in order (a malformed
+// sequence's "?" and the byte that broke it, read afresh), and whether a
+// character without printer byte or a malformed sequence became a "?".
+struct Decoded {
+  unsigned char bytes[2] = {0, 0};
+  int count = 0;
+  char32_t missing = 0;    // the character printed as "?", or 0
+  bool malformed = false;  // a malformed UTF-8 sequence printed as "?"
+};
+
+// Decodes the bytes of one input (a file, the keyboard) in order.  Under
+// Cp437 (and Ascii7) every byte is its own character; under Utf8 a sequence
+// becomes the code page 437 byte of its character, a byte-order mark at the
+// start of the input is dropped, and a character that code page 437 lacks
+// or a malformed sequence becomes "?".
+class TextDecoder {
+ public:
+  void start(Charset cs);  // a new input begins
+  Decoded feed(unsigned char b);
+  Decoded finish();        // the input ended: a cut-off sequence is malformed
+  bool inside() const { return need_ > 0; }
+
+ private:
+  void broken(Decoded& d);
+  void character(char32_t c, Decoded& d);
+  Charset cs_ = Charset::Ascii7;
+  char32_t code_ = 0;        // bits of the character read so far
+  int need_ = 0;             // bytes still to come in the sequence
+  unsigned char lo_ = 0x80;  // range of the next byte of the sequence
+  unsigned char hi_ = 0xBF;
+  bool first_ = true;        // nothing decoded yet: a byte-order mark is dropped
+};
+
+// The printer byte of a character: itself below 128, its code page 437 byte
+// from 128 on; 0 when code page 437 has no such character.
+unsigned char printer_byte(char32_t c);
+// Printer bytes as UTF-8 (the name of a file sourced under --utf8, for the
+// file system), and UTF-8 as printer bytes ("?" for what the code page
+// lacks; a file name for the text of .F).  Each writes at most cap bytes
+// into out, the terminator included, cutting only between characters.
+void utf8_text(const char* s, char* out, size_t cap);
+void printer_text(const char* s, char* out, size_t cap);
+// n bytes of a line hold a byte above 127 and are valid UTF-8.  whole: the
+// bytes end where the line ends, so a sequence cut off there is malformed;
+// otherwise more of the line may follow.
+bool looks_utf8(const unsigned char* s, size_t n, bool whole);

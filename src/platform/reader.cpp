@@ -178,3 +178,15 @@ int read_run(FILE* fp, char* dst, int cap, int esc) {
   f->pos += k;
   return static_cast<int>(k);
 }
+
+size_t peek_line(FILE* fp, const unsigned char** p, bool* whole) {
+  *whole = false;
+  InFile* f = readers().find(fp);
+  if (f == nullptr) return 0;
+  const unsigned char* b = f->buf + f->pos;
+  size_t n = 0;
+  while (f->pos + n < f->end && b[n] != '\n' && b[n] != 26) n++;
+  *whole = f->pos + n < f->end;
+  *p = b;
+  return n;
+}

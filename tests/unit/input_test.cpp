@@ -94,6 +94,26 @@ TEST(Ngetc, CarriageReturnsAndEndOfFile) {
   }
 }
 
+// Under --utf8 a file's sequences and pushed-back bytes above 127 are
+// characters 128 to 255; the byte 255 is one too, not the end of input.
+TEST(Ngetc, PrinterCharactersUnderUtf8) {
+  const CrCase cases[] = {
+      {"file sequences", "", "Gr\xC3\xBC\xC3\x9F" "e\n", {'G', 'r', 0x81, 0xE1, 'e', '\n'}},
+      {"cut sequence", "", "\xC3\n\xE2\x82", {'?', '\n', '?'}},
+      {"pushed bytes", "\x81\xFF" "a", "", {0x81, 0xFF, 'a'}},
+      {"pushed CR before the end", "\xFF\r", "", {0xFF, 13}},
+      {"pushed CR before 255", "\r\xFF", "", {13, 0xFF}},
+      {"pushed byte 26 is an end", "\xFF\x1A" "b", "", {0xFF}},
+  };
+  for (const CrCase& k : cases) {
+    start(k.file);
+    set_charset(Charset::Utf8);
+    file_begun();
+    pbstr(k.pushed.c_str());
+    EXPECT_EQ(drain(), k.want) << k.name;
+  }
+}
+
 TEST(Ngetc, EndOfFileStaysEnded) {
   start("a\x1A" "b");
   EXPECT_EQ(ngetc(ifp), 'a');

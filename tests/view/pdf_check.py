@@ -2,7 +2,8 @@
 """The PDF form read back by the tools that read PDFs: the words come back
 (pdftotext), struck and emphasized words carry more ink than plain ones, the
 underline row is inked and a raised row sits half a line up (pdftoppm); the
-sample document's pages show their running heads and numbers."""
+sample document's pages show their running heads and numbers, and the letter
+written in UTF-8 shows its letters in the pager form and the PDF."""
 import os
 import subprocess
 import sys
@@ -96,6 +97,26 @@ def main():
         for want in ("MEMORANDUM", "emphasized", "underlined by", "Grüße", "20° C"):
             if want not in pages[0]:
                 fail("page 1 of the sample lacks %r" % want)
+
+        # The letter written in UTF-8 and read with --utf8: its letters come
+        # back from the pager form and from the PDF.
+        brief = subprocess.run([opt.tavix, "--utf8", "brief.txt"], cwd=opt.examples,
+                               capture_output=True, check=True).stdout
+        wants = ("Müller & Söhne GmbH", "Hafenstraße 12", "Genève", "14. März 1990",
+                 "300 °C", "± 2 µm", "½ Woche", "Größere", "Auffangschale, groß")
+        pager = subprocess.run([opt.view, "--less"], input=brief, capture_output=True,
+                               check=True).stdout.decode("utf-8")
+        for want in wants:
+            if want not in pager:
+                fail("the pager form of the UTF-8 letter lacks %r" % want)
+        pdf = os.path.join(tmp, "brief.pdf")
+        status, err = view(opt.view, brief, ["--pdf", pdf], tmp)
+        if status != 0 or err:
+            fail("tavix-view on the UTF-8 letter: status %d: %s" % (status, err))
+        text = pdf_text(pdf, "-layout")
+        for want in wants:
+            if want not in text:
+                fail("the PDF of the UTF-8 letter lacks %r" % want)
     print("ok")
     return 0
 
