@@ -79,7 +79,7 @@ struct InputPlace {
   long line = 1;
   bool warned = false;
   TextDecoder decoder;
-  Decoded held;
+  DecodedChar held;
   int next_held = 0;
   std::unordered_set<char32_t> missing;
   bool malformed = false;
@@ -102,7 +102,7 @@ void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size
 }
 
 // The warnings of one decoded byte, read on the given line of a place.
-void decoded(InputPlace& at, const char* name, long line, const Decoded& d) {
+void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d) {
   if (d.missing != 0 && at.missing.insert(d.missing).second)
     std::fprintf(stderr, "<%s>: line %ld: U+%04X has no printer character; printed as ?\n", name,
                  line, static_cast<unsigned>(d.missing));
@@ -128,7 +128,7 @@ void reset_input() {
 void set_charset(Charset cs) {
   charset = cs;
   keyboard.decoder.start(cs);
-  keyboard.held = Decoded{};
+  keyboard.held = DecodedChar{};
 }
 
 Charset input_charset() { return charset; }
@@ -141,7 +141,7 @@ void decode_answer(char* answer, long line) {
   dec.start(charset);
   std::string out;
   for (const char* p = answer;; p++) {
-    const Decoded d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
+    const DecodedChar d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
     decoded(keyboard, "keyboard", line, d);
     out.append(reinterpret_cast<const char*>(d.bytes), static_cast<size_t>(d.count));
     if (!*p) break;

@@ -36,7 +36,7 @@ void TextDecoder::start(Charset cs) {
 }
 
 // Ends the sequence being read as malformed: it prints as one "?".
-void TextDecoder::broken(Decoded& d) {
+void TextDecoder::broken(DecodedChar& d) {
   need_ = 0;
   first_ = false;
   d.bytes[d.count++] = '?';
@@ -45,7 +45,7 @@ void TextDecoder::broken(Decoded& d) {
 
 // A whole character: its printer byte, "?" when the printer has none; a
 // byte-order mark as the first character of the input is dropped.
-void TextDecoder::character(char32_t c, Decoded& d) {
+void TextDecoder::character(char32_t c, DecodedChar& d) {
   const bool first = first_;
   first_ = false;
   if (c == BOM && first) return;
@@ -57,8 +57,8 @@ void TextDecoder::character(char32_t c, Decoded& d) {
   d.bytes[d.count++] = b;
 }
 
-Decoded TextDecoder::feed(unsigned char b) {
-  Decoded d;
+DecodedChar TextDecoder::feed(unsigned char b) {
+  DecodedChar d;
   if (cs_ != Charset::Utf8) {
     d.bytes[d.count++] = b;
     return d;
@@ -102,8 +102,8 @@ Decoded TextDecoder::feed(unsigned char b) {
   return d;
 }
 
-Decoded TextDecoder::finish() {
-  Decoded d;
+DecodedChar TextDecoder::finish() {
+  DecodedChar d;
   if (need_ > 0) broken(d);
   return d;
 }
@@ -139,7 +139,7 @@ void printer_text(const char* s, char* out, size_t cap) {
   dec.start(Charset::Utf8);
   size_t n = 0;
   for (const char* p = s;; p++) {
-    const Decoded d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
+    const DecodedChar d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
     for (int k = 0; k < d.count && n + 1 < cap; k++) out[n++] = static_cast<char>(d.bytes[k]);
     if (!*p) break;
   }

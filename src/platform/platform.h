@@ -90,7 +90,7 @@ enum class Charset : uint8_t { Ascii7, Utf8, Cp437 };
 // What one input byte gave: up to two printer bytes, in order (a malformed
 // sequence's "?" and the byte that broke it, read afresh), and whether a
 // character without printer byte or a malformed sequence became a "?".
-struct Decoded {
+struct DecodedChar {
   unsigned char bytes[2] = {0, 0};
   int count = 0;
   char32_t missing = 0;    // the character printed as "?", or 0
@@ -105,13 +105,13 @@ struct Decoded {
 class TextDecoder {
  public:
   void start(Charset cs);  // a new input begins
-  Decoded feed(unsigned char b);
-  Decoded finish();        // the input ended: a cut-off sequence is malformed
+  DecodedChar feed(unsigned char b);
+  DecodedChar finish();        // the input ended: a cut-off sequence is malformed
   bool inside() const { return need_ > 0; }
 
  private:
-  void broken(Decoded& d);
-  void character(char32_t c, Decoded& d);
+  void broken(DecodedChar& d);
+  void character(char32_t c, DecodedChar& d);
   Charset cs_ = Charset::Ascii7;
   char32_t code_ = 0;        // bits of the character read so far
   int need_ = 0;             // bytes still to come in the sequence

@@ -19,7 +19,7 @@ Result decode(const std::string& in, Charset cs) {
   TextDecoder dec;
   dec.start(cs);
   Result r;
-  auto take = [&r](const Decoded& d) {
+  auto take = [&r](const DecodedChar& d) {
     for (int k = 0; k < d.count; k++) r.bytes += static_cast<char>(d.bytes[k]);
     if (d.missing) r.missing += d.missing;
     if (d.malformed) r.malformed = true;
