@@ -195,7 +195,7 @@ void ch() {
 
 void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
 
-void unknown() { std::fprintf(stderr, "UNKNOWN COMMAND: <%s>\n", LINE); }
+void unknown() { message("UNKNOWN COMMAND: <%s>\n", LINE); }
 
 // The command being run, for the page cycle: set for the length of one
 // command, the previous state restored afterwards.

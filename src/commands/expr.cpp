@@ -176,7 +176,7 @@ void amat(const char* at) {
 
 // The error report, with the caret under at.
 void report(const char* at) {
-  std::fputs("Ignoring expression (with error):\n", stderr);
+  message("Ignoring expression (with error):\n");
   amat(at);
 }
 

@@ -29,11 +29,11 @@ bool regname(char* name, const char* cmd) {
   char word[LINESIZE];
   gwLIN(word);
   if (!gwLIN(name)) {
-    fprintf(stderr, "%s has no register name\n", cmd);
+    message("%s has no register name\n", cmd);
     return false;
   }
   if (std::strcmp(name, "#") != 0 && std::strlen(name) > REGNAME_ROOM) {
-    fprintf(stderr, "register name <%s> longer than %u characters; %s ignored\n", name,
+    message("register name <%s> longer than %u characters; %s ignored\n", name,
             static_cast<unsigned>(REGNAME_ROOM), cmd);
     return false;
   }

@@ -30,7 +30,7 @@ int word_after(const char* end, char* word) {
 // would make the trap call some other macro, so such a command is refused.
 bool name_fits(const char* cmd, const char* word) {
   if (static_cast<int>(std::strlen(word)) <= TRAPNAMELEN) return true;
-  std::fprintf(stderr, "%s: trap macro name <%s> is longer than %d characters; ignored\n", cmd,
+  message("%s: trap macro name <%s> is longer than %d characters; ignored\n", cmd,
                word, TRAPNAMELEN);
   return false;
 }

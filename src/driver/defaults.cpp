@@ -24,6 +24,7 @@ void reset_state() {
   release_definitions();
   release_codes();
   reset_input();
+  reset_where();
   set_start_values();
 }
 

@@ -10,8 +10,12 @@
 //   dispatch.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
 //   source.cpp           source (.so), endso, input_name: the source-file stack
+//   where.cpp            the place in the input that messages name (FILE:LINE),
+//                        message: the one prelude of messages about the input
+//   lint.cpp             lint: the warnings of --lint about likely mistakes
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -29,6 +33,9 @@ struct FatalExit {};
 // output has failed (a full disk, a pipe closed by its reader).
 void check_output();
 void range(const char* s);  // -O page range
+// An input file or a .so file could not be opened: the run goes on and its
+// exit status is 1.
+void input_failed();
 
 // ---- input.cpp
 void putback(char c);
@@ -82,3 +89,36 @@ void endso();
 // file's name (as .F gives it), "keyboard input" while the keyboard is read,
 // "input" when no file is open any more (the end macro and the last page).
 const char* input_name();
+
+// ---- where.cpp
+// How messages about the input are written: word for word (plain), each
+// with the place "FILE:LINE: " in front (--where), or that and the output
+// left out, with the warnings of lint (--lint).
+enum class WhereMode { plain, where, lint };
+void set_where_mode(WhereMode m);
+WhereMode where_mode();
+bool lint_mode();
+// Messages about the input written so far (lint's exit status).
+long messages_reported();
+// Forgets every place (reset_state); the mode stays.
+void reset_where();
+// A file has been opened at level FPTR: named as the command line or the .so
+// line names it, opened by path.
+void where_begin(const char* named, const char* path);
+// A character read from the file of level FPTR (line feeds count its lines).
+void where_char(int c);
+// The keyboard is being read, at this line of standard input.
+void where_keyboard(long line);
+// The path by which the file of level FPTR was opened.
+const char* where_path();
+// Counts a message about the input and writes its place in front of it when
+// places are shown.  Every message about the input goes through here.
+void message_prelude();
+// Writes a message about the input (a printf format): line feeds that open
+// it, the prelude, the rest.
+void message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void vmessage(const char* fmt, std::va_list ap);
+// A warning about a physical line of a file: "<name>: line N: text" as the
+// bytes-above-127 warning has it, or the place and the text when places are
+// shown.
+void line_message(const char* name, long line, const char* text);

@@ -70,6 +70,24 @@ bool answered(int argc, char** argv) {
   }
   return false;
 }
+
+// --where and --lint act wherever they stand, on the whole run.
+bool report_option(const char* arg) {
+  return std::strcmp(arg, "--where") == 0 || std::strcmp(arg, "--lint") == 0;
+}
+
+void take_report_options(int argc, char** argv) {
+  WhereMode m = WhereMode::plain;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--lint") == 0) m = WhereMode::lint;
+    if (std::strcmp(argv[i], "--where") == 0 && m == WhereMode::plain) m = WhereMode::where;
+  }
+  set_where_mode(m);
+}
+
+// Progress messages and the banner are left out by --lint.
+bool progress() { return !lint_mode(); }
+
 constexpr size_t OUTBUFFER = 1 << 16;
 constexpr size_t ERRBUFFER = 1 << 13;
 
@@ -110,6 +128,7 @@ void choose_output(int argc, char** argv) {
     if (arg[0] == ')') arg = "}prn";
     if (arg[0] != '}') continue;
     const char* name = arg + 1;
+    if (lint_mode()) return;  // --lint writes no output
     std::fprintf(stderr, "Opening output file <%s>\n", name);
     FILE* f = open_output(name);
     if (!f) open_error(name);
@@ -153,7 +172,7 @@ void option(const char* arg) {
       showr();
       break;
     case 'S':
-      PAGESTOP = 1;
+      if (!lint_mode()) PAGESTOP = 1;  // nothing is printed to wait for
       break;
     case 'O':
       range(arg + 2);
@@ -164,7 +183,7 @@ void option(const char* arg) {
     default:  // keyboard input, prompted with the letter
       KEYBD = letter;
       dolns();
-      std::fprintf(stderr, "End of keyboard input <%c>\n", letter);
+      if (progress()) std::fprintf(stderr, "End of keyboard input <%c>\n", letter);
       KEYBD = 0;
       break;
   }
@@ -196,9 +215,10 @@ void input_file(const char* name) {
     return;
   }
   file_begun();
+  where_begin(name, name);
   dolns();
   flush_file_end();
-  std::fprintf(stderr, "Done processing <%s>\n", name);
+  if (progress()) std::fprintf(stderr, "Done processing <%s>\n", name);
   close_input(ifp);
   ifp = nullptr;
 }
@@ -229,7 +249,7 @@ void end_of_run() {
 }  // namespace
 
 void exitm(const char* msg) {
-  std::fputs(msg, stderr);
+  if (*msg) message("%s", msg);
   if (!close_output()) report_write_error();
   std::fflush(stderr);
 #ifdef TAVIX_FUZZ
@@ -240,6 +260,8 @@ void exitm(const char* msg) {
   std::exit(1);
 #endif
 }
+
+void input_failed() { faults.open_failed = true; }
 
 void check_output() {
   if (ofp && std::ferror(ofp)) {
@@ -290,12 +312,13 @@ static void gloss() {
 
 int tavix_main(int argc, char** argv) {
   if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
+  take_report_options(argc, argv);
   reset_state();
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
-  std::fputs(BANNER, stderr);
-  ofp = stdout;
+  if (progress()) std::fputs(BANNER, stderr);
+  ofp = lint_mode() ? open_discard() : stdout;
   SUPPRESS = 0;
   if (argc < 2) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   choose_output(argc, argv);
@@ -305,8 +328,8 @@ int tavix_main(int argc, char** argv) {
   EMstring[0] = 0;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
-    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') continue;
-    std::fprintf(stderr, "Now processing <%s>\n", arg);
+    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || report_option(arg)) continue;
+    if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
     if (arg[0] == '-')
       option(arg);
     else
@@ -316,6 +339,8 @@ int tavix_main(int argc, char** argv) {
   // The exit status tells whether every byte reached the output and every
   // input file was read.
   int status = faults.open_failed ? 1 : 0;
+  // --lint: 1 when anything was reported.
+  if (lint_mode() && messages_reported() > 0) status = 1;
   if (!close_output()) {
     report_write_error();
     status = 1;

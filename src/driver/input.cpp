@@ -77,8 +77,7 @@ HighBytes keyboard;                       // standard input, over the whole run
 void high_byte(HighBytes& at, const char* name) {
   if (at.warned) return;
   at.warned = true;
-  std::fprintf(stderr, "<%s>: line %ld: bytes above 127 read as 7-bit characters\n", name,
-               at.line);
+  line_message(name, at.line, "bytes above 127 read as 7-bit characters");
 }
 }  // namespace
 
@@ -145,6 +144,7 @@ static int kgetc() {
     if (!kline_continues) {
       std::fprintf(stderr, "%c", KEYBD);
       keyboard.line = stdin_lines() + 1;
+      where_keyboard(keyboard.line);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
@@ -187,6 +187,7 @@ int raw_next(FILE* fp) {
       c = fp ? read_byte(fp) : -1;
     if (c == -1) return -1;
     input_read();
+    if (KEYBD == 0) where_char(c);
     if (c > 127) {
       if (KEYBD != 0)
         high_byte(keyboard, "keyboard");
