@@ -109,6 +109,11 @@ void where_begin(const char* named, const char* path);
 void where_char(int c);
 // The keyboard is being read, at this line of standard input.
 void where_keyboard(long line);
+// The physical line being read: of the keyboard, or of the file of level FPTR.
+long where_line();
+// True the first time it is asked for the line being read: the warning about
+// a line longer than 254 characters is given once per physical line.
+bool where_long_line();
 // The path by which the file of level FPTR was opened.
 const char* where_path();
 // Counts a message about the input and writes its place in front of it when

@@ -48,6 +48,18 @@ void expand(char* name) {
   pbstr(answer);
 }
 
+// The line has been cut at 254 characters: unless the input ends there, the
+// rest is read as the next line, and that is told once per physical line.
+void cut_line() {
+  int next = ngetc(ifp);
+  if (next == -1) return;
+  putback(static_cast<char>(next));
+  if (!where_long_line()) return;
+  note_warning();
+  line_message(KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name, where_line(),
+               "longer than 254 characters; the rest is read as the next line");
+}
+
 // What reading an escape gave.
 enum class Esc { Pushed, Char, Comment, End };
 
@@ -129,9 +141,15 @@ char* fgets3() {
       LINE[n++] = static_cast<char>(c);
       if (c == '\n') break;
     }
-    if (n >= LINEMAX) break;
+    if (n >= LINEMAX) {
+      cut_line();
+      break;
+    }
     n += plain_run(LINE + n, LINEMAX - n, esc);
-    if (n >= LINEMAX) break;
+    if (n >= LINEMAX) {
+      cut_line();
+      break;
+    }
     c = ngetc(ifp);
     if (c == -1) break;
   }

@@ -31,6 +31,7 @@ struct Places {
   long keyboard_line = 0;              // line of standard input being typed
   bool keyboard_last = false;          // the keyboard was read after any file
   bool any_read = false;               // some input has begun
+  std::string long_line;               // place of the last line told to be too long
   WhereMode mode = WhereMode::plain;
   long reported = 0;                   // messages about the input written
 };
@@ -38,6 +39,15 @@ Places places;
 
 // The physical line of f that its last character read came from.
 long line_of(const FilePlace& f) { return f.after_lf ? f.lfs : f.lfs + 1; }
+
+
+// The place as messages name it: "name:line" or "keyboard:N".
+std::string where_place() {
+  if (KEYBD != 0 || places.keyboard_last || places.files[FPTR].named.empty())
+    return "keyboard:" + std::to_string(places.keyboard_line);
+  const FilePlace& f = places.files[FPTR];
+  return f.named + ":" + std::to_string(line_of(f));
+}
 
 bool prefixed() { return places.mode != WhereMode::plain && places.any_read; }
 }  // namespace
@@ -78,18 +88,20 @@ void where_keyboard(long line) {
   places.any_read = true;
 }
 
+long where_line() {
+  if (KEYBD != 0) return places.keyboard_line;
+  return line_of(places.files[FPTR]);
+}
+
+bool where_long_line() {
+  std::string p = where_place();
+  if (p == places.long_line) return false;
+  places.long_line = p;
+  return true;
+}
+
 const char* where_path() { return places.files[FPTR].path.c_str(); }
 
-namespace {
-
-// The place as messages name it: "name:line" or "keyboard:N".
-std::string where_place() {
-  if (KEYBD != 0 || places.keyboard_last || places.files[FPTR].named.empty())
-    return "keyboard:" + std::to_string(places.keyboard_line);
-  const FilePlace& f = places.files[FPTR];
-  return f.named + ":" + std::to_string(line_of(f));
-}
-}  // namespace
 
 void message_prelude() {
   places.reported++;
