@@ -9,7 +9,8 @@
 //   term        primary { (*|/|%) primary }
 //   primary     number | ( comparison ) | 'str'str' | "str"str" | name
 //
-// A name is a number register, or "#" for the current page number.  Any
+// A name is a number register, or "#" for the page number (that of the next
+// page once a page has ended and the next has not begun, as the escape \#\).  Any
 // error abandons the whole expression: it is reported with an echo of the
 // argument and a caret under the place of the error, and the result is
 // NOVALUE.  Division or remainder by zero and -32768 / -1 are errors too,
@@ -20,6 +21,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "format/format.h"
 
 namespace {
 
@@ -82,7 +84,10 @@ int16_t expr3() {
     xptr++;
   }
   name[n] = 0;
-  if (n == 1 && name[0] == '#') return CURPAG;
+  // Between pages the page that counts is the next one, as for the escape
+  // \#\: a macro that ends a page and then asks whether the page is even
+  // tests the page about to begin.
+  if (n == 1 && name[0] == '#') return page_number();
   char* reg = n ? find2(name, RLINK) : nullptr;
   if (!reg) {
     xptr = start;

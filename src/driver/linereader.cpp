@@ -6,6 +6,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "format/format.h"
 #include "platform/platform.h"
 
 static int readonly(char* name);  // push a read-only name's value back; 1 if it is one
@@ -166,7 +167,7 @@ static int readonly(char* name) {
   int16_t v;
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
-    int16_t page = (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG;
+    int16_t page = page_number();
     int16_t width = pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
     itoC(page, buf, pagfmt_word(), width);

@@ -34,6 +34,8 @@ bool odd_page() { return CURPAG % 2 != 0; }
 
 unsigned retract_count() { return retractions; }
 
+int16_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
+
 // How far the half-line motions of s reach above (*top, negative) and below
 // (*bot) its base line, in fractional steps.
 void excurs(const char* s, int16_t* top, int16_t* bot) {
