@@ -44,6 +44,7 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
 // macro: the command then does nothing more now.
 bool brk_retracted() {
   Brk();
+  lint_modes("paragraph");
   return cmd_retracted();
 }
 
@@ -94,6 +95,7 @@ void bp() {
 // trap sprung by the spacing finds nothing of it to read again: what is left
 // of the motion is the business of the .go line that the trap pushes back.
 void sp() {
+  lint_space();
   setp(&SPVAL, 1, 0, 135);
   cmd_line_used();
   space(SPVAL);
@@ -235,7 +237,7 @@ void comand() {
     case 6: brk_fill(1); break;                       // .fi
     case 7: ti(); break;                              // .ti
     case 8: bp(); break;                              // .bp
-    case 9: Brk(); break;                             // .br
+    case 9: brk_retracted(); break;                   // .br
     case 10: ce(); break;                             // .ce
     case 11: setstk(LSVAL, 1, 1, 135); break;         // .ls
     case 12: brk_fill(0); break;                      // .nf

@@ -153,6 +153,7 @@ void mappend(int16_t code) {
   if (n >= sizeof name) n = sizeof name - 1;
   std::memcpy(name, p, n);
   name[n] = 0;
+  lint_macro_name(name);
 
   char* prev = MLINK;  // the block being staged goes directly behind prev
   int count;
@@ -178,6 +179,7 @@ void mappend(int16_t code) {
   bool ended = false;
   while (fgets3()) {
     if ((ended = body_end())) break;
+    lint_body_line(LINE);
     size_t len = std::strlen(LINE);
     count += static_cast<int>(len);
     if (count >= BLOCKLIMIT) {

@@ -57,6 +57,10 @@ void dovar() {
   char* p = regist(name);
   if (!p) return;
   int16_t v = get16(p + RG_VALUE);
+  if (val != NOVALUE && (sign == '+' || sign == '-')) {
+    const int sum = sign == '+' ? v + val : v - val;
+    if (sum < -32768 || sum > 32767) lint_wrapped("the value of .nr");
+  }
   set(&v, val, sign, 1, 0, REG_MAX);
   put16(p + RG_VALUE, v);
 }

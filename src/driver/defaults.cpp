@@ -25,6 +25,7 @@ void reset_state() {
   release_codes();
   reset_input();
   reset_where();
+  reset_lint();
   set_start_values();
 }
 

@@ -135,6 +135,7 @@ static void action() {
   }
   Nesting nest("action");
   LIN++;
+  lint_command_word(LIN);
   switch (comtyp1(LIN)) {
     case 0:  // .if
       if (condition())

@@ -90,6 +90,31 @@ void endso();
 // "input" when no file is open any more (the end macro and the last page).
 const char* input_name();
 
+// ---- lint.cpp: each check says nothing unless --lint is given
+void reset_lint();
+// .sp: words pending in fill mode print after the space.
+void lint_space();
+// A page or diversion trap has sprung (its macro may space with words pending).
+void lint_trap_sprung();
+// A break has output the pending line.
+void lint_line_out();
+// Bold, double strike, underline or cross-out still on at the end of where
+// ("paragraph", "document").
+void lint_modes(const char* where);
+// A line read into a definition body.
+void lint_body_line(const char* line);
+// The command word at word (after the control character), not yet run.
+void lint_command_word(const char* word);
+// The name of a macro being defined.
+void lint_macro_name(const char* name);
+// A value (what names it) did not fit in 16 bits and wrapped.
+void lint_wrapped(const char* what);
+// An escape name that nothing defines; it is not asked for under --lint.
+void lint_undefined_name(const char* name);
+// A trap ("trap", "diversion trap", "input-line trap", "end") sprang and
+// its macro is not defined; told once per name.
+void lint_missing_macro(const char* what, const char* name);
+
 // ---- where.cpp
 // How messages about the input are written: word for word (plain), each
 // with the place "FILE:LINE: " in front (--where), or that and the output

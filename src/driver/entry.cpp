@@ -226,7 +226,10 @@ void input_file(const char* name) {
 // The end macro, the text still pushed back, and the last page.
 void end_of_run() {
   if (EMstring[0]) {
-    if (char* body = macq1(EMstring)) pbstr(body);
+    if (char* body = macq1(EMstring))
+      pbstr(body);
+    else
+      lint_missing_macro("end", EMstring);
   }
   dolns();
   while (BINP > 0) dolns();
@@ -245,6 +248,7 @@ void end_of_run() {
     enddiv_at_end();
     space(135);
   }
+  lint_modes("document");
 }
 }  // namespace
 

@@ -42,9 +42,14 @@ void expand(char* name) {
     pbstr(str);
     return;
   }
-  std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
-  char answer[NAMEMAX + 1];
-  if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
+  char answer[NAMEMAX + 1] = "";
+  if (lint_mode()) {
+    // --lint asks nothing: the name is told and taken as empty.
+    lint_undefined_name(name);
+  } else {
+    std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
+    if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
+  }
   newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);
 }
