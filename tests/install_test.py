@@ -101,6 +101,10 @@ def installed_data_folder(cmake):
         subprocess.run([cmake, "--build", build, "-j", str(min(4, os.cpu_count() or 1))],
                        **quiet)
         subprocess.run([cmake, "--install", build], **quiet)
+        with open(os.path.join(prefix, "share", "man", "man1", "tavix.1")) as f:
+            page = f.read()
+        if os.path.join(prefix, "share", "tavix", "printer.txt") not in page:
+            fail("the installed man page does not name the installed printer.txt")
         work = os.path.join(scratch, "work")
         os.mkdir(work)
         shutil.copy(os.path.join(prefix, "share", "tavix", "sample.txt"), work)

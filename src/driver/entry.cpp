@@ -19,9 +19,13 @@ namespace {
 // The banner, also the answer to --version.
 constexpr const char* BANNER = "TAVIX v2.00; MS-DOS, Sep 03 1989\n";
 
-// Where `make install` puts the manual; the build passes the installed path.
+// Where `make install` puts the manual and printer.txt; the build passes the
+// installed paths.
 #ifndef TAVIX_DOCDIR
 #define TAVIX_DOCDIR "/usr/local/share/doc/tavix"
+#endif
+#ifndef TAVIX_DATADIR
+#define TAVIX_DATADIR "/usr/local/share/tavix"
 #endif
 
 constexpr const char* HELP =
@@ -42,6 +46,9 @@ constexpr const char* HELP =
     "            prompted with the letter, up to end of input (Ctrl-D)\n"
     "  }NAME     write the output to the file NAME instead of standard output\n"
     "  )         write the output to the printer (/dev/lp0)\n"
+    "  --where   begin every message about the input with FILE:LINE:\n"
+    "  --lint    check the document: write no output, show every message with\n"
+    "            FILE:LINE: and warnings about likely mistakes, exit 1 if any\n"
     "  --help    show this help and exit\n"
     "  --version show the version line and exit\n"
     "\n"
@@ -50,8 +57,11 @@ constexpr const char* HELP =
     "  tavix letter.txt > letter.prn\n"
     "  tavix letter.txt | tavix-view | less\n"
     "The banner, progress messages, warnings and listings go to standard error.\n"
-    "Exit status 0 on success; 1 when an input file could not be opened, the\n"
-    "output failed, or a fatal error ended the run.\n"
+    ".so looks for its file in the current folder, the folder of the file that\n"
+    "holds the .so, each folder of TAVIX_PATH (colon-separated), then\n"
+    TAVIX_DATADIR ".\n"
+    "Exit status 0 on success; 1 when an input or .so file could not be opened,\n"
+    "the output failed, or a fatal error ended the run.\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
 
