@@ -121,7 +121,6 @@ void lint_missing_macro(const char* what, const char* name);
 // left out, with the warnings of lint (--lint).
 enum class WhereMode { plain, where, lint };
 void set_where_mode(WhereMode m);
-WhereMode where_mode();
 bool lint_mode();
 // Messages about the input written so far (lint's exit status).
 long messages_reported();

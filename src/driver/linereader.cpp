@@ -57,9 +57,16 @@ void expand(char* name) {
 // The line has been cut at 254 characters: unless the input ends there, the
 // rest is read as the next line, and that is told once per physical line.
 void cut_line() {
-  int next = ngetc(ifp);
-  if (next == -1) return;
-  putback(static_cast<char>(next));
+  if (BINP > 0) {
+    // Pushed-back text is looked at in place: a byte that reads as the end
+    // of input must stay where it is.
+    const unsigned char top = static_cast<unsigned char>(BACKBUF[BINP]);
+    if (top == 26 || top == 255) return;
+  } else {
+    const int next = ngetc(ifp);
+    if (next == -1) return;
+    putback(static_cast<char>(next));
+  }
   if (!where_long_line()) return;
   note_warning();
   line_message(KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name, where_line(),

@@ -21,9 +21,9 @@ namespace {
 // One file of the source-file stack, as messages name it.
 struct FilePlace {
   std::string named;     // the name as the command line or .so gave it
-  std::string path;      // the path it was opened by (its folder is searched by .so)
-  long lfs = 0;          // line feeds read from it
-  bool after_lf = false; // the last character read was a line feed
+  std::string path;       // the path it was opened by (.so searches its folder)
+  long lfs = 0;           // line feeds read from it
+  bool after_lf = false;  // the last character read was a line feed
 };
 
 struct Places {
@@ -40,7 +40,6 @@ Places places;
 // The physical line of f that its last character read came from.
 long line_of(const FilePlace& f) { return f.after_lf ? f.lfs : f.lfs + 1; }
 
-
 // The place as messages name it: "name:line" or "keyboard:N".
 std::string where_place() {
   if (KEYBD != 0 || places.keyboard_last || places.files[FPTR].named.empty())
@@ -53,7 +52,6 @@ bool prefixed() { return places.mode != WhereMode::plain && places.any_read; }
 }  // namespace
 
 void set_where_mode(WhereMode m) { places.mode = m; }
-WhereMode where_mode() { return places.mode; }
 bool lint_mode() { return places.mode == WhereMode::lint; }
 long messages_reported() { return places.reported; }
 
