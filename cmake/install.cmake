@@ -2,7 +2,7 @@
 # `uninstall` target that takes the same files away again.
 #
 #   bin/tavix, bin/tavix-view            the programs
-#   share/man/man1/tavix.1, tavix-view.1 the man pages
+#   share/man/man1/tavix.1, tavix-view.1 the man pages, their FILES under the prefix
 #   share/doc/tavix/manual.md            the user's manual
 #   share/tavix/                         the printer set-up and the examples
 #
@@ -25,8 +25,18 @@ if(TARGET tavix-view)
   list(APPEND TAVIX_INSTALLED "${CMAKE_INSTALL_BINDIR}/tavix-view")
 endif()
 
+# The man pages name the installed files under the default prefix /usr/local;
+# the copies installed name them under the prefix of this build.
 file(GLOB TAVIX_MANPAGES ${CMAKE_CURRENT_SOURCE_DIR}/doc/*.1)
-tavix_install_files(${CMAKE_INSTALL_MANDIR}/man1 ${TAVIX_MANPAGES})
+foreach(page ${TAVIX_MANPAGES})
+  get_filename_component(base ${page} NAME)
+  file(READ ${page} text)
+  string(REPLACE "/usr/local/share" "${CMAKE_INSTALL_FULL_DATADIR}" text "${text}")
+  string(REPLACE "/usr/local" "${CMAKE_INSTALL_PREFIX}" text "${text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/man/${base} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+  tavix_install_files(${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_BINARY_DIR}/man/${base})
+endforeach()
 tavix_install_files(${CMAKE_INSTALL_DATADIR}/doc/tavix ${CMAKE_CURRENT_SOURCE_DIR}/doc/manual.md)
 file(GLOB TAVIX_EXAMPLES ${CMAKE_CURRENT_SOURCE_DIR}/examples/*.txt)
 tavix_install_files(${CMAKE_INSTALL_DATADIR}/tavix ${TAVIX_EXAMPLES})

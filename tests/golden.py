@@ -6,6 +6,8 @@ A case is a folder tests/cases/<area>/<case>/ holding:
   in.txt      the source document (always present)
   args        optional: the command-line arguments, one per line (default: in.txt)
   stdin       optional: bytes fed to standard input (default: none, at end at once)
+  env         optional: NAME=VALUE lines added to the environment of the run
+              (TAVIX_PATH is otherwise removed from it)
   out         expected standard output bytes
   err         expected standard error bytes
   status      expected exit status, as a decimal number
@@ -69,7 +71,7 @@ def find_cases(paths):
 def run_case(binary, case):
     with tempfile.TemporaryDirectory(prefix="tavix-case-") as scratch:
         for name in os.listdir(case):
-            if name in EXPECTED or name.startswith("expect.") or name in ("args", "stdin"):
+            if name in EXPECTED or name.startswith("expect.") or name in ("args", "stdin", "env"):
                 continue
             src = os.path.join(case, name)
             if os.path.isdir(src):
@@ -86,9 +88,17 @@ def run_case(binary, case):
         if os.path.exists(stdinfile):
             with open(stdinfile, "rb") as f:
                 stdin_bytes = f.read()
+        env = {k: v for k, v in os.environ.items() if k != "TAVIX_PATH"}
+        envfile = os.path.join(case, "env")
+        if os.path.exists(envfile):
+            with open(envfile, encoding="latin-1") as f:
+                for line in f:
+                    if "=" in line:
+                        k, v = line.rstrip("\n").split("=", 1)
+                        env[k] = v
         try:
             proc = subprocess.run([binary] + args, cwd=scratch, input=stdin_bytes,
-                                  capture_output=True, timeout=20)
+                                  capture_output=True, timeout=20, env=env)
         except subprocess.TimeoutExpired:
             return None, None, None, {}
         files = {}

@@ -2,9 +2,12 @@
 """make install into a scratch DESTDIR: the files land under the prefix, the
 installed program formats an installed example exactly as its golden case
 says, --help and --version answer without reading standard input, and the
-uninstall step removes every file again."""
+uninstall step removes every file again.  Then a build configured for a
+scratch prefix is installed there: a copy of the sample document, alone in
+another folder, finds printer.txt in the installed data folder."""
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -81,8 +84,38 @@ def main():
                  if os.path.exists(os.path.join(root, d))]
         if left:
             fail("left after uninstall: " + ", ".join(left))
+    installed_data_folder(a.cmake)
     print("install, run and uninstall: ok")
     return 0
+
+
+def installed_data_folder(cmake):
+    """.so printer.txt in a document of another folder reads the printer.txt
+    that `make install` put in PREFIX/share/tavix, compiled in from the prefix."""
+    with tempfile.TemporaryDirectory(prefix="tavix-prefix-") as scratch:
+        build = os.path.join(scratch, "build")
+        prefix = os.path.join(scratch, "prefix")
+        quiet = dict(check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([cmake, "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                        "-DTAVIX_TESTS=OFF", "-DCMAKE_INSTALL_PREFIX=" + prefix], **quiet)
+        subprocess.run([cmake, "--build", build, "-j", str(min(4, os.cpu_count() or 1))],
+                       **quiet)
+        subprocess.run([cmake, "--install", build], **quiet)
+        with open(os.path.join(prefix, "share", "man", "man1", "tavix.1")) as f:
+            page = f.read()
+        if os.path.join(prefix, "share", "tavix", "printer.txt") not in page:
+            fail("the installed man page does not name the installed printer.txt")
+        work = os.path.join(scratch, "work")
+        os.mkdir(work)
+        shutil.copy(os.path.join(prefix, "share", "tavix", "sample.txt"), work)
+        env = {k: v for k, v in os.environ.items() if k != "TAVIX_PATH"}
+        run = subprocess.run([os.path.join(prefix, "bin", "tavix"), "sample.txt"], cwd=work,
+                             capture_output=True, stdin=subprocess.DEVNULL, timeout=20, env=env)
+        golden = os.path.join(SOURCE, "tests", "cases", "examples", "sample")
+        with open(os.path.join(golden, "out"), "rb") as f:
+            if run.stdout != f.read() or run.returncode != 0:
+                fail("sample.txt in another folder did not find the installed printer.txt "
+                     "(status %d, errors %r)" % (run.returncode, run.stderr))
 
 
 if __name__ == "__main__":

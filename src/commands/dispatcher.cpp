@@ -44,6 +44,7 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
 // macro: the command then does nothing more now.
 bool brk_retracted() {
   Brk();
+  lint_modes("paragraph");
   return cmd_retracted();
 }
 
@@ -94,6 +95,7 @@ void bp() {
 // trap sprung by the spacing finds nothing of it to read again: what is left
 // of the motion is the business of the .go line that the trap pushes back.
 void sp() {
+  lint_space();
   setp(&SPVAL, 1, 0, 135);
   cmd_line_used();
   space(SPVAL);
@@ -141,7 +143,7 @@ char* message_text() {
   return LIN;
 }
 
-void tm() { std::fprintf(stderr, "<%s>\n", message_text()); }
+void tm_text() { std::fprintf(stderr, "<%s>\n", message_text()); }
 
 // .ab: the user's text is passed to exitm as data, never as a format.
 [[noreturn]] void ab() {
@@ -195,7 +197,7 @@ void ch() {
 
 void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
 
-void unknown() { std::fprintf(stderr, "UNKNOWN COMMAND: <%s>\n", LINE); }
+void unknown() { message("UNKNOWN COMMAND: <%s>\n", LINE); }
 
 // The command being run, for the page cycle: set for the length of one
 // command, the previous state restored afterwards.
@@ -235,7 +237,7 @@ void comand() {
     case 6: brk_fill(1); break;                       // .fi
     case 7: ti(); break;                              // .ti
     case 8: bp(); break;                              // .bp
-    case 9: Brk(); break;                             // .br
+    case 9: brk_retracted(); break;                   // .br
     case 10: ce(); break;                             // .ce
     case 11: setstk(LSVAL, 1, 1, 135); break;         // .ls
     case 12: brk_fill(0); break;                      // .nf
@@ -273,7 +275,7 @@ void comand() {
     case 44: dappend(code); break;                    // .da
     case 45: source(); break;                         // .so
     case 46: getot(); break;                          // .ot
-    case 47: tm(); break;                             // .tm
+    case 47: tm_text(); break;                        // .tm
     case 48: bj(); break;                             // .bj
     case 49: assignfmt(); break;                      // .af
     case 50: setp(&CZSUB, 154, 0, 255, true); break;  // .^z

@@ -9,7 +9,8 @@
 //   term        primary { (*|/|%) primary }
 //   primary     number | ( comparison ) | 'str'str' | "str"str" | name
 //
-// A name is a number register, or "#" for the current page number.  Any
+// A name is a number register, or "#" for the page number (that of the next
+// page once a page has ended and the next has not begun, as the escape \#\).  Any
 // error abandons the whole expression: it is reported with an echo of the
 // argument and a caret under the place of the error, and the result is
 // NOVALUE.  Division or remainder by zero and -32768 / -1 are errors too,
@@ -20,6 +21,8 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/driver.h"
+#include "format/format.h"
 
 namespace {
 
@@ -32,6 +35,15 @@ struct ExprError {};
 // The first divisor found that gives no quotient (zero, or -1 under -32768);
 // null while there is none.  The expression is read to its end first.
 const char* baddiv = nullptr;
+
+// Some step of the expression gave a value outside 16 bits, which wrapped.
+bool wrapped = false;
+
+// v as a 16-bit value; notes when it does not fit.
+int16_t wrap(int v) {
+  if (v < -32768 || v > 32767) wrapped = true;
+  return static_cast<int16_t>(v);
+}
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -61,8 +73,7 @@ int16_t expr3() {
   char c = *xptr;
   if (c >= '0' && c <= '9') {
     int16_t v = 0;
-    while (*xptr >= '0' && *xptr <= '9')
-      v = static_cast<int16_t>(v * 10 + (*xptr++ - '0'));
+    while (*xptr >= '0' && *xptr <= '9') v = wrap(v * 10 + (*xptr++ - '0'));
     return v;
   }
   if (c == '(') {
@@ -82,7 +93,10 @@ int16_t expr3() {
     xptr++;
   }
   name[n] = 0;
-  if (n == 1 && name[0] == '#') return CURPAG;
+  // Between pages the page that counts is the next one, as for the escape
+  // \#\: a macro that ends a page and then asks whether the page is even
+  // tests the page about to begin.
+  if (n == 1 && name[0] == '#') return page_number();
   char* reg = n ? find2(name, RLINK) : nullptr;
   if (!reg) {
     xptr = start;
@@ -101,7 +115,7 @@ int16_t expr2() {
     const char* at = xptr;  // where the divisor starts, for the error report
     int16_t w = expr3();
     if (op == '*') {
-      v = static_cast<int16_t>(v * w);
+      v = wrap(v * w);
     } else {
       if (w == 0 || (v == -32768 && w == -1)) {
         if (baddiv == nullptr) baddiv = at;
@@ -117,13 +131,13 @@ int16_t expr1() {
   char sign = *xptr;
   if (sign == '+' || sign == '-') xptr++;
   int16_t v = expr2();
-  if (sign == '-') v = static_cast<int16_t>(-v);
+  if (sign == '-') v = wrap(-v);
   for (;;) {
     char op = *xptr;
     if (op != '+' && op != '-') return v;
     xptr++;
     int16_t w = expr2();
-    v = static_cast<int16_t>(op == '+' ? v + w : v - w);
+    v = wrap(op == '+' ? v + w : v - w);
   }
 }
 
@@ -176,7 +190,7 @@ void amat(const char* at) {
 
 // The error report, with the caret under at.
 void report(const char* at) {
-  std::fputs("Ignoring expression (with error):\n", stderr);
+  message("Ignoring expression (with error):\n");
   amat(at);
 }
 
@@ -199,9 +213,13 @@ bool scan_sign(char* sign) {
 // it stands.
 int16_t expr() {
   baddiv = nullptr;
+  wrapped = false;
   try {
     int16_t v = expr0();
-    if (baddiv == nullptr) return v;
+    if (baddiv == nullptr) {
+      if (wrapped) lint_wrapped("the value of the expression");
+      return v;
+    }
     report(baddiv);
   } catch (const ExprError&) {
     report(baddiv != nullptr ? baddiv : xptr);

@@ -179,7 +179,7 @@ void detab() {
       case -2:
         break;
       default:  // any other control byte
-        std::fprintf(stderr, "\nweird character value: %o\n",
+        message("\nweird character value: %o\n",
                      static_cast<unsigned>(static_cast<unsigned char>(c)));
         note_warning();
         break;
@@ -226,6 +226,6 @@ void rlcmd() {
       TIVAL = INVAL;
       return;
   }
-  if (!verifyRR(cand)) std::fputs("Bad RULER; request ignored.\n", stderr);
+  if (!verifyRR(cand)) message("Bad RULER; request ignored.\n");
   TIVAL = INVAL;
 }

@@ -64,7 +64,7 @@ int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi) 
   // Under --utf8 and --cp437 a printer character above 127 is never a flag,
   // escape, fill or unpaddable-space character: the command has no effect.
   if (beyond_ascii() && static_cast<unsigned char>(*p) >= 128) {
-    std::fprintf(stderr, "the character of .%.2s is not ASCII; ignored\n", LIN);
+    message("the character of .%.2s is not ASCII; ignored\n", LIN);
     return stacked ? var[0] : *var;
   }
   int16_t val = *p ? static_cast<int16_t>(static_cast<signed char>(*p)) : NOVALUE;

@@ -179,17 +179,17 @@ void dappend(int16_t code) {
     if (DIVERTING)
       enddiv();
     else
-      std::fputs(".de or .am is UNnamed\n", stderr);
+      message(".de or .am is UNnamed\n");
     return;
   }
   if (DIVERTING) {
-    std::fprintf(stderr, "Cannot nest diversions; <%s> ignored.\n", LIN);
+    message("Cannot nest diversions; <%s> ignored.\n", LIN);
     return;
   }
   size_t n = 0;
   while (p[n] && class_(p[n]) == 1) n++;
   if (n >= sizeof DNAME) {
-    std::fprintf(stderr, "diversion name <%.*s> is longer than %d characters; ignored\n",
+    message("diversion name <%.*s> is longer than %d characters; ignored\n",
                  static_cast<int>(n), p, static_cast<int>(sizeof DNAME) - 1);
     return;
   }
@@ -274,7 +274,7 @@ void enddiv() {
 // macro and the final spacing goes to the page.
 void enddiv_at_end() {
   if (!DIVERTING) return;
-  std::fprintf(stderr, "Diversion <%s> not ended at end of input; ended now.\n", DNAME);
+  message("Diversion <%s> not ended at end of input; ended now.\n", DNAME);
   enddiv();
 }
 
@@ -283,7 +283,7 @@ void enddiv_at_end() {
 // without a name clears the trap.
 void dtset() {
   if (!DIVERTING) {
-    std::fputs("No current diversion; .dt ignored.\n", stderr);
+    message("No current diversion; .dt ignored.\n");
     return;
   }
   char sign = 0;

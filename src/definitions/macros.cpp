@@ -132,7 +132,7 @@ bool body_end() { return LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';'; }
 // The input ended inside the body of the macro called name: the body read so
 // far is kept, and the warning says where the ".;;" was missed.
 void not_ended(const char* name) {
-  fprintf(stderr, "Macro <%s> not ended at end of <%s>\n", name, input_name());
+  message("Macro <%s> not ended at end of <%s>\n", name, input_name());
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ void mappend(int16_t code) {
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '\n') {
-    fputs(".de or .am is UNnamed\n", stderr);
+    message(".de or .am is UNnamed\n");
     return;
   }
   char name[LINESIZE];
@@ -159,6 +159,7 @@ void mappend(int16_t code) {
     if (!ended) not_ended(name);
     return;
   }
+  lint_macro_name(name);
 
   char* prev = MLINK;  // the block being staged goes directly behind prev
   int count;
@@ -166,7 +167,7 @@ void mappend(int16_t code) {
   if (last && diversion_holds(last)) {
     // The diversion being collected continues this very block; appending
     // here would cut it off.  The body is read and dropped.
-    fprintf(stderr, "<%s> is being diverted; .am ignored\n", name);
+    message("<%s> is being diverted; .am ignored\n", name);
     bool ended = false;
     while (!ended && fgets3()) ended = body_end();
     if (!ended) not_ended(name);
@@ -184,6 +185,7 @@ void mappend(int16_t code) {
   bool ended = false;
   while (fgets3()) {
     if ((ended = body_end())) break;
+    lint_body_line(LINE);
     size_t len = std::strlen(LINE);
     count += static_cast<int>(len);
     if (count >= BLOCKLIMIT) {
@@ -274,7 +276,7 @@ void rndef() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 2) {
-    fputs("2 args needed for .RN\n", stderr);
+    message("2 args needed for .RN\n");
     return;
   }
   const char* from = rec.words[1];
@@ -282,12 +284,12 @@ void rndef() {
   if (!ascii_name(from, ".rn") || !ascii_name(to, ".rn")) return;
   size_t n = std::strlen(from);
   if (std::strlen(to) != n) {
-    fputs("replacement name should be same length for .RN\n", stderr);
+    message("replacement name should be same length for .RN\n");
     return;
   }
   char* r = findany(from);
   if (!r) {
-    fprintf(stderr, "<%s> not found for .RN\n", from);
+    message("<%s> not found for .RN\n", from);
     return;
   }
   std::memcpy(rec_name(r), to, n);
@@ -301,7 +303,7 @@ void rmdef() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 1) {
-    fputs(".RM given no args.\n", stderr);
+    message(".RM given no args.\n");
     return;
   }
   for (int i = 1; i < 10 && rec.words[i]; i++)
@@ -317,7 +319,7 @@ void rm1(const char* name) {
   }
   char* prev = find0any(name);
   if (!prev) {
-    if (RMRPT == 1) fprintf(stderr, "<%s> not found for .rm\n", name);
+    if (RMRPT == 1) message("<%s> not found for .rm\n", name);
     return;
   }
   char* r = rec_link(prev);
@@ -328,7 +330,7 @@ void rm1(const char* name) {
   char* held = DIVERTING && Dprev != MLINK ? Dprev : nullptr;
   for (char* n = r; n && (n == r || (n != stats && belongs_before(n))); n = rec_link(n)) {
     if (n == held || n == stats) {
-      fprintf(stderr, "<%s> is being diverted; .rm ignored\n", name);
+      message("<%s> is being diverted; .rm ignored\n", name);
       return;
     }
   }

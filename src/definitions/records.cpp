@@ -127,7 +127,7 @@ bool ascii_name(const char* name, const char* cmd) {
         utf8_text(name, shown, sizeof shown);
       else
         std::snprintf(shown, sizeof shown, "%s", name);
-      std::fprintf(stderr, "name <%s> is not ASCII; %s ignored\n", shown, cmd);
+      message("name <%s> is not ASCII; %s ignored\n", shown, cmd);
       return false;
     }
   return true;

@@ -29,12 +29,12 @@ bool regname(char* name, const char* cmd) {
   char word[LINESIZE];
   gwLIN(word);
   if (!gwLIN(name)) {
-    fprintf(stderr, "%s has no register name\n", cmd);
+    message("%s has no register name\n", cmd);
     return false;
   }
   if (!ascii_name(name, cmd)) return false;
   if (std::strcmp(name, "#") != 0 && std::strlen(name) > REGNAME_ROOM) {
-    fprintf(stderr, "register name <%s> longer than %u characters; %s ignored\n", name,
+    message("register name <%s> longer than %u characters; %s ignored\n", name,
             static_cast<unsigned>(REGNAME_ROOM), cmd);
     return false;
   }
@@ -58,6 +58,10 @@ void dovar() {
   char* p = regist(name);
   if (!p) return;
   int16_t v = get16(p + RG_VALUE);
+  if (val != NOVALUE && (sign == '+' || sign == '-')) {
+    const int sum = sign == '+' ? v + val : v - val;
+    if (sum < -32768 || sum > 32767) lint_wrapped("the value of .nr");
+  }
   set(&v, val, sign, 1, 0, REG_MAX);
   put16(p + RG_VALUE, v);
 }

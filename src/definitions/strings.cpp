@@ -18,7 +18,7 @@ void insert() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 1 || !rec.words[1]) {
-    fputs(".ds has no name\n", stderr);
+    message(".ds has no name\n");
     return;
   }
   // Words of the argument record are at most a line long.
@@ -37,18 +37,18 @@ void insert() {
   size_t nlen = std::strlen(name);
   size_t vlen = std::strlen(value);
   if (nlen > STRING_ROOM) {
-    fprintf(stderr, "name <%s> too long for .ds; ignored\n", name);
+    message("name <%s> too long for .ds; ignored\n", name);
     return;
   }
   if (nlen + vlen > STRING_ROOM) {
     // Keep the definition, with as much of the value as the record holds.
     vlen = STRING_ROOM - nlen;
     value[vlen] = 0;
-    fprintf(stderr, "value of <%s> cut to %u characters by .ds\n", name,
+    message("value of <%s> cut to %u characters by .ds\n", name,
             static_cast<unsigned>(vlen));
   }
   if (char* old = find2(name, SLINK)) {
-    fprintf(stderr, "%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
+    message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
     fprintf(stderr, "...now it is defined to be <%s>\n", value);
   }
   newstring(name, value, "insert(): cannot malloc\n");

@@ -31,7 +31,7 @@ int word_after(const char* end, char* word) {
 bool name_fits(const char* cmd, const char* word) {
   if (!ascii_name(word, cmd)) return false;
   if (static_cast<int>(std::strlen(word)) <= TRAPNAMELEN) return true;
-  std::fprintf(stderr, "%s: trap macro name <%s> is longer than %d characters; ignored\n", cmd,
+  message("%s: trap macro name <%s> is longer than %d characters; ignored\n", cmd,
                word, TRAPNAMELEN);
   return false;
 }

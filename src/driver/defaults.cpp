@@ -25,6 +25,8 @@ void reset_state() {
   release_codes();
   reset_input();
   reset_stdin_lines();
+  reset_where();
+  reset_lint();
   set_start_values();
 }
 

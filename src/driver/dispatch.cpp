@@ -74,7 +74,7 @@ void block(void (*body)()) {
   while (!at_block_end()) {
     if (!LIN) {
       conderr("");
-      std::fprintf(stderr, "Block <.{> not ended at end of <%s>\n", input_name());
+      message("Block <.{> not ended at end of <%s>\n", input_name());
       return;
     }
     body();
@@ -135,6 +135,7 @@ static void action() {
   }
   Nesting nest("action");
   LIN++;
+  lint_command_word(LIN);
   switch (comtyp1(LIN)) {
     case 0:  // .if
       if (condition())
@@ -209,7 +210,7 @@ static void inaction() {
 static int act2(int flag) {
   if (LIN && *LIN == 0) fgets3();
   if (!LIN) {
-    std::fputs("Unexpected EOF encountered\n", stderr);
+    message("Unexpected EOF encountered\n");
     return 0;
   }
   if (!at_else()) return 0;
@@ -225,10 +226,10 @@ static int act2(int flag) {
 // block) and drops the rest of the line.
 static void conderr(const char* what) {
   if (!LIN) {
-    std::fputs("Unexpected EOF encountered.\n", stderr);
+    message("Unexpected EOF encountered.\n");
     return;
   }
-  std::fprintf(stderr, "Unexpected %s encountered;", what);
+  message("Unexpected %s encountered;", what);
   std::fprintf(stderr, "  ignoring <%s>.\n", LIN);
   consume_line();
 }
@@ -294,5 +295,5 @@ void ignore() {
     if (LINE[0] == '.' && LINE[1] == t1 && (t2 == 0 || LINE[2] == t2)) return;
   }
   const char end[3] = {t1, t2, 0};
-  std::fprintf(stderr, ".ig <%s> not ended at end of <%s>\n", end, input_name());
+  message(".ig <%s> not ended at end of <%s>\n", end, input_name());
 }

@@ -10,8 +10,12 @@
 //   dispatch.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
 //   source.cpp           source (.so), endso, input_name: the source-file stack
+//   where.cpp            the place in the input that messages name (FILE:LINE),
+//                        message: the one prelude of messages about the input
+//   lint.cpp             lint: the warnings of --lint about likely mistakes
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -31,6 +35,9 @@ struct FatalExit {};
 // output has failed (a full disk, a pipe closed by its reader).
 void check_output();
 void range(const char* s);  // -O page range
+// An input file or a .so file could not be opened: the run goes on and its
+// exit status is 1.
+void input_failed();
 
 // ---- input.cpp
 void putback(char c);
@@ -95,3 +102,65 @@ void endso();
 // file's name (as .F gives it), "keyboard input" while the keyboard is read,
 // "input" when no file is open any more (the end macro and the last page).
 const char* input_name();
+
+// ---- lint.cpp: each check says nothing unless --lint is given
+void reset_lint();
+// .sp: words pending in fill mode print after the space.
+void lint_space();
+// A page or diversion trap has sprung (its macro may space with words pending).
+void lint_trap_sprung();
+// A break has output the pending line.
+void lint_line_out();
+// Bold, double strike, underline or cross-out still on at the end of where
+// ("paragraph", "document").
+void lint_modes(const char* where);
+// A line read into a definition body.
+void lint_body_line(const char* line);
+// The command word at word (after the control character), not yet run.
+void lint_command_word(const char* word);
+// The name of a macro being defined.
+void lint_macro_name(const char* name);
+// A value (what names it) did not fit in 16 bits and wrapped.
+void lint_wrapped(const char* what);
+// An escape name that nothing defines; it is not asked for under --lint.
+void lint_undefined_name(const char* name);
+// A trap ("trap", "diversion trap", "input-line trap", "end") sprang and
+// its macro is not defined; told once per name.
+void lint_missing_macro(const char* what, const char* name);
+
+// ---- where.cpp
+// How messages about the input are written: word for word (plain), each
+// with the place "FILE:LINE: " in front (--where), or that and the output
+// left out, with the warnings of lint (--lint).
+enum class WhereMode { plain, where, lint };
+void set_where_mode(WhereMode m);
+bool lint_mode();
+// Messages about the input written so far (lint's exit status).
+long messages_reported();
+// Forgets every place (reset_state); the mode stays.
+void reset_where();
+// A file has been opened at level FPTR: named as the command line or the .so
+// line names it, opened by path.
+void where_begin(const char* named, const char* path);
+// A character read from the file of level FPTR (line feeds count its lines).
+void where_char(int c);
+// The keyboard is being read, at this line of standard input.
+void where_keyboard(long line);
+// The physical line being read: of the keyboard, or of the file of level FPTR.
+long where_line();
+// True the first time it is asked for the line being read: the warning about
+// a line longer than 254 characters is given once per physical line.
+bool where_long_line();
+// The path by which the file of level FPTR was opened.
+const char* where_path();
+// Counts a message about the input and writes its place in front of it when
+// places are shown.  Every message about the input goes through here.
+void message_prelude();
+// Writes a message about the input (a printf format): line feeds that open
+// it, the prelude, the rest.
+void message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void vmessage(const char* fmt, std::va_list ap);
+// A warning about a physical line of a file: "<name>: line N: text" as the
+// bytes-above-127 warning has it, or the place and the text when places are
+// shown.
+void line_message(const char* name, long line, const char* text);

@@ -19,9 +19,13 @@ namespace {
 // The banner, also the answer to --version.
 constexpr const char* BANNER = "TAVIX v2.00; MS-DOS, Sep 03 1989\n";
 
-// Where `make install` puts the manual; the build passes the installed path.
+// Where `make install` puts the manual and printer.txt; the build passes the
+// installed paths.
 #ifndef TAVIX_DOCDIR
 #define TAVIX_DOCDIR "/usr/local/share/doc/tavix"
+#endif
+#ifndef TAVIX_DATADIR
+#define TAVIX_DATADIR "/usr/local/share/tavix"
 #endif
 
 constexpr const char* HELP =
@@ -44,6 +48,9 @@ constexpr const char* HELP =
     "  )         write the output to the printer (/dev/lp0)\n"
     "  --utf8    read the input from here on as UTF-8 text\n"
     "  --cp437   read the input from here on in the printer's code page 437\n"
+    "  --where   begin every message about the input with FILE:LINE:\n"
+    "  --lint    check the document: write no output, show every message with\n"
+    "            FILE:LINE: and warnings about likely mistakes, exit 1 if any\n"
     "  --help    show this help and exit\n"
     "  --version show the version line and exit\n"
     "\n"
@@ -52,8 +59,11 @@ constexpr const char* HELP =
     "  tavix letter.txt > letter.prn\n"
     "  tavix letter.txt | tavix-view | less\n"
     "The banner, progress messages, warnings and listings go to standard error.\n"
-    "Exit status 0 on success; 1 when an input file could not be opened, the\n"
-    "output failed, or a fatal error ended the run.\n"
+    ".so looks for its file in the current folder, the folder of the file that\n"
+    "holds the .so, each folder of TAVIX_PATH (colon-separated), then\n"
+    TAVIX_DATADIR ".\n"
+    "Exit status 0 on success; 1 when an input or .so file could not be opened,\n"
+    "the output failed, or a fatal error ended the run.\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
 
@@ -72,6 +82,24 @@ bool answered(int argc, char** argv) {
   }
   return false;
 }
+
+// --where and --lint act wherever they stand, on the whole run.
+bool report_option(const char* arg) {
+  return std::strcmp(arg, "--where") == 0 || std::strcmp(arg, "--lint") == 0;
+}
+
+void take_report_options(int argc, char** argv) {
+  WhereMode m = WhereMode::plain;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--lint") == 0) m = WhereMode::lint;
+    if (std::strcmp(argv[i], "--where") == 0 && m == WhereMode::plain) m = WhereMode::where;
+  }
+  set_where_mode(m);
+}
+
+// Progress messages and the banner are left out by --lint.
+bool progress() { return !lint_mode(); }
+
 constexpr size_t OUTBUFFER = 1 << 16;
 constexpr size_t ERRBUFFER = 1 << 13;
 
@@ -112,6 +140,7 @@ void choose_output(int argc, char** argv) {
     if (arg[0] == ')') arg = "}prn";
     if (arg[0] != '}') continue;
     const char* name = arg + 1;
+    if (lint_mode()) return;  // --lint writes no output
     std::fprintf(stderr, "Opening output file <%s>\n", name);
     FILE* f = open_output(name);
     if (!f) open_error(name);
@@ -155,7 +184,7 @@ void option(const char* arg) {
       showr();
       break;
     case 'S':
-      PAGESTOP = 1;
+      if (!lint_mode()) PAGESTOP = 1;  // nothing is printed to wait for
       break;
     case 'O':
       range(arg + 2);
@@ -166,7 +195,7 @@ void option(const char* arg) {
     default:  // keyboard input, prompted with the letter
       KEYBD = letter;
       dolns();
-      std::fprintf(stderr, "End of keyboard input <%c>\n", letter);
+      if (progress()) std::fprintf(stderr, "End of keyboard input <%c>\n", letter);
       KEYBD = 0;
       break;
   }
@@ -198,9 +227,10 @@ void input_file(const char* name) {
     return;
   }
   file_begun();
+  where_begin(name, name);
   dolns();
   flush_file_end();
-  std::fprintf(stderr, "Done processing <%s>\n", name);
+  if (progress()) std::fprintf(stderr, "Done processing <%s>\n", name);
   close_input(ifp);
   ifp = nullptr;
 }
@@ -208,7 +238,10 @@ void input_file(const char* name) {
 // The end macro, the text still pushed back, and the last page.
 void end_of_run() {
   if (EMstring[0]) {
-    if (char* body = macq1(EMstring)) pbstr(body);
+    if (char* body = macq1(EMstring))
+      pbstr(body);
+    else
+      lint_missing_macro("end", EMstring);
   }
   dolns();
   while (BINP > 0) dolns();
@@ -227,11 +260,12 @@ void end_of_run() {
     enddiv_at_end();
     space(135);
   }
+  lint_modes("document");
 }
 }  // namespace
 
 void exitm(const char* msg) {
-  std::fputs(msg, stderr);
+  if (*msg) message("%s", msg);
   if (!close_output()) report_write_error();
   std::fflush(stderr);
 #if defined(TAVIX_FUZZ) || defined(TAVIX_WEB)
@@ -242,6 +276,8 @@ void exitm(const char* msg) {
   std::exit(1);
 #endif
 }
+
+void input_failed() { faults.open_failed = true; }
 
 void check_output() {
   if (ofp && std::ferror(ofp)) {
@@ -292,12 +328,13 @@ static void gloss() {
 
 int tavix_main(int argc, char** argv) {
   if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
+  take_report_options(argc, argv);
   reset_state();
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
-  std::fputs(BANNER, stderr);
-  ofp = stdout;
+  if (progress()) std::fputs(BANNER, stderr);
+  ofp = lint_mode() ? open_discard() : stdout;
   SUPPRESS = 0;
   if (argc < 2) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   choose_output(argc, argv);
@@ -307,8 +344,8 @@ int tavix_main(int argc, char** argv) {
   EMstring[0] = 0;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
-    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') continue;
-    std::fprintf(stderr, "Now processing <%s>\n", arg);
+    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || report_option(arg)) continue;
+    if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
     if (std::strcmp(arg, "--utf8") == 0)
       set_charset(Charset::Utf8);
     else if (std::strcmp(arg, "--cp437") == 0)
@@ -322,6 +359,8 @@ int tavix_main(int argc, char** argv) {
   // The exit status tells whether every byte reached the output and every
   // input file was read.
   int status = faults.open_failed ? 1 : 0;
+  // --lint: 1 when anything was reported.
+  if (lint_mode() && messages_reported() > 0) status = 1;
   if (!close_output()) {
     report_write_error();
     status = 1;

@@ -93,22 +93,25 @@ InputPlace keyboard;                       // standard input, over the whole run
 void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size_t n, bool whole) {
   if (at.warned) return;
   at.warned = true;
-  std::fprintf(stderr, "<%s>: line %ld: bytes above 127 read as 7-bit characters", name,
-               at.line);
-  if (looks_utf8(rest, n, whole))
-    std::fprintf(stderr, " (the %s looks like UTF-8: try --utf8)",
-                 &at == &keyboard ? "line" : "file");
-  std::fputc('\n', stderr);
+  char text[160];
+  std::snprintf(text, sizeof text, "bytes above 127 read as 7-bit characters%s",
+                !looks_utf8(rest, n, whole) ? ""
+                : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
+                                            : " (the file looks like UTF-8: try --utf8)");
+  line_message(name, at.line, text);
 }
 
 // The warnings of one decoded byte, read on the given line of a place.
 void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d) {
-  if (d.missing != 0 && at.missing.insert(d.missing).second)
-    std::fprintf(stderr, "<%s>: line %ld: U+%04X has no printer character; printed as ?\n", name,
-                 line, static_cast<unsigned>(d.missing));
+  if (d.missing != 0 && at.missing.insert(d.missing).second) {
+    char text[80];
+    std::snprintf(text, sizeof text, "U+%04X has no printer character; printed as ?",
+                  static_cast<unsigned>(d.missing));
+    line_message(name, line, text);
+  }
   if (d.malformed && !at.malformed) {
     at.malformed = true;
-    std::fprintf(stderr, "<%s>: line %ld: malformed UTF-8 printed as ?\n", name, line);
+    line_message(name, line, "malformed UTF-8 printed as ?");
   }
 }
 }  // namespace
@@ -205,6 +208,7 @@ static int kgetc() {
     if (!kline_continues) {
       std::fprintf(stderr, "%c", KEYBD);
       keyboard.line = stdin_lines() + 1;
+      where_keyboard(keyboard.line);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
@@ -238,7 +242,9 @@ void input_read() {
 // Next byte from the keyboard or the file, -1 at the end.
 int source_byte(FILE* fp) {
   if (KEYBD != 0) return kgetc();
-  return fp ? read_byte(fp) : -1;
+  const int c = fp ? read_byte(fp) : -1;
+  if (c != -1) where_char(c);
+  return c;
 }
 
 // The rest of the line of the byte just read, as far as it can be seen.

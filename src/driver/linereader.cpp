@@ -6,6 +6,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "format/format.h"
 #include "platform/platform.h"
 
 static int readonly(char* name);  // push a read-only name's value back; 1 if it is one
@@ -41,13 +42,37 @@ void expand(char* name) {
     pbstr(str);
     return;
   }
-  std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
-  char answer[NAMEMAX + 1];
-  const long line = stdin_lines() + 1;
-  if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
-  decode_answer(answer, line);
+  char answer[NAMEMAX + 1] = "";
+  if (lint_mode()) {
+    // --lint asks nothing: the name is told and taken as empty.
+    lint_undefined_name(name);
+  } else {
+    std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
+    const long line = stdin_lines() + 1;
+    if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
+    decode_answer(answer, line);
+  }
   newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);
+}
+
+// The line has been cut at 254 characters: unless the input ends there, the
+// rest is read as the next line, and that is told once per physical line.
+void cut_line() {
+  if (BINP > 0) {
+    // Pushed-back text is looked at in place: a byte that reads as the end
+    // of input must stay where it is.
+    const unsigned char top = static_cast<unsigned char>(BACKBUF[BINP]);
+    if (top == 26 || top == 255) return;
+  } else {
+    const int next = ngetc(ifp);
+    if (next == -1) return;
+    putback(static_cast<char>(next));
+  }
+  if (!where_long_line()) return;
+  note_warning();
+  line_message(KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name, where_line(),
+               "longer than 254 characters; the rest is read as the next line");
 }
 
 // What reading an escape gave.
@@ -132,9 +157,15 @@ char* fgets3() {
       LINE[n++] = static_cast<char>(c);
       if (c == '\n') break;
     }
-    if (n >= LINEMAX) break;
+    if (n >= LINEMAX) {
+      cut_line();
+      break;
+    }
     n += plain_run(LINE + n, LINEMAX - n, esc);
-    if (n >= LINEMAX) break;
+    if (n >= LINEMAX) {
+      cut_line();
+      break;
+    }
     c = ngetc(ifp);
     if (c == -1) break;
   }
@@ -151,7 +182,7 @@ static int readonly(char* name) {
   int16_t v;
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
-    int16_t page = (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG;
+    int16_t page = page_number();
     int16_t width = pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
     itoC(page, buf, pagfmt_word(), width);

@@ -34,7 +34,7 @@ void source() {
   char name[LINESIZE];
   gwLIN(name);  // the command word
   if (!gwLIN(name)) {
-    std::fputs(".SO has no name\n", stderr);
+    message(".SO has no name\n");
     return;
   }
   // Under --utf8 the name is read as printer bytes: the file system spells
@@ -50,6 +50,9 @@ void source() {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   if (FPTR >= 3) exitm("source(): FSTACK overflow\n");
   note_source();
+  // The folder of the file that holds the .so is searched too; keyboard
+  // lines are held by no file.
+  const std::string holder = KEYBD != 0 ? "" : where_path();
   save_level(FSTACK[FPTR]);
   INPUTlns = 0;
   // The characters pending now are read after the file: a new push-back
@@ -61,14 +64,18 @@ void source() {
   // The name field keeps at most 59 characters; the file is opened by its
   // whole name.
   std::snprintf(FSTACK[FPTR].name, NAMESIZE, "%s", upper.c_str());
-  if (FILE* f = open_source(upper.c_str(), written.c_str())) {
+  std::string opened;
+  if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened)) {
     ifp = f;
     file_begun();
+    where_begin(written.c_str(), opened.c_str());
     return;
   }
-  std::fprintf(stderr, "Can't open <%s>\n", upper.c_str());
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
+  // Found nowhere: the run goes on after the .so and ends with status 1.
+  message("Can't open <%s>\n", upper.c_str());
+  input_failed();
 }
 
 // At the end of a source file: closes it and goes back to the level that read

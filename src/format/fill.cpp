@@ -286,6 +286,8 @@ void text() {
       if (body != nullptr) {
         note_costly();
         pbstr(body);
+      } else {
+        lint_missing_macro("input-line trap", ITstring);
       }
     }
   }
@@ -299,6 +301,7 @@ void text() {
   }
   if (LIN[0] == '\n') {
     Brk();
+    lint_modes("paragraph");
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
     LIN[0] = '\0';
@@ -394,7 +397,10 @@ static void place_word(int len) {
 
 // Outputs the pending line, if any, and starts an empty one.
 void Brk() {
-  if (OUTPOS != 0) put(OUTBUF);
+  if (OUTPOS != 0) {
+    put(OUTBUF);
+    lint_line_out();
+  }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
   OUTBUF[0] = '\0';
 }

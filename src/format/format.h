@@ -3,8 +3,8 @@
 //   width.cpp    strln4: width and vertical extent of output text
 //   fill.cpp     getwrd, gwLIN, text, putwrd, Brk, spread, trunc_bl, OUTcat,
 //                OUTSP, leadbl, doTI, center, adjust (.ad): filling
-//   page.cpp     put, space, need, retract, pbcmd, phead, pfoot, excurs:
-//                vertical spacing and the page cycle
+//   page.cpp     put, space, need, retract, pbcmd, phead, pfoot, excurs,
+//                page_number: vertical spacing and the page cycle
 //   environ.cpp  chgenv: the four environments
 #pragma once
 
@@ -34,6 +34,10 @@ void put(char* line);
 void space(int16_t n);
 void need(int16_t n);
 void excurs(const char* s, int16_t* top, int16_t* bot);
+// The page number that # gives, as an escape and in expressions: the current
+// page's while a page is open, the next page's before the first page and once
+// a page has ended and the next has not begun.
+int16_t page_number();
 // Number of retractions so far: text() restarts its word scan when it changes.
 unsigned retract_count();
 

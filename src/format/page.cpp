@@ -34,6 +34,8 @@ bool odd_page() { return CURPAG % 2 != 0; }
 
 unsigned retract_count() { return retractions; }
 
+int16_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
+
 // How far the half-line motions of s reach above (*top, negative) and below
 // (*bot) its base line, in fractional steps.
 void excurs(const char* s, int16_t* top, int16_t* bot) {
@@ -106,6 +108,7 @@ void space(int16_t n) {
           pbstr(body);
           return;
         }
+        lint_missing_macro("diversion trap", name);
       }
     }
     return;
@@ -133,6 +136,7 @@ void space(int16_t n) {
     }
     // A trap whose macro does not exist springs without effect: the motion
     // goes on to its target, so that no space and no page end is lost.
+    lint_missing_macro("trap", TRAPNAM);
     setTRAP();
     if (VLINENO >= target) return;
     VLINENO = target;
@@ -169,6 +173,7 @@ void need(int16_t n) {
 // has not yet placed, followed by a .ti with the indent in force.
 static void retract() {
   note_costly();
+  lint_trap_sprung();
   ++retractions;
   int16_t t = TIVAL;
   if (CMDRUN != CmdRun::none) {

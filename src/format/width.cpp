@@ -121,7 +121,7 @@ int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t 
     if (c < m) bad = true;
   }
   if (bad) {
-    fprintf(stderr, "STRLN4:<%s> is illegally formed\n", s);
+    message("STRLN4:<%s> is illegally formed\n", s);
     return static_cast<int16_t>(strlen(s));
   }
   return c;

@@ -34,7 +34,7 @@ bool nextline() {
   // No line is left: the current line is empty and used up.
   LINE[0] = 0;
   LIN = LINE;
-  std::fputs("\nGETCODE: end of input in code sequence", stderr);
+  message("\nGETCODE: end of input in code sequence");
   return false;
 }
 
@@ -109,7 +109,7 @@ int getcode(char* rec) {
     rec[count + 1] = static_cast<char>(v & 0xFF);
     count++;
   }
-  std::fputs("\nGETCODE: code sequence too long", stderr);
+  message("\nGETCODE: code sequence too long");
   return 0;
 }
 
@@ -155,7 +155,7 @@ void getot() {
   if ((!translation && flag != static_cast<char>(CFVAL[0])) || c <= 32) return;
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    std::fprintf(stderr, "\n.OT: error in line: %s\n", LINE);
+    message("\n.OT: error in line: %s\n", LINE);
     return;
   }
   char* blk = keep(rec, "getot(): cannot malloc\n");
@@ -171,7 +171,7 @@ void ocode() {
   if (getcode(rec) == '.')
     outstr(rec);
   else
-    std::fprintf(stderr, "\nOCODE: error in:\n%s", LINE);
+    message("\nOCODE: error in:\n%s", LINE);
 }
 
 // .fr n base codes . : sets n fractional steps per line and the codes that
@@ -186,7 +186,7 @@ void getfr() {
   FRVAL = static_cast<int16_t>(n);
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    std::fprintf(stderr, "\n.FR: error in line:\n%s", LINE);
+    message("\n.FR: error in line:\n%s", LINE);
     return;
   }
   char* blk = keep(rec, "getfr(): cannot malloc\n");

@@ -236,7 +236,7 @@ void padv() {
 
   if (dl < 0) {
     // The target lies above the paper: reported, and the paper stays.
-    std::fprintf(stderr, "padv():VL=%d,PL=%d\n", VLINENO, PLINENO);
+    message("padv():VL=%d,PL=%d\n", VLINENO, PLINENO);
     VLINENO = static_cast<int16_t>(VLINENO + dl);
     FVLINENO = static_cast<int16_t>(FVLINENO + df);
     while (FVLINENO < 0) {
@@ -359,7 +359,7 @@ static void prpass(int16_t row, int final) {
       case -4:
       case -3:
       case -2:
-        std::fprintf(stderr, "\nweird character value: %o\n",
+        message("\nweird character value: %o\n",
                      static_cast<unsigned>(static_cast<unsigned char>(c)));
         note_warning();
         break;

@@ -4,12 +4,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/platform.h"
+
+// The installed data folder, where printer.txt is; the build passes the
+// folder under the install prefix.
+#ifndef TAVIX_DATADIR
+#define TAVIX_DATADIR "/usr/local/share/tavix"
+#endif
 
 namespace {
 bool same_nocase(const std::string& a, const std::string& b) {
@@ -44,25 +52,78 @@ FILE* open_output(const char* name) {
   return std::fopen(name, "wb");
 }
 
+FILE* open_discard() {
+  if (FILE* f = std::fopen("/dev/null", "wb")) return f;
+  return std::tmpfile();
+}
+
 FILE* open_input(const char* name) { return open_file(name); }
 
-FILE* open_source(const char* upper, const char* written) {
-  if (FILE* f = open_file(upper)) return f;
-  if (FILE* f = open_file(written)) return f;
+namespace {
+// open_source from the folder dir ("" for the current directory); *opened
+// gets the path the file was opened by.
+FILE* open_source_in(const std::string& dir, const char* upper, const char* written,
+                     std::string* opened) {
+  for (const std::string& name : {dir + upper, dir + written}) {
+    if (FILE* f = open_file(name)) {
+      *opened = name;
+      return f;
+    }
+  }
   // Look for the last part of the name, without regard to case, in the
   // directory the name gives (the current directory if it gives none).
-  std::string path = written;
+  std::string path = dir + written;
   size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return nullptr;
   std::error_code ec;
-  std::filesystem::directory_iterator it(dir, ec), end;
+  std::filesystem::directory_iterator it(folder, ec), end;
   std::string best;
   for (; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
     if (same_nocase(entry, base) && (best.empty() || entry < best)) best = entry;
   }
   if (best.empty()) return nullptr;
-  return open_file(slash == std::string::npos ? best : dir + best);
+  *opened = slash == std::string::npos ? best : folder + best;
+  return open_file(*opened);
+}
+
+// A folder as a prefix of names in it: "" for none, else ending in '/'.
+std::string as_prefix(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+}  // namespace
+
+FILE* open_source(const char* upper, const char* written) {
+  std::string opened;
+  return open_source_in("", upper, written, &opened);
+}
+
+FILE* search_source(const char* upper, const char* written, const char* holder,
+                    std::string* opened) {
+  if (FILE* f = open_source_in("", upper, written, opened)) return f;
+  if (written[0] == '/') return nullptr;
+  std::vector<std::string> folders;
+  // The folder of the file that holds the .so, unless it is the current one.
+  std::string h = holder;
+  size_t slash = h.rfind('/');
+  if (slash != std::string::npos) folders.push_back(h.substr(0, slash + 1));
+  if (const char* path = std::getenv("TAVIX_PATH")) {
+    std::string list = path;
+    size_t from = 0;
+    for (;;) {
+      size_t colon = list.find(':', from);
+      std::string dir = list.substr(from, colon == std::string::npos ? std::string::npos
+                                                                     : colon - from);
+      if (!dir.empty()) folders.push_back(as_prefix(dir));
+      if (colon == std::string::npos) break;
+      from = colon + 1;
+    }
+  }
+  folders.push_back(as_prefix(TAVIX_DATADIR));
+  for (const std::string& dir : folders)
+    if (FILE* f = open_source_in(dir, upper, written, opened)) return f;
+  return nullptr;
 }

@@ -2,7 +2,8 @@
 //
 //   files.cpp    open_output (the printer device name), open_input (a document
 //                named on the command line), open_source (matching an
-//                upper-cased source name on a case-sensitive file system)
+//                upper-cased source name on a case-sensitive file system),
+//                search_source (the folders a .so file is looked for in)
 //   console.cpp  wait_key (the page pause), read_line and discard_line
 //                (standard input lines, read as DOS text)
 //   reader.cpp   read_byte, read_run, peek_line, close_input: input files
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The printer device: the output name "prn" (any case) is written to this file.
 constexpr const char* PRINTER_DEVICE = "/dev/lp0";
@@ -25,6 +27,9 @@ constexpr const char* PRINTER_DEVICE = "/dev/lp0";
 // (created or truncated); the name "prn", in any case, opens PRINTER_DEVICE,
 // which must exist (it is never created).  Null on failure.
 FILE* open_output(const char* name);
+// An output that keeps nothing (--lint formats without writing): the null
+// device, or a temporary file where it can't be opened.
+FILE* open_discard();
 // Opens a document named on the command line for reading; null when it can't
 // be opened or names a directory.
 FILE* open_input(const char* name);
@@ -34,6 +39,15 @@ FILE* open_input(const char* name);
 // byte order, so the choice does not depend on the directory's order).
 // Null when none opens.
 FILE* open_source(const char* upper, const char* written);
+// Finds a source file along the search path: first as open_source finds it
+// (from the current directory), then, for a name that is not absolute, in
+// the folder of holder (the path of the file that holds the .so; empty for
+// none), in each folder of the environment variable TAVIX_PATH
+// (colon-separated) and in the installed data folder, each looked in the
+// way open_source looks.  The first file found wins; *opened gets the path
+// it was opened by.  Null when none opens.
+FILE* search_source(const char* upper, const char* written, const char* holder,
+                    std::string* opened);
 
 // Input files as DOS text: carriage returns are dropped and a byte 26 is the
 // end of the file, for this and every later read (nothing after it is read).

@@ -34,6 +34,8 @@ struct ValueCase {
 TEST(Expr, Values) {
   init_defaults();
   CURPAG = 7;
+  NEWPAG = 8;
+  VLINENO = 10;  // on page 7
   const ValueCase cases[] = {
       {"2+3*4", 14, ""},
       {"(2+3)*4", 20, ""},
@@ -78,6 +80,24 @@ TEST(Expr, Values) {
     EXPECT_EQ(e.value, c.value) << c.text;
     EXPECT_EQ(e.rest, c.rest) << c.text;
     EXPECT_EQ(e.err, "") << c.text;
+  }
+}
+
+// # is the page being printed while a page is open; before the first page
+// and between pages (VLINENO at the page length) it is the next page, as the
+// escape gives it.
+TEST(Expr, PageNumberBetweenPages) {
+  init_defaults();
+  CURPAG = 40;
+  NEWPAG = 41;
+  const struct {
+    int16_t vlineno;
+    int16_t page;
+  } cases[] = {{-1, 41}, {0, 40}, {65, 40}, {66, 41}};
+  for (const auto& c : cases) {
+    VLINENO = c.vlineno;
+    EXPECT_EQ(eval("#").value, c.page) << "VLINENO " << c.vlineno;
+    EXPECT_EQ(eval("(#%2)=0").value, c.page % 2 == 0) << "VLINENO " << c.vlineno;
   }
 }
 

@@ -291,7 +291,8 @@ try {
   await setField("#stdin", "first line\nZ\u00fcrich\n");
   s = await setText("");
   const keyRef = native(s.last.files, s.last.args, s.last.stdin);
-  check(s.last.messages === keyRef.messages && keyRef.messages.includes("line 2:"),
+  check(s.last.messages === keyRef.messages &&
+          /(line 2:|keyboard:2:)/.test(keyRef.messages),
         "keyboard input in a later run names its lines from 1, as the native program does");
   await setField("#stdin", "");
 

@@ -1,0 +1,126 @@
+// lint.cpp -- the warnings of --lint: mistakes that formatting finds but that
+// do not stop it (a .sp that does not break, a body ended with "..", a
+// command word of more than two letters, a value that wraps, a name that
+// would be asked for, a print mode left on, a trap without its macro).
+//
+// Each check is called where formatting meets the mistake and says nothing
+// unless --lint is given.  Every warning goes through the message prelude,
+// so it has its place in front and makes the exit status 1.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "commands/commands.h"
+#include "definitions/definitions.h"
+#include "driver/driver.h"
+
+namespace {
+// What the checks remember between calls.
+struct LintState {
+  bool trap_since_break = false;  // a trap sprang while the pending words waited
+  bool bold_told = false;         // a mode left on has been told, until it is off
+  bool double_told = false;
+  bool under_told = false;
+  bool cross_told = false;
+  std::set<std::string> missing;  // trap macros told to be missing
+};
+LintState lint_state;
+
+void lint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void lint(const char* fmt, ...) {
+  // Bounded as the other warnings: runaway text can't flood the error stream.
+  note_warning();
+  std::va_list ap;
+  va_start(ap, fmt);
+  vmessage(fmt, ap);
+  va_end(ap);
+}
+
+// One print mode: told once when found on at a paragraph's end, again only
+// after it has been found off.
+void mode_check(bool on, bool& told, const char* what, const char* codes, const char* where) {
+  if (!on) {
+    told = false;
+    return;
+  }
+  if (told) return;
+  told = true;
+  lint("%s still on at the end of the %s: %s\n", what, where, codes);
+}
+}  // namespace
+
+void reset_lint() { lint_state = LintState{}; }
+
+void lint_space() {
+  if (!lint_mode()) return;
+  if (FILL == 0 || OUTPOS == 0 || lint_state.trap_since_break) return;
+  lint(".sp with words pending: .sp does not break, the words print after the space; "
+       "write .br before .sp, or use an empty line\n");
+}
+
+void lint_trap_sprung() { lint_state.trap_since_break = true; }
+
+void lint_line_out() { lint_state.trap_since_break = false; }
+
+void lint_modes(const char* where) {
+  // Modes change as lines are printed; a diversion prints nothing yet.
+  if (!lint_mode() || DIVERTING != 0) return;
+  mode_check(MCNT % 3 == 0, lint_state.bold_told, "bold", "^B without ^b", where);
+  mode_check(MCNT % 2 == 0, lint_state.double_told, "double strike", "^D without ^d", where);
+  mode_check(UF != 0, lint_state.under_told, "underline", "^U without ^u", where);
+  mode_check(XF != 0, lint_state.cross_told, "cross-out", "^X without ^x", where);
+}
+
+void lint_body_line(const char* line) {
+  if (!lint_mode() || line[0] != '.' || line[1] != '.') return;
+  for (const char* p = line + 2; *p; p++)
+    if (*p != ' ' && *p != '\t' && *p != '\n') return;
+  lint("a line \"..\" in a definition is a comment and stays in the body; "
+       "a macro ends with .;;\n");
+}
+
+void lint_command_word(const char* word) {
+  if (!lint_mode()) return;
+  size_t n = 0;
+  while (word[n] && word[n] != ' ' && word[n] != '\t' && word[n] != '\n') n++;
+  if (n <= 2) return;
+  const int16_t code = comtyp1(word);
+  if (code == 5 || code == 3 || code == 4 || code == 23) return;
+  // A macro of the whole name is called instead, but not for the
+  // conditionals, which are run before any macro is looked for.
+  if (code > 4) {
+    std::string name(word, n);
+    if (macq1(name.c_str()) != nullptr) return;
+  }
+  lint("<.%.*s> runs <.%.2s>: only two letters of a command count, the rest of the word "
+       "is ignored\n",
+       static_cast<int>(n), word, word);
+}
+
+void lint_macro_name(const char* name) {
+  if (!lint_mode() || std::strlen(name) != 2) return;
+  const int16_t code = comtyp1(name);
+  if (code <= 5 || code == 23) return;
+  lint("macro <%s> hides the built-in command .%s: a macro is looked for first\n", name, name);
+}
+
+void lint_wrapped(const char* what) {
+  if (!lint_mode()) return;
+  lint("%s does not fit in 16 bits: numbers run from -32768 to 32767 and wrap around\n", what);
+}
+
+void lint_undefined_name(const char* name) {
+  lint("escape <%s> names nothing the document defines: it would be asked for at the "
+       "keyboard; check its spelling, or define it\n",
+       name);
+}
+
+void lint_missing_macro(const char* what, const char* name) {
+  if (!lint_mode() || name == nullptr || name[0] == 0) return;
+  std::string key = std::string(what) + '\n' + name;
+  if (!lint_state.missing.insert(key).second) return;
+  lint("%s macro <%s> is not defined: the %s does nothing\n", what, name,
+       std::strcmp(what, "end") == 0 ? ".em" : "trap");
+}
