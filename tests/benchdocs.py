@@ -21,14 +21,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BENCH = os.path.join(os.path.dirname(HERE), "bench")
 SUMS = os.path.join(HERE, "benchdocs.sums")
 DOCS = (("plain", "gen-plain", 300_000), ("macro", "gen-macro", 300_000))
+TIMEOUT = 120  # seconds for any one run (a few tenths of a second are usual)
 
 
 def formatted(binary, tmp, name, generator, size):
     with open(os.path.join(tmp, name + ".txt"), "wb") as doc:
         subprocess.run([sys.executable, os.path.join(BENCH, generator), str(size)],
-                       stdout=doc, check=True)
+                       stdout=doc, check=True, timeout=TIMEOUT)
     run = subprocess.run([binary, name + ".txt"], cwd=tmp, stdin=subprocess.DEVNULL,
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
     return "%s %d %s %s %d" % (name, size, hashlib.sha256(run.stdout).hexdigest(),
                                hashlib.sha256(run.stderr).hexdigest(), run.returncode)
 

@@ -36,7 +36,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="tavix-install-") as dest:
         env = dict(os.environ, DESTDIR=dest)
         subprocess.run([a.cmake, "--install", a.build], env=env, check=True,
-                       stdout=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, timeout=60)
         root = dest + a.prefix
         for f in EXPECTED:
             if not os.path.isfile(os.path.join(root, f)):
@@ -66,7 +66,8 @@ def main():
                 fail(word + " waited for input")
             if proc.returncode != 0 or err or not out.startswith(start):
                 fail(word + " gave status %d, output %r, errors %r" % (proc.returncode, out, err))
-        help_text = subprocess.run([tavix, "--help"], capture_output=True).stdout.decode()
+        help_text = subprocess.run([tavix, "--help"], capture_output=True,
+                                   timeout=10).stdout.decode()
         manual = os.path.join(a.prefix, "share", "doc", "tavix", "manual.md")
         if manual not in help_text:
             fail("--help does not name the installed manual " + manual)
@@ -75,7 +76,7 @@ def main():
         subprocess.run([a.cmake, "-DPREFIX=" + a.prefix,
                         "-DLIST=" + os.path.join(a.build, "installed-files.txt"),
                         "-P", os.path.join(SOURCE, "cmake", "uninstall.cmake")],
-                       env=env, check=True, stdout=subprocess.DEVNULL)
+                       env=env, check=True, stdout=subprocess.DEVNULL, timeout=60)
         left = files_under(dest)
         left += [d for d in ("share/tavix", "share/doc/tavix")
                  if os.path.exists(os.path.join(root, d))]
