@@ -295,14 +295,8 @@ int tavix_main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   std::fputs(BANNER, stderr);
-  ofp = stdout;
-  SUPPRESS = 0;
   if (argc < 2) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   choose_output(argc, argv);
-  init_defaults();
-  INTRAP = 0;
-  ITstring[0] = 0;
-  EMstring[0] = 0;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') continue;
