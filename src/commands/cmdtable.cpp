@@ -16,21 +16,20 @@ struct CmdName {
 // Every two-letter name occurs once, so the order does not matter.  The
 // single-character names "..", ".{" and ".}" are recognised before the table.
 constexpr CmdName CMDTABLE[] = {
-    {"if", Cmd::if_}, {"ie", Cmd::ie}, {"el", Cmd::el}, {"fi", Cmd::fi}, {"ti",
-    Cmd::ti}, {"bp", Cmd::bp}, {"br", Cmd::br}, {"ce", Cmd::ce}, {"ls", Cmd::ls},
-    {"nf", Cmd::nf}, {"pl", Cmd::pl}, {"sp", Cmd::sp}, {"st", Cmd::st}, {"fo",
-    Cmd::fo}, {"he", Cmd::he}, {"m1", Cmd::m1}, {"m2", Cmd::m2}, {"m3", Cmd::m3},
-    {"m4", Cmd::m4}, {"ig", Cmd::ig}, {"ne", Cmd::ne}, {"ff", Cmd::ff}, {"sc",
-    Cmd::sc}, {"eh", Cmd::eh}, {"oh", Cmd::oh}, {"ef", Cmd::ef}, {"of", Cmd::of},
-    {"ab", Cmd::ab}, {"tf", Cmd::tf}, {"cf", Cmd::cf}, {"ic", Cmd::ic}, {"ou",
-    Cmd::ou}, {"ad", Cmd::ad}, {"na", Cmd::na}, {"fr", Cmd::fr}, {"ds", Cmd::ds},
-    {"de", Cmd::de}, {"am", Cmd::am}, {"nr", Cmd::nr}, {"di", Cmd::di}, {"da",
-    Cmd::da}, {"so", Cmd::so}, {"ot", Cmd::ot}, {"tm", Cmd::tm}, {"bj", Cmd::bj},
-    {"af", Cmd::af}, {"^z", Cmd::ctrl_z}, {"rl", Cmd::rl}, {"ev", Cmd::ev}, {"rm",
-    Cmd::rm}, {"rn", Cmd::rn}, {"pm", Cmd::pm}, {"mc", Cmd::mc}, {"nm", Cmd::nm},
-    {"nn", Cmd::nn}, {"pc", Cmd::pc}, {"po", Cmd::po}, {"lc", Cmd::lc}, {"tc",
-    Cmd::tc}, {"wh", Cmd::wh}, {"ch", Cmd::ch}, {"it", Cmd::it}, {"em", Cmd::em},
-    {"dt", Cmd::dt}, {"tl", Cmd::tl}, {"go", Cmd::go},
+    {"if", Cmd::if_}, {"ie", Cmd::ie}, {"el", Cmd::el}, {"fi", Cmd::fi}, {"ti", Cmd::ti},
+    {"bp", Cmd::bp}, {"br", Cmd::br}, {"ce", Cmd::ce}, {"ls", Cmd::ls}, {"nf", Cmd::nf},
+    {"pl", Cmd::pl}, {"sp", Cmd::sp}, {"st", Cmd::st}, {"fo", Cmd::fo}, {"he", Cmd::he},
+    {"m1", Cmd::m1}, {"m2", Cmd::m2}, {"m3", Cmd::m3}, {"m4", Cmd::m4}, {"ig", Cmd::ig},
+    {"ne", Cmd::ne}, {"ff", Cmd::ff}, {"sc", Cmd::sc}, {"eh", Cmd::eh}, {"oh", Cmd::oh},
+    {"ef", Cmd::ef}, {"of", Cmd::of}, {"ab", Cmd::ab}, {"tf", Cmd::tf}, {"cf", Cmd::cf},
+    {"ic", Cmd::ic}, {"ou", Cmd::ou}, {"ad", Cmd::ad}, {"na", Cmd::na}, {"fr", Cmd::fr},
+    {"ds", Cmd::ds}, {"de", Cmd::de}, {"am", Cmd::am}, {"nr", Cmd::nr}, {"di", Cmd::di},
+    {"da", Cmd::da}, {"so", Cmd::so}, {"ot", Cmd::ot}, {"tm", Cmd::tm}, {"bj", Cmd::bj},
+    {"af", Cmd::af}, {"^z", Cmd::ctrl_z}, {"rl", Cmd::rl}, {"ev", Cmd::ev}, {"rm", Cmd::rm},
+    {"rn", Cmd::rn}, {"pm", Cmd::pm}, {"mc", Cmd::mc}, {"nm", Cmd::nm}, {"nn", Cmd::nn},
+    {"pc", Cmd::pc}, {"po", Cmd::po}, {"lc", Cmd::lc}, {"tc", Cmd::tc}, {"wh", Cmd::wh},
+    {"ch", Cmd::ch}, {"it", Cmd::it}, {"em", Cmd::em}, {"dt", Cmd::dt}, {"tl", Cmd::tl},
+    {"go", Cmd::go},
 };
 
 // The code of every pair of 7-bit characters, looked up at once instead of

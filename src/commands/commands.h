@@ -18,11 +18,12 @@
 // built-in command of that name), then the rest.  The names are in
 // cmdtable.cpp; ".." is dots and ".^z" ctrl_z.
 enum class Cmd : int16_t {
-    if_ = 0, ie, el, open_block, close_block, none, fi, ti, bp, br, ce, ls, nf, pl,
-    sp, st, fo, he, m1, m2, m3, m4, ig, dots, ne, ff, sc, eh, oh, ef, of, ab, tf,
-    cf, ic, ou, ad, na, fr, ds, de, am, nr, di, da, so, ot, tm, bj, af, ctrl_z, rl,
-    ev, rm, rn, pm, mc, nm, nn, pc, po, lc, tc, wh, ch, it, em, dt, tl, go,
+  if_ = 0, ie, el, open_block, close_block, none, fi, ti, bp, br, ce, ls, nf, pl,
+  sp, st, fo, he, m1, m2, m3, m4, ig, dots, ne, ff, sc, eh, oh, ef, of, ab, tf,
+  cf, ic, ou, ad, na, fr, ds, de, am, nr, di, da, so, ot, tm, bj, af, ctrl_z, rl,
+  ev, rm, rn, pm, mc, nm, nn, pc, po, lc, tc, wh, ch, it, em, dt, tl, go,
 };
+static_assert(static_cast<int>(Cmd::none) == 5 && static_cast<int>(Cmd::go) == 69);
 
 // ---- cmdtable.cpp
 Cmd comtyp1(const char* p);  // the command named at p, Cmd::none for no command
