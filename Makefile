@@ -63,4 +63,4 @@ excerpts: all
 	python3 doc/excerpts.py --bin $(BUILD)/tavix
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-alone build-fuzz
