@@ -9,6 +9,9 @@ BUILD ?= build
 PREFIX ?= /usr/local
 # TESTS=OFF builds the program alone, without GoogleTest or Python.
 TESTS ?= ON
+# More arguments for ctest in make test and make asan-test (.ci/run asks for
+# a JUnit report).
+CTEST_FLAGS ?=
 
 .PHONY: all demo test asan-test regen install uninstall excerpts web clean
 
@@ -27,14 +30,15 @@ demo: all
 	  || echo "make demo: $(BUILD)/sample.pdf not written" >&2
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j$(JOBS) $(CTEST_FLAGS)
 
 # The same suite built with the address and undefined-behaviour sanitizers.
 asan-test:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVIX_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 300 -j$(JOBS) \
+	  $(CTEST_FLAGS)
 
 # Rewrite the expected files of one case from the current binary.  Only for a
 # case whose output you have checked by hand: make regen CASE=tests/cases/area/name
@@ -75,4 +79,4 @@ web:
 	node web/build.mjs --module build-web/out --out $(WEB)
 
 clean:
-	rm -rf build build-asan build-web
+	rm -rf build build-asan build-alone build-fuzz build-web

@@ -19,7 +19,13 @@ sides are shown with CR, LF, FF, BS, BEL, ESC, other control bytes and bytes
 above 127 made visible, with the first differing offset.
 
   golden.py --bin build/tavix CASE...          check cases (folders, or a tree)
+  golden.py --bin build/tavix --general CASE...
+                                               the same with every print line sent
+                                               through the printer's general passes
   golden.py --bin build/tavix --regen CASE     rewrite a checked case's expected files
+
+A tree is checked in one process, case after case; `make test` runs one per
+area, both ways.
 """
 import argparse
 import os
@@ -68,7 +74,7 @@ def find_cases(paths):
     return found
 
 
-def run_case(binary, case):
+def run_case(binary, case, env):
     with tempfile.TemporaryDirectory(prefix="tavix-case-") as scratch:
         for name in os.listdir(case):
             if name in EXPECTED or name.startswith("expect.") or name in ("args", "stdin", "env"):
@@ -131,6 +137,8 @@ def main():
     ap.add_argument("--bin", required=True)
     ap.add_argument("--regen", action="store_true")
     ap.add_argument("--filter", default="", help="only cases whose path contains this")
+    ap.add_argument("--general", action="store_true",
+                    help="send every print line through the general passes")
     ap.add_argument("cases", nargs="+")
     opt = ap.parse_args()
     binary = os.path.abspath(opt.bin)
@@ -138,10 +146,14 @@ def main():
     if opt.regen and len(cases) != 1:
         print("--regen rewrites one case at a time, after you have checked it by hand")
         return 2
+    env = dict(os.environ)
+    env.pop("TAVIX_GENERAL_PASSES", None)
+    if opt.general:
+        env["TAVIX_GENERAL_PASSES"] = "1"
     passed = failed = 0
     for case in cases:
-        out, err, status, files = run_case(binary, case)
-        name = os.path.relpath(case)
+        out, err, status, files = run_case(binary, case, env)
+        name = "/".join(case.split(os.sep)[-2:])  # <area>/<case>
         if out is None:
             print("FAIL %s: timed out" % name)
             failed += 1
@@ -188,7 +200,8 @@ def main():
             failed += 1
             print("FAIL %s" % name)
     if not opt.regen:
-        print("%d passed, %d failed" % (passed, failed))
+        print("%d passed, %d failed%s" % (passed, failed,
+                                          " (general passes)" if opt.general else ""))
     return 0 if failed == 0 else 1
 
 

@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""make install into a scratch DESTDIR: the files land under the prefix, the
-installed program formats an installed example exactly as its golden case
-says, --help and --version answer without reading standard input, and the
-uninstall step removes every file again.  Then a build configured for a
-scratch prefix is installed there: a copy of the sample document, alone in
-another folder, finds printer.txt in the installed data folder."""
+"""make install into a scratch DESTDIR: exactly the files TAVIX ships land
+under the prefix (both programs, every man page of doc/, the manual, every
+example of examples/), each a copy of its source, nothing else; the installed
+programs run (tavix formats an installed example exactly as its golden case
+says, --help and --version answer without reading standard input, tavix-view
+reads what tavix wrote); and the uninstall step leaves nothing behind, not
+even TAVIX's own folders.  Then a build configured for a scratch prefix is
+installed there: a copy of the sample document, alone in another folder,
+finds printer.txt in the installed data folder.
+
+The list of what must be installed is made here from the source tree, not
+read from the install rules, so that a rule that goes missing fails here."""
 import argparse
 import os
 import shutil
@@ -13,9 +19,20 @@ import sys
 import tempfile
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EXPECTED = ["bin/tavix", "share/man/man1/tavix.1", "share/doc/tavix/manual.md",
-            "share/tavix/printer.txt", "share/tavix/sample.txt",
-            "share/tavix/letter.txt", "share/tavix/report.txt"]
+PROGRAMS = ["tavix", "tavix-view"]
+
+
+def shipped():
+    """What an install must put under the prefix: {path: source file or None
+    for a program}."""
+    files = {"bin/" + p: None for p in PROGRAMS}
+    files["share/doc/tavix/manual.md"] = os.path.join(SOURCE, "doc", "manual.md")
+    for folder, suffix, dest in (("doc", ".1", "share/man/man1"),
+                                 ("examples", ".txt", "share/tavix")):
+        for name in os.listdir(os.path.join(SOURCE, folder)):
+            if name.endswith(suffix):
+                files[dest + "/" + name] = os.path.join(SOURCE, folder, name)
+    return files
 
 
 def fail(msg):
@@ -39,14 +56,33 @@ def main():
     with tempfile.TemporaryDirectory(prefix="tavix-install-") as dest:
         env = dict(os.environ, DESTDIR=dest)
         subprocess.run([a.cmake, "--install", a.build], env=env, check=True,
-                       stdout=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, timeout=60)
         root = dest + a.prefix
-        for f in EXPECTED:
-            if not os.path.isfile(os.path.join(root, f)):
-                fail("not installed: " + f)
-        if os.path.exists(os.path.join(SOURCE, "doc", "tavix-view.1")):
-            if not os.path.isfile(os.path.join(root, "share/man/man1/tavix-view.1")):
-                fail("not installed: share/man/man1/tavix-view.1")
+        want = shipped()
+        got = files_under(dest)
+        outside = [f for f in got if not (os.sep + f).startswith(a.prefix.rstrip("/") + "/")]
+        if outside:
+            fail("installed outside the prefix: " + ", ".join(outside))
+        got = files_under(root)
+        missing = sorted(set(want) - set(got))
+        extra = sorted(set(got) - set(want))
+        if missing:
+            fail("not installed: " + ", ".join(missing))
+        if extra:
+            fail("installed but not shipped: " + ", ".join(extra))
+        for f, source in sorted(want.items()):
+            path = os.path.join(root, f)
+            if source is None:
+                if not os.access(path, os.X_OK):
+                    fail(f + " is not executable")
+                continue
+            with open(path, "rb") as mine, open(source, "rb") as theirs:
+                expected = theirs.read()
+                if f.endswith(".1"):
+                    # The installed man pages name the files under this prefix.
+                    expected = expected.replace(b"/usr/local", a.prefix.encode())
+                if mine.read() != expected:
+                    fail(f + " differs from " + os.path.relpath(source, SOURCE))
         tavix = os.path.join(root, "bin", "tavix")
 
         # The installed program on an installed example, in its folder.
@@ -57,6 +93,12 @@ def main():
         with open(os.path.join(golden, "out"), "rb") as f:
             if run.stdout != f.read() or run.returncode != 0:
                 fail("the installed tavix formats letter.txt differently from its golden case")
+        # The installed viewer reads what it printed.
+        shown = subprocess.run([os.path.join(root, "bin", "tavix-view")], input=run.stdout,
+                               capture_output=True, timeout=20)
+        if shown.returncode != 0 or shown.stderr or b"Dear" not in shown.stdout.replace(b"\b", b""):
+            fail("the installed tavix-view on letter.txt: status %d, errors %r"
+                 % (shown.returncode, shown.stderr))
 
         # --help and --version answer at once, with standard input left open.
         for word, start in (("--help", b"Usage: tavix"), ("--version", b"TAVIX v2.00")):
@@ -69,7 +111,8 @@ def main():
                 fail(word + " waited for input")
             if proc.returncode != 0 or err or not out.startswith(start):
                 fail(word + " gave status %d, output %r, errors %r" % (proc.returncode, out, err))
-        help_text = subprocess.run([tavix, "--help"], capture_output=True).stdout.decode()
+        help_text = subprocess.run([tavix, "--help"], capture_output=True,
+                                   timeout=10).stdout.decode()
         manual = os.path.join(a.prefix, "share", "doc", "tavix", "manual.md")
         if manual not in help_text:
             fail("--help does not name the installed manual " + manual)
@@ -78,7 +121,7 @@ def main():
         subprocess.run([a.cmake, "-DPREFIX=" + a.prefix,
                         "-DLIST=" + os.path.join(a.build, "installed-files.txt"),
                         "-P", os.path.join(SOURCE, "cmake", "uninstall.cmake")],
-                       env=env, check=True, stdout=subprocess.DEVNULL)
+                       env=env, check=True, stdout=subprocess.DEVNULL, timeout=60)
         left = files_under(dest)
         left += [d for d in ("share/tavix", "share/doc/tavix")
                  if os.path.exists(os.path.join(root, d))]

@@ -13,6 +13,7 @@ time and memory are not checked, only the results, and the 100 MB line is
 import argparse
 import os
 import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,14 @@ import time
 # Wall time allowed for every case (plain build); each takes well under a
 # second or two on an ordinary machine.
 SECONDS = 10
+# A run of the binary still going KILL_SECONDS after its case began is
+# killed, so that a runaway (what these cases guard against) fails its case
+# instead of hanging the suite: three times the allowed time, ten times that
+# under the sanitizers (main sets it and DEADLINE, the monotonic time of the
+# kill).  KILLED lists the runs that were killed.
+KILL_SECONDS = 3 * SECONDS
+DEADLINE = None
+KILLED = []
 # The address space of every run of the case, in MB (plain build; set from
 # the case table).  A run that needs more fails to obtain memory and ends
 # with its "cannot malloc" message, which fails the case.  (The peak resident
@@ -43,10 +52,12 @@ class Run:
 def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
     """Runs the binary; stdin_chunks (a generator) streams large input, and
     count_out, if given, is a byte whose occurrences in standard output are
-    counted instead of keeping the output."""
+    counted instead of keeping the output.  A run still going at DEADLINE
+    is killed (and listed in KILLED)."""
     start = time.monotonic()
     proc = subprocess.Popen([binary] + args, cwd=cwd, stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=cap)
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=cap,
+                            start_new_session=True)
     result = {"out": b"", "count": 0, "err": b""}
 
     def feed():
@@ -56,7 +67,7 @@ def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
                     proc.stdin.write(chunk)
             else:
                 proc.stdin.write(stdin)
-        except BrokenPipeError:
+        except (BrokenPipeError, ValueError):
             pass
         finally:
             try:
@@ -79,14 +90,27 @@ def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
     def drain_err():
         result["err"] = proc.stderr.read()
 
-    threads = [threading.Thread(target=f) for f in (feed, drain_out, drain_err)]
+    threads = [threading.Thread(target=f, daemon=True) for f in (feed, drain_out, drain_err)]
     for t in threads:
         t.start()
+    wait_or_kill(proc)
+    # Once the process is gone its pipes are at their end (or broken), so the
+    # threads finish at once.
     for t in threads:
-        t.join(timeout=600)
-    proc.wait()
+        t.join(timeout=10)
     return Run(proc.returncode, result["out"] if count_out is None else result["count"],
                result["err"], time.monotonic() - start)
+
+
+def wait_or_kill(proc):
+    """Waits for proc until DEADLINE and kills it there, with anything it
+    started (every run is a process group of its own)."""
+    try:
+        proc.wait(timeout=max(0.0, DEADLINE - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        KILLED.append(" ".join(proc.args[1:]))
 
 
 def document(path, parts):
@@ -264,10 +288,16 @@ def closed_pipe(binary, scratch, sanitized):
     os.close(reader)
     with open(os.devnull, "wb") as null:
         proc = subprocess.Popen([binary, "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
-                                stdout=writer, stderr=subprocess.PIPE, preexec_fn=cap)
+                                stdout=writer, stderr=subprocess.PIPE, preexec_fn=cap,
+                                start_new_session=True)
         os.close(writer)
-        err = proc.stderr.read()
-        code = proc.wait()
+        result = {"err": b""}
+        drain = threading.Thread(target=lambda: result.update(err=proc.stderr.read()),
+                                 daemon=True)
+        drain.start()
+        wait_or_kill(proc)
+        drain.join(timeout=10)
+        err, code = result["err"], proc.returncode
     r = Run(code, b"", err, time.monotonic() - start)
     faults = []
     if code != 1:
@@ -290,7 +320,7 @@ CASES = {
 
 
 def main():
-    global CAP_MB
+    global CAP_MB, KILL_SECONDS, DEADLINE
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
     ap.add_argument("--sanitized", action="store_true")
@@ -302,8 +332,14 @@ def main():
         cap_mb = a.cap
     if not a.sanitized:
         CAP_MB = cap_mb
+    else:
+        KILL_SECONDS = 30 * SECONDS
+    DEADLINE = time.monotonic() + KILL_SECONDS
     with tempfile.TemporaryDirectory(prefix="tavix-limits-") as scratch:
         r, faults = func(os.path.abspath(a.bin), scratch, a.sanitized)
+    for argv in KILLED:
+        faults.append("the run of %s was killed, %d s after the case began" %
+                      (argv, KILL_SECONDS))
     if not a.sanitized and r.seconds > SECONDS:
         faults.append("took %.1f s, more than %d s" % (r.seconds, SECONDS))
     print("%s: %.2f s, in %s of address space%s" %

@@ -15,7 +15,8 @@ def main():
     if not mandoc:
         print("skipped: mandoc is not installed (Debian package mandoc)")
         return SKIPPED
-    proc = subprocess.run([mandoc, "-Tlint", "-W", "warning", page], capture_output=True, text=True)
+    proc = subprocess.run([mandoc, "-Tlint", "-W", "warning", page], capture_output=True, text=True,
+                          timeout=60)
     report = (proc.stdout + proc.stderr).strip()
     if proc.returncode != 0 or report:
         print(report or "mandoc -Tlint exited with %d" % proc.returncode)

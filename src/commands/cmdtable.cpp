@@ -1,8 +1,6 @@
-// cmdtable.cpp -- the table of two-letter command names and their fixed codes.
-//
-// The codes are fixed: the line dispatcher, the dispatcher and the handlers
-// that serve two commands compare against these numbers.  Codes 0..4 are the
-// conditional and block commands, 5 means "no built-in command".
+// cmdtable.cpp -- the table of two-letter command names and their codes (Cmd,
+// commands.h).  The line dispatcher, the dispatcher and the handlers that
+// serve two commands compare against the Cmd names, never numbers.
 #include <array>
 #include <cstdint>
 
@@ -12,33 +10,35 @@ namespace {
 
 struct CmdName {
   char name[3];
-  int16_t code;
+  Cmd code;
 };
 
 // Every two-letter name occurs once, so the order does not matter.  The
 // single-character names "..", ".{" and ".}" are recognised before the table.
 constexpr CmdName CMDTABLE[] = {
-    {"if", 0},  {"ie", 1},  {"el", 2},  {"fi", 6},  {"ti", 7},  {"bp", 8},
-    {"br", 9},  {"ce", 10}, {"ls", 11}, {"nf", 12}, {"pl", 13}, {"sp", 14},
-    {"st", 15}, {"fo", 16}, {"he", 17}, {"m1", 18}, {"m2", 19}, {"m3", 20},
-    {"m4", 21}, {"ig", 22}, {"ne", 24}, {"ff", 25}, {"sc", 26}, {"eh", 27},
-    {"oh", 28}, {"ef", 29}, {"of", 30}, {"ab", 31}, {"tf", 32}, {"cf", 33},
-    {"ic", 34}, {"ou", 35}, {"ad", 36}, {"na", 37}, {"fr", 38}, {"ds", 39},
-    {"de", 40}, {"am", 41}, {"nr", 42}, {"di", 43}, {"da", 44}, {"so", 45},
-    {"ot", 46}, {"tm", 47}, {"bj", 48}, {"af", 49}, {"^z", 50}, {"rl", 51},
-    {"ev", 52}, {"rm", 53}, {"rn", 54}, {"pm", 55}, {"mc", 56}, {"nm", 57},
-    {"nn", 58}, {"pc", 59}, {"po", 60}, {"lc", 61}, {"tc", 62}, {"wh", 63},
-    {"ch", 64}, {"it", 65}, {"em", 66}, {"dt", 67}, {"tl", 68}, {"go", 69},
+    {"if", Cmd::if_}, {"ie", Cmd::ie}, {"el", Cmd::el}, {"fi", Cmd::fi}, {"ti", Cmd::ti},
+    {"bp", Cmd::bp}, {"br", Cmd::br}, {"ce", Cmd::ce}, {"ls", Cmd::ls}, {"nf", Cmd::nf},
+    {"pl", Cmd::pl}, {"sp", Cmd::sp}, {"st", Cmd::st}, {"fo", Cmd::fo}, {"he", Cmd::he},
+    {"m1", Cmd::m1}, {"m2", Cmd::m2}, {"m3", Cmd::m3}, {"m4", Cmd::m4}, {"ig", Cmd::ig},
+    {"ne", Cmd::ne}, {"ff", Cmd::ff}, {"sc", Cmd::sc}, {"eh", Cmd::eh}, {"oh", Cmd::oh},
+    {"ef", Cmd::ef}, {"of", Cmd::of}, {"ab", Cmd::ab}, {"tf", Cmd::tf}, {"cf", Cmd::cf},
+    {"ic", Cmd::ic}, {"ou", Cmd::ou}, {"ad", Cmd::ad}, {"na", Cmd::na}, {"fr", Cmd::fr},
+    {"ds", Cmd::ds}, {"de", Cmd::de}, {"am", Cmd::am}, {"nr", Cmd::nr}, {"di", Cmd::di},
+    {"da", Cmd::da}, {"so", Cmd::so}, {"ot", Cmd::ot}, {"tm", Cmd::tm}, {"bj", Cmd::bj},
+    {"af", Cmd::af}, {"^z", Cmd::ctrl_z}, {"rl", Cmd::rl}, {"ev", Cmd::ev}, {"rm", Cmd::rm},
+    {"rn", Cmd::rn}, {"pm", Cmd::pm}, {"mc", Cmd::mc}, {"nm", Cmd::nm}, {"nn", Cmd::nn},
+    {"pc", Cmd::pc}, {"po", Cmd::po}, {"lc", Cmd::lc}, {"tc", Cmd::tc}, {"wh", Cmd::wh},
+    {"ch", Cmd::ch}, {"it", Cmd::it}, {"em", Cmd::em}, {"dt", Cmd::dt}, {"tl", Cmd::tl},
+    {"go", Cmd::go},
 };
 
 // The code of every pair of 7-bit characters, looked up at once instead of
-// searched for in CMDTABLE: 5 where no name is made of the pair.
+// searched for in CMDTABLE: none where no name is made of the pair.
 constexpr auto CODES = [] {
-  std::array<int8_t, 128 * 128> codes{};
-  codes.fill(5);
+  std::array<Cmd, 128 * 128> codes{};
+  codes.fill(Cmd::none);
   for (const CmdName& e : CMDTABLE)
-    codes[static_cast<size_t>(e.name[0]) * 128 + static_cast<size_t>(e.name[1])] =
-        static_cast<int8_t>(e.code);
+    codes[static_cast<size_t>(e.name[0]) * 128 + static_cast<size_t>(e.name[1])] = e.code;
   return codes;
 }();
 
@@ -46,14 +46,14 @@ constexpr auto CODES = [] {
 
 // Code of the command named at p (just after the control character).  Only
 // the first two characters count; nothing is changed.
-int16_t comtyp1(const char* p) {
+Cmd comtyp1(const char* p) {
   char c1 = p[0];
-  if (c1 == '.') return 23;
-  if (c1 == '{') return 3;
-  if (c1 == '}') return 4;
-  if (c1 == 0) return 5;  // no second character to look at
+  if (c1 == '.') return Cmd::dots;
+  if (c1 == '{') return Cmd::open_block;
+  if (c1 == '}') return Cmd::close_block;
+  if (c1 == 0) return Cmd::none;  // no second character to look at
   const unsigned char u1 = static_cast<unsigned char>(c1);
   const unsigned char u2 = static_cast<unsigned char>(p[1]);
-  if (u1 >= 128 || u2 >= 128) return 5;  // every name is of 7-bit characters
+  if (u1 >= 128 || u2 >= 128) return Cmd::none;  // every name is of 7-bit characters
   return CODES[static_cast<size_t>(u1) * 128 + u2];
 }

@@ -1,6 +1,7 @@
 // commands.h -- commands: what the other subsystems may call.
 //
-//   cmdtable.cpp    the table of two-letter command names and codes; comtyp1
+//   cmdtable.cpp    the table of two-letter command names and their codes (Cmd,
+//                   declared here); comtyp1
 //   expr.cpp        get_val2, setnxtval, expr and its levels, amat: arguments
 //   setters.cpp     set, setS, setchar, initsk, min, max: parameters and stacks
 //   dispatcher.cpp  comand: runs one built-in command; the parameter commands;
@@ -12,8 +13,20 @@
 
 #include "driver/state.h"
 
+// The code of every command, in the order of its fixed number (0 to 69):
+// the conditionals and blocks (.if .ie .el .{ .}) first, then none (no
+// built-in command of that name), then the rest.  The names are in
+// cmdtable.cpp; ".." is dots and ".^z" ctrl_z.
+enum class Cmd : int16_t {
+  if_ = 0, ie, el, open_block, close_block, none, fi, ti, bp, br, ce, ls, nf, pl,
+  sp, st, fo, he, m1, m2, m3, m4, ig, dots, ne, ff, sc, eh, oh, ef, of, ab, tf,
+  cf, ic, ou, ad, na, fr, ds, de, am, nr, di, da, so, ot, tm, bj, af, ctrl_z, rl,
+  ev, rm, rn, pm, mc, nm, nn, pc, po, lc, tc, wh, ch, it, em, dt, tl, go,
+};
+static_assert(static_cast<int>(Cmd::none) == 5 && static_cast<int>(Cmd::go) == 69);
+
 // ---- cmdtable.cpp
-int16_t comtyp1(const char* p);  // command code 0..69 of the name at p
+Cmd comtyp1(const char* p);  // the command named at p, Cmd::none for no command
 
 // ---- expr.cpp
 // First argument of the line at start: value or NOVALUE; *sign gets the sign

@@ -232,72 +232,72 @@ void comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
   Running running(LIN - 1);
-  int16_t code = comtyp1(LIN);
+  const Cmd code = comtyp1(LIN);
   switch (code) {
-    case 6: brk_fill(1); break;                       // .fi
-    case 7: ti(); break;                              // .ti
-    case 8: bp(); break;                              // .bp
-    case 9: brk_retracted(); break;                   // .br
-    case 10: ce(); break;                             // .ce
-    case 11: setstk(LSVAL, 1, 1, 135); break;         // .ls
-    case 12: brk_fill(0); break;                      // .nf
-    case 13: pl(); break;                             // .pl
-    case 14: sp(); break;                             // .sp
-    case 15: setp(&PAGESTOP, 1, 0, 1, true); break;   // .st
-    case 16: fo(); break;                             // .fo
-    case 17: he(); break;                             // .he
-    case 18: setstk(M1VAL, 2, 0, 135); break;         // .m1
-    case 19: setstk(M2VAL, 2, 0, 135); break;         // .m2
-    case 20: margin_trap(M3VAL); break;               // .m3
-    case 21: margin_trap(M4VAL); break;               // .m4
-    case 22: ignore(); break;                         // .ig
-    case 23: break;                                   // ..
-    case 24: ne(); break;                             // .ne
-    case 25: setp(&FFEED, 1, 0, 1, true); break;      // .ff
-    case 26: setchar(SCVAL, 1, 32, 32, 127); break;   // .sc
-    case 27: gettl3(LIN, EHEAD, &EH2, &EH3); break;   // .eh
-    case 28: gettl3(LIN, OHEAD, &OH2, &OH3); break;   // .oh
-    case 29: gettl3(LIN, EFOOT, &EF2, &EF3); break;   // .ef
-    case 30: gettl3(LIN, OFOOT, &OF2, &OF3); break;   // .of
-    case 31: ab(); break;                             // .ab
-    case 32: setchar(TFVAL, 1, 126, 33, 127); break;  // .tf
-    case 33: setchar(CFVAL, 1, 94, 33, 127); break;   // .cf
-    case 34: setchar(ICVAL, 1, 92, 33, 127); break;   // .ic
-    case 35: ocode(); break;                          // .ou
-    case 36: adjust(); break;                         // .ad
-    case 37: JUSTIFY = 0; break;                      // .na
-    case 38: getfr(); break;                          // .fr
-    case 39: insert(); break;                         // .ds
-    case 40:                                          // .de
-    case 41: mappend(code); break;                    // .am
-    case 42: dovar(); break;                          // .nr
-    case 43:                                          // .di
-    case 44: dappend(code); break;                    // .da
-    case 45: source(); break;                         // .so
-    case 46: getot(); break;                          // .ot
-    case 47: tm_text(); break;                        // .tm
-    case 48: bj(); break;                             // .bj
-    case 49: assignfmt(); break;                      // .af
-    case 50: setp(&CZSUB, 154, 0, 255, true); break;  // .^z
-    case 51: rlcmd(); break;                          // .rl
-    case 52: ev(); break;                             // .ev
-    case 53: rmdef(); break;                          // .rm
-    case 54: rndef(); break;                          // .rn
-    case 55: pm(); break;                             // .pm
-    case 56: exitm(".mc not implemented yet!\n");     // .mc
-    case 57: nm(); break;                             // .nm
-    case 58: arg1(); break;                           // .nn
-    case 59: exitm(".pc not implemented yet!\n");     // .pc
-    case 60: setp(&dotO, 0, 0, 70); break;            // .po
-    case 61: setchar(&LCVAL, 0, 32, 32, 127); break;  // .lc
-    case 62: setchar(&TCVAL, 0, 32, 32, 127); break;  // .tc
-    case 63: wh(); break;                             // .wh
-    case 64: ch(); break;                             // .ch
-    case 65: itset(); break;                          // .it
-    case 66: EMset(); break;                          // .em
-    case 67: dtset(); break;                          // .dt
-    case 68: tl(); break;                             // .tl
-    case 69: go(); break;                             // .go
-    default: unknown(); break;                        // 5: no such command
+    case Cmd::fi: brk_fill(1); break;
+    case Cmd::ti: ti(); break;
+    case Cmd::bp: bp(); break;
+    case Cmd::br: brk_retracted(); break;
+    case Cmd::ce: ce(); break;
+    case Cmd::ls: setstk(LSVAL, 1, 1, 135); break;
+    case Cmd::nf: brk_fill(0); break;
+    case Cmd::pl: pl(); break;
+    case Cmd::sp: sp(); break;
+    case Cmd::st: setp(&PAGESTOP, 1, 0, 1, true); break;
+    case Cmd::fo: fo(); break;
+    case Cmd::he: he(); break;
+    case Cmd::m1: setstk(M1VAL, 2, 0, 135); break;
+    case Cmd::m2: setstk(M2VAL, 2, 0, 135); break;
+    case Cmd::m3: margin_trap(M3VAL); break;
+    case Cmd::m4: margin_trap(M4VAL); break;
+    case Cmd::ig: ignore(); break;
+    case Cmd::dots: break;
+    case Cmd::ne: ne(); break;
+    case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
+    case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
+    case Cmd::eh: gettl3(LIN, EHEAD, &EH2, &EH3); break;
+    case Cmd::oh: gettl3(LIN, OHEAD, &OH2, &OH3); break;
+    case Cmd::ef: gettl3(LIN, EFOOT, &EF2, &EF3); break;
+    case Cmd::of: gettl3(LIN, OFOOT, &OF2, &OF3); break;
+    case Cmd::ab: ab(); break;
+    case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
+    case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
+    case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
+    case Cmd::ou: ocode(); break;
+    case Cmd::ad: adjust(); break;
+    case Cmd::na: JUSTIFY = 0; break;
+    case Cmd::fr: getfr(); break;
+    case Cmd::ds: insert(); break;
+    case Cmd::de:
+    case Cmd::am: mappend(code); break;
+    case Cmd::nr: dovar(); break;
+    case Cmd::di:
+    case Cmd::da: dappend(code); break;
+    case Cmd::so: source(); break;
+    case Cmd::ot: getot(); break;
+    case Cmd::tm: tm_text(); break;
+    case Cmd::bj: bj(); break;
+    case Cmd::af: assignfmt(); break;
+    case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
+    case Cmd::rl: rlcmd(); break;
+    case Cmd::ev: ev(); break;
+    case Cmd::rm: rmdef(); break;
+    case Cmd::rn: rndef(); break;
+    case Cmd::pm: pm(); break;
+    case Cmd::mc: exitm(".mc not implemented yet!\n");
+    case Cmd::nm: nm(); break;
+    case Cmd::nn: arg1(); break;
+    case Cmd::pc: exitm(".pc not implemented yet!\n");
+    case Cmd::po: setp(&dotO, 0, 0, 70); break;
+    case Cmd::lc: setchar(&LCVAL, 0, 32, 32, 127); break;
+    case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;
+    case Cmd::wh: wh(); break;
+    case Cmd::ch: ch(); break;
+    case Cmd::it: itset(); break;
+    case Cmd::em: EMset(); break;
+    case Cmd::dt: dtset(); break;
+    case Cmd::tl: tl(); break;
+    case Cmd::go: go(); break;
+    default: unknown(); break;  // Cmd::none: no such command
   }
 }

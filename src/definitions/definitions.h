@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "driver/driver.h"
 #include "driver/state.h"
 
@@ -60,7 +61,7 @@ void showit();
 void dashes();
 
 // ---- macros.cpp
-void mappend(int16_t code);
+void mappend(Cmd code);
 // Appends the next patch line to text and hands its name out in PN; when the
 // 16129 names are used up the run ends ("apatch(): no more patch names").
 void apatch(char* text);
@@ -85,7 +86,7 @@ void pbmac(const char* body, ArgRec* args);
 // ---- diversions.cpp
 // Statistics record of a diversion: link, name 0x7F, then these payload fields.
 constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
-void dappend(int16_t code);
+void dappend(Cmd code);
 void divert(const char* text);
 void enddiv();
 void dtset();

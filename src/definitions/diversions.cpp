@@ -169,9 +169,9 @@ void copy_text(const char* text) {
 
 }  // namespace
 
-// .di name (code 43) and .da name (code 44) begin collecting; either without a
+// .di name and .da name (code Cmd::di, Cmd::da) begin collecting; either without a
 // name ends the diversion being collected.
-void dappend(int16_t code) {
+void dappend(Cmd code) {
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
@@ -196,12 +196,12 @@ void dappend(int16_t code) {
   char name[NAMESIZE];
   std::memcpy(name, p, n);
   name[n] = 0;
-  if (!ascii_name(name, code == 44 ? ".da" : ".di")) return;
+  if (!ascii_name(name, code == Cmd::da ? ".da" : ".di")) return;
   std::strcpy(DNAME, name);
 
   // .da of a known name continues its chain: a patch line on its last block
   // calls the new one.
-  char* last = code == 44 && find(name, MLINK) ? mpatch(name, MLINK) : nullptr;
+  char* last = code == Cmd::da && find(name, MLINK) ? mpatch(name, MLINK) : nullptr;
   if (last) {
     start_block(PN);
     Dprev = last;

@@ -137,10 +137,10 @@ void not_ended(const char* name) {
 
 }  // namespace
 
-// .de (code 40) and .am (code 41): the name, then body lines up to a line that
+// .de and .am (code Cmd::de, Cmd::am): the name, then body lines up to a line that
 // begins with ".;;" or the end of the input.  Escapes in the body are expanded
 // now by the line reader; a doubled escape character keeps one for the call.
-void mappend(int16_t code) {
+void mappend(Cmd code) {
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
@@ -153,7 +153,7 @@ void mappend(int16_t code) {
   if (n >= sizeof name) n = sizeof name - 1;
   std::memcpy(name, p, n);
   name[n] = 0;
-  if (!ascii_name(name, code == 41 ? ".am" : ".de")) {
+  if (!ascii_name(name, code == Cmd::am ? ".am" : ".de")) {
     bool ended = false;
     while (!ended && fgets3()) ended = body_end();
     if (!ended) not_ended(name);
@@ -163,7 +163,7 @@ void mappend(int16_t code) {
 
   char* prev = MLINK;  // the block being staged goes directly behind prev
   int count;
-  char* last = code == 41 ? chain_last(name, MLINK) : nullptr;
+  char* last = code == Cmd::am ? chain_last(name, MLINK) : nullptr;
   if (last && diversion_holds(last)) {
     // The diversion being collected continues this very block; appending
     // here would cut it off.  The body is read and dropped.

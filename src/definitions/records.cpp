@@ -27,6 +27,11 @@ unsigned next_serial = 1;
 constexpr size_t FILTERBITS = size_t{1} << 20;
 struct NameFilter {
   std::bitset<FILTERBITS> bits;
+  // Some name has been added since the filter was last emptied: a run that
+  // defined nothing (and the start of the program) leaves the 128 KB of
+  // bits untouched, so that start-up costs neither the clearing nor the
+  // pages.
+  bool used = false;
 
   static std::pair<size_t, size_t> marks(const char* name) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -36,6 +41,7 @@ struct NameFilter {
   }
   void add(const char* name) {
     auto [a, b] = marks(name);
+    used = true;
     bits.set(a);
     bits.set(b);
   }
@@ -64,7 +70,10 @@ bool rec_maybe(const char* head, const char* name) {
 }
 
 void rec_restart() {
-  for (NameFilter& f : filters) f.bits.reset();
+  for (NameFilter& f : filters) {
+    if (f.used) f.bits.reset();
+    f.used = false;
+  }
   next_serial = 1;
 }
 

@@ -137,13 +137,13 @@ static void action() {
   LIN++;
   lint_command_word(LIN);
   switch (comtyp1(LIN)) {
-    case 0:  // .if
+    case Cmd::if_:
       if (condition())
         action();
       else
         inaction();
       break;
-    case 1:  // .ie
+    case Cmd::ie:
       if (condition()) {
         action();
         act2(0);
@@ -152,11 +152,11 @@ static void action() {
         act2(1);
       }
       break;
-    case 2:  // .el and .} are left to the caller
-    case 4:
+    case Cmd::el:  // .el and .} are left to the caller
+    case Cmd::close_block:
       LIN--;
       break;
-    case 3:  // .{
+    case Cmd::open_block:
       block(action);
       break;
     default:
@@ -177,20 +177,20 @@ static void inaction() {
   Nesting nest("inaction");
   LIN++;
   switch (comtyp1(LIN)) {
-    case 0:  // .if: the condition is still evaluated (and its errors shown)
+    case Cmd::if_:  // the condition is still evaluated (and its errors shown)
       condition();
       inaction();
       break;
-    case 1:
+    case Cmd::ie:
       condition();
       inaction();
       act2(0);
       break;
-    case 2:
-    case 4:
+    case Cmd::el:
+    case Cmd::close_block:
       LIN--;
       break;
-    case 3:
+    case Cmd::open_block:
       block(inaction);
       break;
     default:

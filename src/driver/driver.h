@@ -1,7 +1,7 @@
 // driver.h -- driver and input: what the other subsystems may call.
 //
 //   state.h / state.cpp  the formatter state register and its start values
-//   defaults.cpp         reset_state, init_defaults
+//   defaults.cpp         reset_state
 //   main.cpp             main: hands the command line to tavix_main
 //   entry.cpp            tavix_main, --help and --version, the argument passes,
 //                        range (-O), gloss (-G), exitm

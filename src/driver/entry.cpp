@@ -334,14 +334,9 @@ int tavix_main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, stderr);
-  ofp = lint_mode() ? open_discard() : stdout;
-  SUPPRESS = 0;
+  if (lint_mode()) ofp = open_discard();
   if (argc < 2) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   choose_output(argc, argv);
-  init_defaults();
-  INTRAP = 0;
-  ITstring[0] = 0;
-  EMstring[0] = 0;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || report_option(arg)) continue;

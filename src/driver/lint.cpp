@@ -86,11 +86,13 @@ void lint_command_word(const char* word) {
   size_t n = 0;
   while (word[n] && word[n] != ' ' && word[n] != '\t' && word[n] != '\n') n++;
   if (n <= 2) return;
-  const int16_t code = comtyp1(word);
-  if (code == 5 || code == 3 || code == 4 || code == 23) return;
+  const Cmd code = comtyp1(word);
+  if (code == Cmd::none || code == Cmd::open_block || code == Cmd::close_block ||
+      code == Cmd::dots)
+    return;
   // A macro of the whole name is called instead, but not for the
   // conditionals, which are run before any macro is looked for.
-  if (code > 4) {
+  if (code > Cmd::close_block) {
     std::string name(word, n);
     if (macq1(name.c_str()) != nullptr) return;
   }
@@ -101,8 +103,8 @@ void lint_command_word(const char* word) {
 
 void lint_macro_name(const char* name) {
   if (!lint_mode() || std::strlen(name) != 2) return;
-  const int16_t code = comtyp1(name);
-  if (code <= 5 || code == 23) return;
+  const Cmd code = comtyp1(name);
+  if (code <= Cmd::none || code == Cmd::dots) return;
   lint("macro <%s> hides the built-in command .%s: a macro is looked for first\n", name, name);
 }
 

@@ -1,10 +1,12 @@
 // state.cpp -- storage of the formatter state register, and set_start_values,
 // the one place that gives every variable the value in force when the run
-// begins (before init_defaults sets the rest).
+// begins.
 #include "driver/state.h"
 
 #include <cstring>
-#include <initializer_list>
+
+#include "commands/commands.h"
+#include "format/format.h"
 
 // ---- Input, lines and files
 char LINE[LINESIZE];
@@ -163,7 +165,7 @@ void set_start_values() {
   KPTR = KLINE;
   INPUTlns = 0;
   ifp = nullptr;
-  ofp = nullptr;
+  ofp = stdout;  // until an output file is named
   std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
   FPTR = 0;
   FIRSTPAGE = 1;
@@ -172,7 +174,7 @@ void set_start_values() {
   // ---- Commands, expressions and the ruler
   xptr = saveptr = nullptr;
   SPVAL = 0;
-  zero(RULER);
+  redoRR();  // the default ruler, which gives INVAL 0 and RMVAL 66 as below
   LCVAL = '.';
   TCVAL = ' ';
   stack(CFVAL, 94);
@@ -233,14 +235,6 @@ void set_start_values() {
   NEWPAG = 1;
   PAGESTOP = FFEED = SUPPRESS = 0;
   stack(EVVAL, 0);
-  for (int16_t* a : {UFs, XFs, BPOSs, FILLs, MCNTs, OUTWs, CEVALs, INVALs, RMVALs, TIVALs,
-                     OUTPOSs, OUTTOPs, OUTBOTs, JUSTIFYs, OUTWRDSs, SENTENCEs})
-    std::memset(a, 0, 4 * sizeof(int16_t));
-  zero(LSVALs);
-  zero(RULERs);
-  zero(GPWBUFs);
-  zero(OUTBUFs);
-  zero(OUTBUF2s);
 
   // ---- Line output and the printer
   dotO = NUMBERING = LN = 0;
@@ -253,8 +247,8 @@ void set_start_values() {
   OCNT = CP = PP = 0;
   zero(DBUF);
   DPOS = -1;
-  zero(UBUF);
-  zero(XBUF);
+  std::memset(UBUF, ' ', sizeof UBUF);
+  std::memset(XBUF, ' ', sizeof XBUF);
   UCOL = XCOL = -1;
   FIRST = BLKCNT = 0;
   stack(SCVAL, 32);
@@ -265,6 +259,10 @@ void set_start_values() {
   FRVAL = 1;
   FRSTRING = WHSTRING = nullptr;
   FRQ = 0;
+
+  // ---- The environment save slots: all four start as copies of the
+  // environment's start values above.
+  for (int16_t ev = 0; ev < 4; ev++) chgenv(ev, -1);
 }
 
 namespace {

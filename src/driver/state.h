@@ -4,8 +4,9 @@
 // All integers are the formatter's signed 16-bit integers (int16_t); arithmetic
 // on them wraps modulo 65536 when the result is stored back.  Value stacks are
 // four int16_t entries of which entry 0 is the current value.  Buffer sizes
-// include the terminating NUL.  The definitions, with the start values, live in
-// state.cpp; init_defaults (defaults.cpp) is the one place that resets them.
+// include the terminating NUL.  The definitions live in state.cpp, and so does
+// set_start_values, the one place that gives every variable its start value
+// (reset_state, defaults.cpp, calls it after releasing what a run left).
 #pragma once
 
 #include <cstdint>
@@ -143,7 +144,8 @@ extern int16_t FFEED;            // end pages with a form feed; 0
 extern int16_t SUPPRESS;         // page outside the printed range; 0
 extern int16_t EVVAL[4];         // current environment stack; 0
 
-// Environment save slots (one entry per environment 0..3).
+// Environment save slots (one entry per environment 0..3); each starts as a
+// copy of the environment's start values.
 extern int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
 extern int16_t INVALs[4], RMVALs[4], TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
 extern int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
@@ -191,5 +193,3 @@ void set_start_values();
 // code, and sets the start values.  The run calls it first, so that a second
 // run in the same process (the fuzz target) starts from the same state.
 void reset_state();
-// init_defaults: the start state of a run (called once by main).
-void init_defaults();

@@ -19,6 +19,7 @@
 // are.  After the translation flag they have no translation (translations
 // exist for the characters 32 to 127 only) and print as the flag and "?".
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -45,6 +46,18 @@ char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(CFVAL[0]); }
 
 void out(int c) { cputc(c, ofp); }
+
+// For the tests: with TAVIX_GENERAL_PASSES set in the environment (to
+// anything but "" or "0") every print line goes through the general passes,
+// none through plain_line or simple_line, so that the tests can show that
+// both give the same bytes.  Read once.
+bool general_passes() {
+  static const bool on = [] {
+    const char* v = std::getenv("TAVIX_GENERAL_PASSES");
+    return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
+  }();
+  return on;
+}
 
 // Writes n line feeds, counting them in the paper position *pos.
 void feeds(int n, int16_t* pos) {
@@ -167,6 +180,8 @@ void printout_plain(int numbered) { print_line(numbered, true); }
 // printout; plain when the line is known to hold no control function, flag or
 // control byte, so that nothing of it needs looking for.
 static void print_line(int numbered, bool plain) {
+  const bool general = general_passes();
+  if (general) plain = false;
   note_output(written);
   written = 0;
   const int16_t savev = VLINENO;
@@ -192,7 +207,8 @@ static void print_line(int numbered, bool plain) {
   FVLINENO = static_cast<int16_t>(FVLINENO + g);
   padv();
 
-  if (top == 0 && bottom == 0 && (plain_line(numbers, plain) || simple_line(numbers))) {
+  if (!general && top == 0 && bottom == 0 &&
+      (plain_line(numbers, plain) || simple_line(numbers))) {
     finish_line(savev, savefv, bottom, numbers);
     return;
   }

@@ -19,7 +19,7 @@ void command(void (*handler)(), const char* line) {
   handler();
 }
 
-void begin(const char* line, int16_t code) {
+void begin(const char* line, Cmd code) {
   std::snprintf(LINE, sizeof LINE, "%s\n", line);
   LIN = LINE;
   dappend(code);
@@ -77,7 +77,7 @@ TEST(Diversions, WidthOfDivertedLines) {
   };
   for (const auto& k : cases) {
     start_state();
-    begin("di W", 43);
+    begin("di W", Cmd::di);
     for (const char* p : k.pieces) divert(p);
     enddiv();
     EXPECT_EQ(DWIDTH, k.width) << k.pieces[0];
@@ -87,7 +87,7 @@ TEST(Diversions, WidthOfDivertedLines) {
 
 TEST(Diversions, CollectedTextAndStatistics) {
   start_state();
-  begin("di  XX   ignored", 43);
+  begin("di  XX   ignored", Cmd::di);
   EXPECT_EQ(DIVERTING, 1);
   EXPECT_STREQ(DNAME, "XX");
   divert("first line");
@@ -98,7 +98,7 @@ TEST(Diversions, CollectedTextAndStatistics) {
   DLINES++;
   divert("\n");
   DLINES++;
-  begin("di", 43);
+  begin("di", Cmd::di);
   EXPECT_EQ(DIVERTING, 0);
   EXPECT_STREQ(find2("XX", MLINK), "first line\nsecond\n\n");
   char* st = after_chain("XX");
@@ -108,7 +108,7 @@ TEST(Diversions, CollectedTextAndStatistics) {
   EXPECT_EQ(get16(rec_payload(st) + DS_TRAPLINE), NOVALUE);
 
   // .da continues the counts, and its text runs on behind a patch line.
-  begin("da XX", 44);
+  begin("da XX", Cmd::da);
   EXPECT_EQ(DLINES, 3);
   EXPECT_EQ(DWIDTH, 10);
   divert("the widest line of all");
@@ -130,7 +130,7 @@ TEST(Diversions, CollectedTextAndStatistics) {
 // patch line stands on a line of its own; the chain holds the text in order.
 TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
   start_state();
-  begin("di B", 43);
+  begin("di B", Cmd::di);
   // With lines of 123 characters the running count reaches 999 just after
   // the eighth line, before its newline.
   std::string expect;
@@ -167,7 +167,7 @@ TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
 TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
   start_state();
   char* older = add_macro("OLD", "old\n");
-  begin("di D", 43);
+  begin("di D", Cmd::di);
   divert("text");
   divert("\n");
   char* during = add_macro("NEW", "new\n");
@@ -191,7 +191,7 @@ TEST(Diversions, AppendingToAPlainMacro) {
   char* m = add_macro("M", "macro line\n");
   char* other = add_macro("Z", "z\n");
   (void)other;
-  begin("da M", 44);
+  begin("da M", Cmd::da);
   EXPECT_EQ(DLINES, 0);
   divert("diverted");
   divert("\n");
@@ -212,7 +212,7 @@ TEST(Diversions, AppendingToAPlainMacro) {
   std::string body(300, 'x');
   char* del = add_macro("\x7F", body.c_str());
   char* n = add_macro("N", "n\n");
-  begin("da N", 44);
+  begin("da N", Cmd::da);
   EXPECT_EQ(DLINES, 0);
   EXPECT_EQ(DWIDTH, 0);
   divert("abc");
@@ -235,11 +235,11 @@ TEST(Diversions, TrapCommandAndMessages) {
   std::string longname(60, 'n');
   testing::internal::CaptureStderr();
   command(dtset, "dt 3 X");
-  begin("di", 43);
-  begin(("di " + longname).c_str(), 43);  // a name must fit DNAME
+  begin("di", Cmd::di);
+  begin(("di " + longname).c_str(), Cmd::di);  // a name must fit DNAME
   EXPECT_EQ(DIVERTING, 0);
-  begin("di A", 43);
-  begin("da B", 44);
+  begin("di A", Cmd::di);
+  begin("da B", Cmd::da);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
             "No current diversion; .dt ignored.\n"
@@ -277,7 +277,7 @@ TEST(Diversions, TrapCommandAndMessages) {
 TEST(Diversions, OpenAtTheEndOfInput) {
   start_state();
   enddiv_at_end();  // nothing open: nothing said
-  begin("di LATE", 43);
+  begin("di LATE", Cmd::di);
   divert("kept");
   divert("\n");
   testing::internal::CaptureStderr();

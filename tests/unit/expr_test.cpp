@@ -32,7 +32,7 @@ struct ValueCase {
 };
 
 TEST(Expr, Values) {
-  init_defaults();
+  set_start_values();
   CURPAG = 7;
   NEWPAG = 8;
   VLINENO = 10;  // on page 7
@@ -87,7 +87,7 @@ TEST(Expr, Values) {
 // and between pages (VLINENO at the page length) it is the next page, as the
 // escape gives it.
 TEST(Expr, PageNumberBetweenPages) {
-  init_defaults();
+  set_start_values();
   CURPAG = 40;
   NEWPAG = 41;
   const struct {
@@ -109,7 +109,7 @@ struct ErrorCase {
 // Every error gives NOVALUE and the report: the argument echoed from the
 // command name, and a caret under the place of the error.
 TEST(Expr, ErrorReports) {
-  init_defaults();
+  set_start_values();
   const ErrorCase cases[] = {
       {"ls 1==1\n", 5},      // equality is the single "="
       {"ls 7%-3\n", 5},      // no sign after an infix operator
@@ -145,7 +145,7 @@ struct DivisionCase {
 // on to the end of the expression, so that the rest of the line is what
 // follows the expression; a syntax error after it stops the scan there.
 TEST(Expr, DivisionWithoutQuotient) {
-  init_defaults();
+  set_start_values();
   const DivisionCase cases[] = {
       {"1/0 .{", 2, " .{"},
       {"5%(1-1)+2 x", 2, " x"},
@@ -165,7 +165,7 @@ TEST(Expr, DivisionWithoutQuotient) {
 }
 
 TEST(Expr, RegistersByName) {
-  init_defaults();
+  set_start_values();
   char* ab1 = regist("ab1");
   char* x = regist("x");
   ASSERT_NE(ab1, nullptr);
@@ -188,7 +188,7 @@ struct ArgCase {
 };
 
 TEST(GetVal2, SignAndEnd) {
-  init_defaults();
+  set_start_values();
   const ArgCase cases[] = {
       {"ls\n", NOVALUE, 0, ""},
       {"ls   \n", NOVALUE, 0, ""},
@@ -215,7 +215,7 @@ TEST(GetVal2, SignAndEnd) {
 }
 
 TEST(SetNxtVal, FurtherArguments) {
-  init_defaults();
+  set_start_values();
   const char* line = "nm 1 5 +2 -1\n";
   char sign;
   const char* pos;

@@ -19,7 +19,7 @@ std::string padded(const char* line, int n, int words) {
 }  // namespace
 
 TEST(Spread, BothMarginsAlternate) {
-  init_defaults();
+  set_start_values();
   DOTJ = 1;
   DIR = 0;
   // First line: the extra blanks gather on the left, next line on the right.
@@ -36,7 +36,7 @@ TEST(Spread, BothMarginsAlternate) {
 }
 
 TEST(Spread, SentenceGapsCountAsBlanks) {
-  init_defaults();
+  set_start_values();
   DOTJ = 1;
   DIR = 1;  // flips to 0: larger shares to the right
   // The two blanks after the period are two places for padding.
@@ -44,7 +44,7 @@ TEST(Spread, SentenceGapsCountAsBlanks) {
 }
 
 TEST(Spread, CentreAndRight) {
-  init_defaults();
+  set_start_values();
   DOTJ = 3;
   EXPECT_EQ(padded("ab cd ", 5, 1), "   ab cd  ");
   DOTJ = 5;
@@ -56,7 +56,7 @@ TEST(Spread, NothingToDo) {
     int dotj, n, words;
   } cases[] = {{1, 0, 3}, {1, -2, 3}, {0, 5, 3}, {1, 5, 1}};
   for (auto& c : cases) {
-    init_defaults();
+    set_start_values();
     DOTJ = static_cast<int16_t>(c.dotj);
     DIR = 0;
     EXPECT_EQ(padded("aa bb cc ", c.n, c.words), "aa bb cc ");
@@ -65,7 +65,7 @@ TEST(Spread, NothingToDo) {
 }
 
 TEST(Spread, StaysInsideTheBuffer) {
-  init_defaults();
+  set_start_values();
   // 240 characters of which few are visible (bold codes), padded by 60.
   std::string line;
   for (int k = 0; k < 40; ++k) line += "^Bx^b ";
@@ -113,7 +113,7 @@ TEST(Getwrd, SentenceEnds) {
       {"plain\n", "plain", 0},
   };
   for (auto& c : cases) {
-    init_defaults();
+    set_start_values();
     char src[LINESIZE], word[LINESIZE];
     strcpy(src, c.line);
     SENTENCE = 7;
@@ -124,7 +124,7 @@ TEST(Getwrd, SentenceEnds) {
 }
 
 TEST(Getwrd, ConsumesWordsAndTabs) {
-  init_defaults();
+  set_start_values();
   char src[] = "\tone^ttwo^T three\n";
   char word[LINESIZE];
   EXPECT_EQ(getwrd(src, word), 1);
@@ -140,7 +140,7 @@ TEST(Getwrd, ConsumesWordsAndTabs) {
 }
 
 TEST(Getwrd, OverlongWordIsCut) {
-  init_defaults();
+  set_start_values();
   std::string s(400, 'w');
   s += " next";
   std::string buf = s;
@@ -166,7 +166,7 @@ TEST(DoTI, LeadingWhiteSpaceBecomesIndent) {
       {"    \n", 2, 2, "\n"},           // white space only: indent kept
   };
   for (auto& c : cases) {
-    init_defaults();
+    set_start_values();
     strcpy(RULER, "L----l----l----l----R");
     TIVAL = static_cast<int16_t>(c.ti_before);
     char line[LINESIZE];
@@ -191,7 +191,7 @@ TEST(DoTI, TabStopsOfTheRuler) {
       {"L--R", 0},
   };
   for (auto& c : cases) {
-    init_defaults();
+    set_start_values();
     memset(RULER, 0, sizeof RULER);
     strcpy(RULER, c.ruler);
     TIVAL = 0;
@@ -202,7 +202,7 @@ TEST(DoTI, TabStopsOfTheRuler) {
 }
 
 TEST(Putwrd, SentenceSpacingAndWidth) {
-  init_defaults();
+  set_start_values();
   const char* words[] = {"one", "two."};
   int sentence[] = {0, 1};
   for (int k = 0; k < 2; ++k) {
@@ -226,7 +226,7 @@ TEST(Adjust, ModesByFirstLetter) {
       {".ad l\n", 0}, {".ad right\n", 5}, {".ad z\n", 5}, {".ad Centre\n", 3},
   };
   for (auto& c : cases) {
-    init_defaults();
+    set_start_values();
     DOTJ = 5;
     JUSTIFY = 0;
     strcpy(LINE, c.line);

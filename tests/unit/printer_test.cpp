@@ -17,7 +17,7 @@ namespace {
 class Printer : public ::testing::Test {
  protected:
   void SetUp() override {
-    init_defaults();
+    set_start_values();
     SUPPRESS = 0;
     FRQ = 0;
     FRVAL = 1;
@@ -68,7 +68,7 @@ char REC_WH[] = "\x02" "W1";
 }  // namespace
 
 TEST(PrinterClass, Table) {
-  init_defaults();
+  set_start_values();
   struct {
     char c;
     int16_t cls;
@@ -124,7 +124,7 @@ TEST_F(Printer, PassStructure) {
 }
 
 TEST(PrinterLbc, CountsWhatARowCanPrint) {
-  init_defaults();
+  set_start_values();
   struct {
     int16_t row;
     const char* s;
@@ -338,7 +338,7 @@ TEST_F(Printer, LineNumbers) {
 }
 
 TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
-  init_defaults();
+  set_start_values();
   BPOS = 0;
   OUTBUF2[0] = 0;
   SCVAL[0] = '_';
@@ -422,7 +422,7 @@ TEST(Codes, GetcodeSyntax) {
       {"x D 1 2\n", "3\n", 0, nullptr, 0, "\nGETCODE: end of input in code sequence"},
   };
   for (auto& k : cases) {
-    init_defaults();
+    set_start_values();
     ifp = nullptr;
     std::snprintf(LINE, sizeof LINE, "%s", k.line);
     LIN = LINE;

@@ -140,7 +140,7 @@ std::vector<std::string> names(char* head) {
 }
 
 TEST(Lists, NewestShadowsAndRemovalUncovers) {
-  init_defaults();
+  set_start_values();
   EXPECT_EQ(find2("x", SLINK), nullptr);  // empty list
   EXPECT_EQ(find0("x", SLINK), nullptr);
   add(SLINK, "x", "old");
@@ -165,7 +165,7 @@ TEST(Lists, NewestShadowsAndRemovalUncovers) {
 }
 
 TEST(Lists, MacrosBeforeStringsBeforeRegisters) {
-  init_defaults();
+  set_start_values();
   add(RLINK, "n", "r");
   add(SLINK, "n", "s");
   char* m = add(MLINK, "n", "m\n");
@@ -180,7 +180,7 @@ TEST(Lists, MacrosBeforeStringsBeforeRegisters) {
 }
 
 TEST(Lists, RemovalTakesContinuationsAndStatistics) {
-  init_defaults();
+  set_start_values();
   add(MLINK, "older", "o\n");
   add(MLINK, "\x7f", "");        // a diversion's statistics record
   add(MLINK, "\xfe\xfd", "c\n");  // continuation blocks come behind the first
@@ -192,7 +192,7 @@ TEST(Lists, RemovalTakesContinuationsAndStatistics) {
 }
 
 TEST(Lists, PatchGoesOnTheLastBlockOfTheChain) {
-  init_defaults();
+  set_start_values();
   const char start[5] = {'.', '\xfe', '\xfe', '\n', 0};
   std::memcpy(PatchName, start, sizeof start);
   add(MLINK, "older", "o\n");

@@ -31,7 +31,7 @@ TEST(VerifyRR, AcceptsAndRefuses) {
       {"L--R ", 0, 0, 0},
   };
   for (const RulerCase& c : cases) {
-    init_defaults();
+    set_start_values();
     std::memset(RULER + 66, 'x', sizeof RULER - 67);  // must be cleared on success
     std::string before(RULER, sizeof RULER);
     EXPECT_EQ(verifyRR(c.text), c.ok) << c.text;
@@ -49,7 +49,7 @@ TEST(VerifyRR, AcceptsAndRefuses) {
 }
 
 TEST(RedoRR, DefaultRuler) {
-  init_defaults();
+  set_start_values();
   verifyRR("  L-R");
   redoRR();
   EXPECT_STREQ(RULER,
@@ -101,7 +101,7 @@ TEST(Detab, Expansion) {
       {nullptr, "a^b~c^(x^)", "a^b~c^(x^)", ""},  // no tab at all: unchanged
   };
   for (const DetabCase& c : cases) {
-    init_defaults();
+    set_start_values();
     TCVAL = ' ';
     LCVAL = '.';
     if (c.ruler) {
@@ -117,7 +117,7 @@ TEST(Detab, Expansion) {
 }
 
 TEST(Detab, FillCharacters) {
-  init_defaults();
+  set_start_values();
   TCVAL = '_';
   LCVAL = '-';
   std::strcpy(OUTBUF2, "a\tb^ac");
@@ -128,7 +128,7 @@ TEST(Detab, FillCharacters) {
 // An expansion longer than the line buffer is cut at its end; a two-byte
 // pair is never split.
 TEST(Detab, CutAtBufferEnd) {
-  init_defaults();
+  set_start_values();
   TCVAL = ' ';
   std::string ruler = "L" + std::string(199, '-') + "l" + std::string(50, '-') + "R";
   ASSERT_EQ(verifyRR(ruler.c_str()), 1);

@@ -67,7 +67,7 @@ TEST(SetS, PushPopAndBounds) {
 }
 
 TEST(SetS, LineSpacingHistory) {
-  init_defaults();
+  set_start_values();
   setS(LSVAL, 2, '2', 1, 1, 135);
   setS(LSVAL, 3, '3', 1, 1, 135);
   EXPECT_EQ(setS(LSVAL, NOVALUE, 0, 1, 1, 135), 2);
@@ -99,7 +99,7 @@ TEST(SetChar, LiteralCharacter) {
   };
   char line[LINESIZE];
   for (const CharCase& c : cases) {
-    init_defaults();
+    set_start_values();
     std::strcpy(line, c.line);
     LIN = line;
     EXPECT_EQ(setchar(CFVAL, 1, 94, 33, 127), c.want) << c.line;
@@ -108,7 +108,7 @@ TEST(SetChar, LiteralCharacter) {
 }
 
 TEST(SetChar, PlainAndStacked) {
-  init_defaults();
+  set_start_values();
   char line[LINESIZE];
   std::strcpy(line, "cf !\n");
   LIN = line;

@@ -1,11 +1,34 @@
-// smoke_test.cpp -- the start state after init_defaults.
+// smoke_test.cpp -- the start state that set_start_values gives.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "driver/state.h"
+#include "format/format.h"
 
 TEST(Defaults, StartValues) {
-  init_defaults();
+  set_start_values();
   EXPECT_EQ(RMVAL, 66);
   EXPECT_EQ(INVAL, 0);
   EXPECT_EQ(PLVAL[0], 66);
+  EXPECT_EQ(ofp, stdout);
+  EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
+  EXPECT_EQ(RULER[65], 'R');
+  EXPECT_EQ(UBUF[0], ' ');
+  EXPECT_EQ(XBUF[LINESIZE - 1], ' ');
+}
+
+// Every environment starts as the environment's start values: switching to
+// any of them at once changes nothing.
+TEST(Defaults, EveryEnvironmentStartsTheSame) {
+  for (int16_t ev = 1; ev < 4; ev++) {
+    set_start_values();
+    chgenv(0, ev);
+    EXPECT_EQ(RMVAL, 66) << "environment " << ev;
+    EXPECT_EQ(MCNT, 1);
+    EXPECT_EQ(FILL, 1);
+    EXPECT_EQ(JUSTIFY, 1);
+    EXPECT_EQ(LSVAL[0], 1);
+    EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
+  }
 }

@@ -5,7 +5,4 @@
 #include "definitions/definitions.h"
 #include "driver/state.h"
 
-inline void start_state() {
-  reset_state();
-  init_defaults();
-}
+inline void start_state() { reset_state(); }

@@ -180,7 +180,7 @@ TEST(Titles, ParsingWithAnyDelimiter) {
 std::string title_line(const char* l, const char* c, const char* r, int16_t page) {
   std::snprintf(LINE, sizeof LINE, "di TT\n");
   LIN = LINE;
-  dappend(43);
+  dappend(Cmd::di);
   puttl3(l, c, r, page, pagfmt_word(), pagfmt_width());
   enddiv();
   const char* body = find2("TT", MLINK);

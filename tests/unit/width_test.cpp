@@ -46,7 +46,7 @@ TEST(Width, ControlFunctionNotation) {
       {"^Qa", 1, 3, true},                  // code letter without a definition
   };
   for (const WidthCase& c : cases) {
-    init_defaults();
+    set_start_values();
     testing::internal::CaptureStderr();
     int16_t w = measure(c.text, c.inword);
     std::string err = testing::internal::GetCapturedStderr();
@@ -59,7 +59,7 @@ TEST(Width, ControlFunctionNotation) {
 }
 
 TEST(Width, RestoreWithoutSaveNeedsTheColumnsBack) {
-  init_defaults();
+  set_start_values();
   // The restore sends the column to -255; 255 more letters bring it to 0.
   std::string s = "^)" + std::string(255, 'a');
   testing::internal::CaptureStderr();
@@ -68,7 +68,7 @@ TEST(Width, RestoreWithoutSaveNeedsTheColumnsBack) {
 }
 
 TEST(Width, DefinedControlCodesTakeNoRoom) {
-  init_defaults();
+  set_start_values();
   static char rec[1] = {0};
   CPTR['Q' - 32] = rec;
   EXPECT_EQ(measure("^Qab", 1), 2);
@@ -82,7 +82,7 @@ TEST(Width, DefinedControlCodesTakeNoRoom) {
 }
 
 TEST(Width, ChangedControlCharacters) {
-  init_defaults();
+  set_start_values();
   CFVAL[0] = '@';
   TFVAL[0] = '%';
   EXPECT_EQ(measure("a@Hb", 1), 1);
@@ -90,7 +90,7 @@ TEST(Width, ChangedControlCharacters) {
 }
 
 TEST(Width, ExtentsOfWordsAndLines) {
-  init_defaults();
+  set_start_values();
   EXPECT_EQ(measure("a^+b^-^-c^+", 1), 3);
   EXPECT_EQ(WTOP, -1);
   EXPECT_EQ(WBOT, 1);
@@ -115,7 +115,7 @@ TEST(Width, ExtentsOfWordsAndLines) {
 }
 
 TEST(Width, PageNumberInTitles) {
-  init_defaults();
+  set_start_values();
   // A four-letter word, a blank and the page number 12, plain format.
   EXPECT_EQ(strln4("Page #", 0, 12, ' ', 1), 7);
   // Padded to a width of 4.
@@ -131,7 +131,7 @@ TEST(Width, PageNumberInTitles) {
 }
 
 TEST(Width, HighBytesArePrintable) {
-  init_defaults();
+  set_start_values();
   testing::internal::CaptureStderr();
   EXPECT_EQ(measure("\xe9t\xe9", 1), 3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

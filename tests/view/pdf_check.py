@@ -31,7 +31,7 @@ STREAM = (b"\x1b@word\r\r\n\n"
 
 def pdf_text(path, *extra):
     return subprocess.run(["pdftotext", "-enc", "UTF-8", *extra, path, "-"],
-                          capture_output=True, check=True).stdout.decode("utf-8")
+                          capture_output=True, check=True, timeout=60).stdout.decode("utf-8")
 
 
 def main():
@@ -51,7 +51,8 @@ def main():
         if "über ß 20°" not in text:
             fail("the code page 437 characters should come back, got: %r" % text)
 
-        subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", pdf, os.path.join(tmp, "p")], check=True)
+        subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", pdf, os.path.join(tmp, "p")], check=True,
+                       timeout=60)
         pgm = [f for f in os.listdir(tmp) if f.endswith(".pgm")]
         _, _, rows = read_pgm(os.path.join(tmp, pgm[0]))
         word = int(4 * COLUMN) + 2
@@ -81,7 +82,7 @@ def main():
 
         # The sample document: its two pages with their heads and numbers.
         sample = subprocess.run([opt.tavix, "sample.txt"], cwd=opt.examples,
-                                capture_output=True, check=True).stdout
+                                capture_output=True, check=True, timeout=60).stdout
         pdf = os.path.join(tmp, "sample.pdf")
         status, err = view(opt.view, sample, ["--lines", "44", "--pdf", pdf], tmp)
         if status != 0 or err:
