@@ -277,6 +277,32 @@ def closed_pipe(binary, scratch, sanitized):
     return r, faults
 
 
+def stdin_error(binary, scratch, sanitized):
+    # Keyboard input from a standard input that can't be read (a folder):
+    # the failure is reported with the system's reason, keyboard input ends
+    # as at its end, and the run ends with status 1.
+    start = time.monotonic()
+    fd = os.open(scratch, os.O_RDONLY)
+    try:
+        proc = subprocess.Popen([binary, "-K"], cwd=scratch, stdin=fd, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=cap)
+    finally:
+        os.close(fd)
+    try:
+        out, err = proc.communicate(timeout=SECONDS)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+    r = Run(proc.returncode, out, err, time.monotonic() - start)
+    faults = []
+    if r.status != 1:
+        faults.append("status %d" % r.status)
+    want = b"KError on reading <stdin>: Is a directory\nEnd of keyboard input <K>\n"
+    if want not in err:
+        faults.append("messages %r" % err)
+    return r, faults
+
+
 CASES = {
     "macros-100k": (macros_100k, 32),
     "traps-full": (traps_full, 16),
@@ -286,6 +312,7 @@ CASES = {
     "source-missing": (source_missing, 16),
     "warnings-flood": (warnings_flood, 16),
     "closed-pipe": (closed_pipe, 16),
+    "stdin-error": (stdin_error, 16),
 }
 
 

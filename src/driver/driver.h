@@ -57,6 +57,10 @@ void note_warning();
 // Counts bytes sent to the printer; ends the run when so much output has been
 // made without any input being read that the text can only be running away.
 void note_output(long bytes);
+// True once a read of an input file or of standard input has failed (each
+// failure was reported with "Error on reading <name>: reason"); a failure of
+// standard input not yet reported is reported now.
+bool input_failed();
 // Forgets the expansion count and a keyboard line cut in pieces (reset_state).
 void reset_input();
 

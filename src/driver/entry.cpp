@@ -50,8 +50,8 @@ constexpr const char* HELP =
     "  tavix letter.txt > letter.prn\n"
     "  tavix letter.txt | tavix-view | less\n"
     "The banner, progress messages, warnings and listings go to standard error.\n"
-    "Exit status 0 on success; 1 when an input file could not be opened, the\n"
-    "output failed, or a fatal error ended the run.\n"
+    "Exit status 0 on success; 1 when an input file could not be opened or\n"
+    "read, the output failed, or a fatal error ended the run.\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
 
@@ -315,7 +315,7 @@ int tavix_main(int argc, char** argv) {
   end_of_run();
   // The exit status tells whether every byte reached the output and every
   // input file was read.
-  int status = faults.open_failed ? 1 : 0;
+  int status = faults.open_failed || input_failed() ? 1 : 0;
   if (!close_output()) {
     report_write_error();
     status = 1;

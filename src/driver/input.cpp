@@ -59,6 +59,10 @@ long warnings = 0;
 constexpr long MAXOUTPUT = 256L * 1024 * 1024 / RUNAWAY_DIVISOR;
 long output = 0;
 
+// 1 once a read of an input file or of standard input has failed: the run
+// ends with exit status 1.
+bool read_failed = false;
+
 // 1 while the keyboard line in KLINE was cut at its 510th character and the
 // rest of the typed line is still to come: no prompt before that rest.
 bool kline_continues = false;
@@ -89,6 +93,7 @@ void reset_input() {
   warnings = 0;
   output = 0;
   kline_continues = false;
+  read_failed = false;
   for (HighBytes& h : file_level) h = HighBytes{};
   keyboard = HighBytes{};
 }
@@ -134,6 +139,18 @@ void pbstr(const char* s) {
   char* top = BACKBUF + BINP + n;
   for (size_t k = 0; k < n; k++) top[-static_cast<ptrdiff_t>(k)] = s[k];
   BINP = static_cast<int16_t>(BINP + n);
+}
+
+// "Error on reading <name>: reason" for a read that failed with err (if any).
+static void read_error(const char* name, int err) {
+  if (err == 0) return;
+  read_failed = true;
+  std::fprintf(stderr, "Error on reading <%s>: %s\n", name, std::strerror(err));
+}
+
+bool input_failed() {
+  read_error("stdin", take_stdin_error());
+  return read_failed;
 }
 
 void file_begun() { file_level[FPTR] = HighBytes{}; }
@@ -185,7 +202,15 @@ int raw_next(FILE* fp) {
       c = kgetc();
     else
       c = fp ? read_byte(fp) : -1;
-    if (c == -1) return -1;
+    if (c == -1) {
+      // A failed read ends the file (or the keyboard input) as its end does;
+      // what was read before it is formatted.
+      if (KEYBD != 0)
+        read_error("stdin", take_stdin_error());
+      else if (fp)
+        read_error(FSTACK[FPTR].name, take_read_error(fp));
+      return -1;
+    }
     input_read();
     if (c > 127) {
       if (KEYBD != 0)

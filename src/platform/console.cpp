@@ -2,19 +2,27 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/platform.h"
 
 namespace {
 long newlines = 0;  // newlines read from standard input
+int read_error = 0;  // errno of a failed read of standard input, until taken
 
 // Next byte of standard input as DOS text: carriage returns dropped, byte 26
 // the end.  The 26 is put back so that the end stays the end for every later
-// read, whoever reads.
+// read, whoever reads.  After a failed read standard input is at its end.
 int dos_getc() {
+  if (std::ferror(stdin)) return EOF;
   for (;;) {
+    errno = 0;
     int c = std::getc(stdin);
+    if (c == EOF && std::ferror(stdin)) {
+      read_error = errno != 0 ? errno : EIO;
+      return EOF;
+    }
     if (c == '\r') continue;
     if (c == 26) {
       std::ungetc(26, stdin);
@@ -85,6 +93,12 @@ int read_line(char* buf, size_t cap) {
 }
 
 long stdin_lines() { return newlines; }
+
+int take_stdin_error() {
+  int err = read_error;
+  read_error = 0;
+  return err;
+}
 
 void discard_line() {
   int c;

@@ -42,6 +42,13 @@ int read_byte(FILE* fp);
 // other control bytes, 127 and above, esc) and where the buffered bytes end;
 // returns how many were copied (0 for a stream without read-ahead).
 int read_run(FILE* fp, char* dst, int cap, int esc);
+// The system's error number of a failed read of fp, 0 when there was none.  A
+// failed read ends the file as its end would; the error is given once, and
+// the next call gives 0.
+int take_read_error(FILE* fp);
+// For tests: the nth read of an input file's read-ahead from now on (1: the
+// next one) fails with the error number err; 0 plans no failure.
+void inject_read_fault(long nth, int err);
 // Closes an input file, with its read-ahead.
 void close_input(FILE* fp);
 // Gives fp a read-ahead buffer (open_input and open_source do).
@@ -65,6 +72,9 @@ constexpr int LINE_PARTIAL = 2;   // cap-1 characters stored, the line goes on
 // longer line stays unread (LINE_PARTIAL).  A last line without a newline
 // counts as whole.  buf is always terminated.
 int read_line(char* buf, size_t cap);
+// The system's error number of a failed read of standard input by the
+// readers above, 0 when there was none; given once, like take_read_error.
+int take_stdin_error();
 // Reads and drops the rest of the current standard input line.
 void discard_line();
 // Newlines read from standard input so far, by every reader above.
