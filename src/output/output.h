@@ -34,6 +34,11 @@ void printout(int numbered);
 void printout_plain(int numbered);
 void padv();
 int16_t lbc(int16_t row, const char* s);
+// The strikes of a character printed with the strike count mcnt (MCNT): the
+// count itself up to 6; past it, where bold or double strike were switched on
+// again before being switched off, 6 when double strike is in it, else 3:
+// more strikes cannot darken the paper, they only take time and paper.
+int16_t strikes_of(int16_t mcnt);
 void initxu();
 void whole();
 

@@ -343,6 +343,11 @@ int16_t lbc(int16_t row, const char* s) {
   return static_cast<int16_t>(count);
 }
 
+int16_t strikes_of(int16_t mcnt) {
+  if (mcnt <= 6) return mcnt;
+  return mcnt % 2 == 0 ? 6 : 3;
+}
+
 // One pass over OUTBUF2 for row: prints each character that the head can reach
 // going right and blanks it out; runs the control functions.  Only the final
 // pass keeps the print modes the line switched.
@@ -381,7 +386,7 @@ static void prpass(int16_t row, int final) {
         headto();
         out(c == static_cast<char>(SCVAL[0]) ? ' ' : c);
         PP = static_cast<int16_t>(PP + 1);
-        if (MCNT > OCNT) {
+        if (strikes_of(MCNT) > OCNT) {
           DBUF[BPOS] = c;
           if (BPOS > DPOS) DPOS = BPOS;
         }
@@ -401,7 +406,7 @@ static void prpass(int16_t row, int final) {
         headto();
         trch(d);
         PP = static_cast<int16_t>(PP + 1);
-        if (MCNT > OCNT) {
+        if (strikes_of(MCNT) > OCNT) {
           DBUF[BPOS] = d;
           DBUF[BPOS - 1] = c;
           if (BPOS > DPOS) DPOS = BPOS;
