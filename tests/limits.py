@@ -27,6 +27,8 @@ SECONDS = 10
 # with its "cannot malloc" message, which fails the case.  (The peak resident
 # size that wait4 reports would count the pages of this script at the fork.)
 CAP_MB = None
+# A run still going after this many seconds is killed (set for the case).
+KILL_SECONDS = 600
 
 
 def cap():
@@ -80,11 +82,14 @@ def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
         result["err"] = proc.stderr.read()
 
     threads = [threading.Thread(target=f) for f in (feed, drain_out, drain_err)]
+    killer = threading.Timer(KILL_SECONDS, proc.kill)
+    killer.start()
     for t in threads:
         t.start()
     for t in threads:
         t.join(timeout=600)
     proc.wait()
+    killer.cancel()
     return Run(proc.returncode, result["out"] if count_out is None else result["count"],
                result["err"], time.monotonic() - start)
 
@@ -107,7 +112,8 @@ def last_line(err):
 
 
 # Each case: (function building and checking the run, the address space of
-# its runs in MB for the plain build).  A function returns the Run and a list
+# its runs in MB for the plain build, and optionally its wall time in
+# seconds instead of SECONDS).  A function returns the Run and a list
 # of faults.
 
 def macros_100k(binary, scratch, sanitized):
@@ -195,11 +201,11 @@ def diversion_open(binary, scratch, sanitized):
 
 
 def strings_nested(binary, scratch, sanitized):
-    # Nested string expansions: 19 strings, each the next one twice, expand
-    # to 2^18 characters through 524,287 expansions; with 20 strings it takes
-    # 1,048,575 expansions without reading any input, more than a million,
-    # and the run ends as runaway text does; a string that expands to itself
-    # ends the same way.
+    # Nested string expansions: 24 strings, each the next one twice, expand
+    # to 2^23 characters through 16,777,215 expansions without reading any
+    # input; a string that expands to itself ends the run as runaway text
+    # does, after 25 million.  Under the sanitizers 19 strings are expanded
+    # (2^18 characters).
     faults = []
 
     def chain(n):
@@ -209,32 +215,40 @@ def strings_nested(binary, scratch, sanitized):
             text += ".ds s%d \\\\s%d\\\\\\\\s%d\\\\\n" % (k, k + 1, k + 1)
         return text + "\\s0\\\n"
 
-    document(os.path.join(scratch, "in.txt"), chain(19))
-    r = run(binary, ["in.txt"], cwd=scratch)
-    if r.status != 0 or r.out.count(b"x") != 2 ** 18:
-        faults.append("19 strings: status %d, %d x" % (r.status, r.out.count(b"x")))
-    total = r
-    for name, text in (("20 strings", chain(20)), ("self", ".ds x \\\\x\\\\\n\\x\\\n")):
+    runaway = "Runaway document: 25000000 escapes and macros expanded without reading input"
+    works = 19 if sanitized else 24
+    runs = [("%d strings" % works, chain(works), 0, 2 ** (works - 1)),
+            ("self", ".ds x \\\\x\\\\\n\\x\\\n", 1, None)]
+    total = None
+    for name, text, status, xs in runs:
         document(os.path.join(scratch, "in.txt"), text)
-        r = run(binary, ["in.txt"], cwd=scratch)
-        if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
-            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
-        total.seconds += r.seconds
+        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"x")
+        if r.status != status:
+            faults.append("%s: status %d" % (name, r.status))
+        if xs is not None and r.out != xs:
+            faults.append("%s: %d x, %d expected" % (name, r.out, xs))
+        if status == 1 and last_line(r.err) != runaway:
+            faults.append("%s: last message %r" % (name, last_line(r.err)))
+        if total:
+            r.seconds += total.seconds
+        total = r
     return total, faults
 
 
 def source_missing(binary, scratch, sanitized):
     # A macro that sources a missing file and calls itself: every attempt
     # searches the directory, and nothing is read; the run ends as runaway
-    # text does, after 10,000 attempts.
+    # text does at the 10,001st missing file (a bound of its own: files that
+    # are there may be sourced a million times).
     for i in range(200):
         document(os.path.join(scratch, "other%d.txt" % i), "")
     document(os.path.join(scratch, "in.txt"), ".de m\n.so missing.txt\n.m\n.;;\n.m\n")
     r = run(binary, ["in.txt"], cwd=scratch)
     faults = []
-    if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
+    if (r.status != 1 or last_line(r.err) !=
+            "Runaway document: 10000 files not found without reading input"):
         faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
-    if r.err.count(b"Can't open <MISSING.TXT>\n") != 10000:
+    if r.err.count(b"Can't open <MISSING.TXT>\n") != 10001:
         faults.append("%d attempts" % r.err.count(b"Can't open <MISSING.TXT>\n"))
     return r, faults
 
@@ -243,11 +257,13 @@ def warnings_flood(binary, scratch, sanitized):
     # A macro that prints a line of control bytes and calls itself: the
     # printer warns about every such byte in every pass, and a million
     # warnings without any input read end the run as runaway text does (the
-    # million and first is still written).
+    # million and first is still written), long before their 27 MB reach the
+    # bound on output.
     document(os.path.join(scratch, "in.txt"), ".de m\nx" + "\x04" * 10 + "\n.m\n.;;\n.m\n")
     r = run(binary, ["in.txt"], cwd=scratch)
     faults = []
-    if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
+    if (r.status != 1 or last_line(r.err) !=
+            "Runaway document: 1000000 warnings written without reading input"):
         faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
     if r.err.count(b"\nweird character value: 4\n") != 1000001:
         faults.append("%d warnings" % r.err.count(b"\nweird character value: 4\n"))
@@ -303,6 +319,125 @@ def stdin_error(binary, scratch, sanitized):
     return r, faults
 
 
+def loops(inner, body, outer, passes):
+    """Macros for `outer` passes of a loop of `passes` passes of the macro
+    `inner` (whose body is given), counted in the registers o and i (a
+    register holds at most 30000); `.outer` runs them."""
+    return (".nr o 0\n.de %s\n%s.nr i +1\n.if i<%d .%s\n.;;\n" % (inner, body, passes, inner) +
+            ".de outer\n.nr i 0\n.%s\n.nr o +1\n.if o<%d .outer\n.;;\n" % (inner, outer))
+
+
+def mail_merge(binary, scratch, sanitized):
+    # A mail merge: a macro loop that sources one record file per pass,
+    # 100,000 records (10,000 under the sanitizers) without a line of the
+    # command line's file read in between.  Each record is read from its
+    # file, so only the bound on files sourced (a million) is in reach.
+    records = 10000 if sanitized else 100000
+    document(os.path.join(scratch, "record.txt"), "Dear reader \\o\\-\\i\\, thank you.\n.br\n")
+    document(os.path.join(scratch, "in.txt"),
+             loops("rec", ".so record.txt\n", records // 1000, 1000) + ".outer\n")
+    r = run(binary, ["in.txt"], cwd=scratch, count_out=b"D")
+    faults = []
+    if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    if r.out != records:
+        faults.append("%d letters, %d expected" % (r.out, records))
+    return r, faults
+
+
+def page_loops(binary, scratch, sanitized):
+    # Certificates: one numbered page per pass of a loop, 100,000 pages; with
+    # a footer trap that ends each page, 50,000 pages (the page and the trap
+    # count two toward the bound of a million).  A tenth of each under the
+    # sanitizers.
+    faults = []
+    pages = 10000 if sanitized else 100000
+    body = "Certificate \\\\o\\\\-\\\\i\\\\\n.bp\n"
+    footer = ".de ft\n.sp\n- \\\\#\\\\ -\n.bp\n.;;\n.wh -3 ft\n"
+    total = None
+    for name, head, n in (("no trap", "", pages), ("footer trap", footer, pages // 2)):
+        document(os.path.join(scratch, "in.txt"),
+                 head + loops("page", body, n // 1000, 1000) + ".outer\n")
+        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"\n")
+        if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
+        if r.out != 66 * n:
+            faults.append("%s: %d pages, %d expected" % (name, r.out / 66, n))
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
+
+
+def serial_table(binary, scratch, sanitized):
+    # A table of 2.5 million serial numbers (250,000 under the sanitizers)
+    # made by nested counting loops, with a footer trap: about six
+    # expansions a row and 19,532 pages of 135 lines, all without reading
+    # input (pages past 30000 would not be printed).
+    rows = 250000 if sanitized else 2500000
+    footer = ".de ft\n.sp\n- \\\\#\\\\ -\n.bp\n.;;\n.wh -3 ft\n"
+    document(os.path.join(scratch, "in.txt"),
+             ".nf\n.pl 135\n" + footer + loops("row", "\\\\o\\\\:\\\\i\\\\\n", rows // 1000, 1000) +
+             ".outer\n")
+    r = run(binary, ["in.txt"], cwd=scratch, count_out=b":")
+    faults = []
+    if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    if r.out != rows:
+        faults.append("%d rows, %d expected" % (r.out, rows))
+    return r, faults
+
+
+def bold_table(binary, scratch, sanitized):
+    # A bold table from one macro call: 1,500,000 rows of 238 characters,
+    # each struck three times, 1.07 GB of output made without reading input
+    # (a twentieth under the sanitizers).  Every row's filler letters J are
+    # counted: 22 a row, three strikes each.
+    rows = 75000 if sanitized else 1500000
+    row = "^BSerial \\\\o\\\\-\\\\i\\\\ " + "ABCDEFGHIJ" * 22 + "^b\n"
+    document(os.path.join(scratch, "in.txt"),
+             ".nf\n" + loops("row", row, rows // 5000, 5000) + ".outer\n")
+    r = run(binary, ["in.txt"], cwd=scratch, count_out=b"J")
+    faults = []
+    if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    if r.out != rows * 22 * 3:
+        faults.append("%d strikes of J, %d expected" % (r.out, rows * 22 * 3))
+    return r, faults
+
+
+def message_flood(binary, scratch, sanitized):
+    # A macro that lists every macro (.pm 0) and calls itself writes only to
+    # standard error: the run ends when 2 GB of messages have been written
+    # without reading input.  Standard error is counted, not kept.
+    defs = "".join(".de x%d\nbody line %d of a macro that is listed\n.;;\n" % (i, i)
+                   for i in range(200))
+    document(os.path.join(scratch, "in.txt"), ".de m\n.pm 0\n.m\n.;;\n" + defs + ".m\n")
+    start = time.monotonic()
+    proc = subprocess.Popen([binary, "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=cap)
+    killer = threading.Timer(KILL_SECONDS, proc.kill)
+    killer.start()
+    size, tail = 0, b""
+    while True:
+        block = proc.stderr.read(1 << 20)
+        if not block:
+            break
+        size += len(block)
+        tail = (tail + block)[-4096:]
+    code = proc.wait()
+    killer.cancel()
+    r = Run(code, b"", tail, time.monotonic() - start)
+    faults = []
+    bound = 2 << 30
+    if code != 1 or last_line(tail) != (
+            "Runaway document: %d bytes of output written without reading input" % bound):
+        faults.append("status %d, last message %r" % (code, last_line(tail)))
+    if not bound <= size <= bound + (1 << 20):
+        faults.append("%d bytes of messages" % size)
+    return r, faults
+
+
 CASES = {
     "macros-100k": (macros_100k, 32),
     "traps-full": (traps_full, 16),
@@ -313,6 +448,11 @@ CASES = {
     "warnings-flood": (warnings_flood, 16),
     "closed-pipe": (closed_pipe, 16),
     "stdin-error": (stdin_error, 16),
+    "mail-merge": (mail_merge, 16),
+    "page-loops": (page_loops, 16),
+    "serial-table": (serial_table, 16),
+    "bold-table": (bold_table, 16, 30),
+    "message-flood": (message_flood, 16, 40),
 }
 
 
@@ -324,7 +464,11 @@ def main():
     ap.add_argument("--cap", type=int, help="address space in MB instead of the case's")
     ap.add_argument("case", choices=sorted(CASES))
     a = ap.parse_args()
-    func, cap_mb = CASES[a.case]
+    global SECONDS, KILL_SECONDS
+    func, cap_mb, *seconds = CASES[a.case]
+    if seconds:
+        SECONDS = seconds[0]
+    KILL_SECONDS = SECONDS * (30 if a.sanitized else 3)
     if a.cap:
         cap_mb = a.cap
     if not a.sanitized:

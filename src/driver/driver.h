@@ -51,11 +51,15 @@ void note_costly();
 // Counts one file sourced; ends the run when files have been sourced for too
 // long without any line of the command line's files or the keyboard read.
 void note_source();
+// Counts one of them that could not be opened; ends the run when too many
+// were missing.
+void note_missing();
 // Counts one warning about a byte the printer has no use for; ends the run
 // when too many have been written without any input being read.
 void note_warning();
-// Counts bytes sent to the printer; ends the run when so much output has been
-// made without any input being read that the text can only be running away.
+// Counts bytes sent to the printer; ends the run when so much output (bytes
+// written to standard error included) has been made without any input being
+// read that the text can only be running away.
 void note_output(long bytes);
 // True once a read of an input file or of standard input has failed (each
 // failure was reported with "Error on reading <name>: reason"); a failure of

@@ -293,6 +293,7 @@ int tavix_main(int argc, char** argv) {
   reset_state();
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
+  count_errors();  // messages count toward the runaway bound on output
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   std::fputs(BANNER, stderr);
   ofp = stdout;

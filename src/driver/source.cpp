@@ -61,6 +61,7 @@ void source() {
   std::fprintf(stderr, "Can't open <%s>\n", upper.c_str());
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
+  note_missing();
 }
 
 // At the end of a source file: closes it and goes back to the level that read

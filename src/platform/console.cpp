@@ -94,6 +94,33 @@ int read_line(char* buf, size_t cap) {
 
 long stdin_lines() { return newlines; }
 
+namespace {
+// The stream standard error was before count_errors, and the bytes written
+// through it since.
+FILE* error_sink = nullptr;
+long long errors_written = 0;
+
+ssize_t write_counted(void*, const char* buf, size_t n) {
+  errors_written += static_cast<long long>(n);
+  std::fwrite(buf, 1, n, error_sink);
+  // A message that could not be written is lost all the same; the stream
+  // goes on counting what it is given.
+  return static_cast<ssize_t>(n);
+}
+}  // namespace
+
+void count_errors() {
+  if (error_sink != nullptr) return;
+  cookie_io_functions_t io{nullptr, write_counted, nullptr, nullptr};
+  FILE* counted = fopencookie(nullptr, "w", io);
+  if (counted == nullptr) return;
+  std::fflush(stderr);
+  error_sink = stderr;
+  stderr = counted;
+}
+
+long long error_bytes() { return errors_written; }
+
 int take_stdin_error() {
   int err = read_error;
   read_error = 0;

@@ -75,6 +75,12 @@ int read_line(char* buf, size_t cap);
 // The system's error number of a failed read of standard input by the
 // readers above, 0 when there was none; given once, like take_read_error.
 int take_stdin_error();
+// Makes standard error a stream that writes through the one it was and
+// counts the bytes it writes (once per process; later calls do nothing).
+void count_errors();
+// Bytes written to standard error since count_errors (those still in its
+// buffer not yet counted).
+long long error_bytes();
 // Reads and drops the rest of the current standard input line.
 void discard_line();
 // Newlines read from standard input so far, by every reader above.

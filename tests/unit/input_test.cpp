@@ -210,7 +210,8 @@ TEST(Fgets3, SelfReferenceFillsThePushBack) {
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
   rec_setlink(SLINK, rec);
   rec_named(SLINK, "loop");
-  EXPECT_EXIT(lines(), testing::ExitedWithCode(1), "^Too many characters pushed back\n$");
+  EXPECT_EXIT(lines(), testing::ExitedWithCode(1),
+              "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$");
 }
 
 // Standard input reads the given bytes.
