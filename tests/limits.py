@@ -288,8 +288,39 @@ def closed_pipe(binary, scratch, sanitized):
     faults = []
     if code != 1:
         faults.append("status %d%s" % (code, " (killed by a signal)" if code < 0 else ""))
-    if last_line(err) != "Error on writing <stdout>":
+    if last_line(err) != "Error on writing <stdout>: Broken pipe":
         faults.append("last message %r" % last_line(err))
+    return r, faults
+
+
+def file_size_limit(binary, scratch, sanitized):
+    # Output to a file under a file-size limit of 64 KB (ulimit -f): the
+    # write past it fails with the system's reason, reported like a full
+    # disk, and the run ends with status 1 instead of being killed by the
+    # signal the limit sends.
+    document(os.path.join(scratch, "in.txt"), ("line %d\n.br\n" % i for i in range(20000)))
+    limit = 64 << 10
+
+    def capped():
+        cap()
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    start = time.monotonic()
+    proc = subprocess.Popen([binary, "in.txt", "}out.prn"], cwd=scratch,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, preexec_fn=capped)
+    try:
+        err = proc.communicate(timeout=KILL_SECONDS)[1]
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        err = proc.communicate()[1]
+    r = Run(proc.returncode, b"", err, time.monotonic() - start)
+    faults = []
+    if r.status != 1:
+        faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
+    if last_line(err) != "Error on writing <out.prn>: File too large":
+        faults.append("last message %r" % last_line(err))
+    if os.path.getsize(os.path.join(scratch, "out.prn")) != limit:
+        faults.append("%d bytes written" % os.path.getsize(os.path.join(scratch, "out.prn")))
     return r, faults
 
 
@@ -305,7 +336,7 @@ def stdin_error(binary, scratch, sanitized):
     finally:
         os.close(fd)
     try:
-        out, err = proc.communicate(timeout=SECONDS)
+        out, err = proc.communicate(timeout=KILL_SECONDS)
     except subprocess.TimeoutExpired:
         proc.kill()
         out, err = proc.communicate()
@@ -448,6 +479,7 @@ CASES = {
     "warnings-flood": (warnings_flood, 16),
     "closed-pipe": (closed_pipe, 16),
     "stdin-error": (stdin_error, 16),
+    "file-size-limit": (file_size_limit, 16),
     "mail-merge": (mail_merge, 16),
     "page-loops": (page_loops, 16),
     "serial-table": (serial_table, 16),

@@ -23,6 +23,7 @@ void reset_state() {
   close_streams();
   release_definitions();
   release_codes();
+  clear_output_error();
   reset_input();
   set_start_values();
 }

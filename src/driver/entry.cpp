@@ -2,6 +2,7 @@
 // arguments in their order (options, keyboard input, input files), the
 // flushes at the end of each file and of the run, and the fatal exit.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "format/format.h"
+#include "output/output.h"
 #include "platform/platform.h"
 
 static void gloss();  // -G glossary page of translations
@@ -81,25 +83,29 @@ struct RunFaults {
 };
 RunFaults faults;
 
-// "Error on writing <name>", once per run.
-void report_write_error() {
+// "Error on writing <name>: reason", once per run; the reason is that of the
+// first write that failed, else err.
+void report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
-  std::fprintf(stderr, "Error on writing <%s>\n", faults.output.c_str());
+  if (output_error() != 0) err = output_error();
+  std::fprintf(stderr, "Error on writing <%s>: %s\n", faults.output.c_str(),
+               std::strerror(err != 0 ? err : EIO));
 }
 
-// Flushes and closes the output; false when any byte written to it since it
-// was opened did not arrive or the close failed.
-bool close_output() {
-  if (!ofp) return true;
-  bool ok = std::ferror(ofp) == 0;
-  if (std::fclose(ofp) != 0) ok = false;
+// Flushes and closes the output; 0 when every byte written to it since it was
+// opened arrived and the close succeeded, else the system's error number.
+int close_output() {
+  if (!ofp) return 0;
+  int err = std::ferror(ofp) ? EIO : 0;
+  errno = 0;
+  if (std::fclose(ofp) != 0) err = errno != 0 ? errno : EIO;
   ofp = nullptr;
-  return ok;
+  return err;
 }
 
-[[noreturn]] void open_error(const char* name) {
-  std::string msg = std::string("Error on opening <") + name + ">\n";
+[[noreturn]] void open_error(const char* name, int err) {
+  std::string msg = std::string("Error on opening <") + name + ">: " + std::strerror(err) + "\n";
   exitm(msg.c_str());
 }
 
@@ -111,8 +117,9 @@ void choose_output(int argc, char** argv) {
     if (arg[0] != '}') continue;
     const char* name = arg + 1;
     std::fprintf(stderr, "Opening output file <%s>\n", name);
+    errno = 0;
     FILE* f = open_output(name);
-    if (!f) open_error(name);
+    if (!f) open_error(name, errno != 0 ? errno : EIO);
     std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
     ofp = f;
     faults.output = name;
@@ -230,7 +237,7 @@ void end_of_run() {
 
 void exitm(const char* msg) {
   std::fputs(msg, stderr);
-  if (!close_output()) report_write_error();
+  if (int err = close_output()) report_write_error(err);
   std::fflush(stderr);
 #ifdef TAVIX_FUZZ
   // The fuzz target runs many documents in one process: the run ends here,
@@ -243,20 +250,29 @@ void exitm(const char* msg) {
 
 void check_output() {
   if (ofp && std::ferror(ofp)) {
-    report_write_error();
+    report_write_error(errno);
     exitm("");
   }
 }
 
+// A run of digits of -O as a page number: the whole number, lowered to the
+// largest page number 32767 (0 when there are no digits); s is left after it.
+static int16_t page_number(const char*& s) {
+  long n = 0;
+  while (*s >= '0' && *s <= '9') {
+    n = n * 10 + (*s++ - '0');
+    if (n > INT16_MAX) n = INT16_MAX;
+  }
+  return static_cast<int16_t>(n);
+}
+
 void range(const char* s) {
-  uint16_t a = 0;
-  while (*s >= '0' && *s <= '9') a = static_cast<uint16_t>(a * 10 + (*s++ - '0'));
-  if (a != 0) FIRSTPAGE = static_cast<int16_t>(a);
+  int16_t a = page_number(s);
+  if (a != 0) FIRSTPAGE = a;
   if (*s == '-') {
     s++;
-    uint16_t b = 0;
-    while (*s >= '0' && *s <= '9') b = static_cast<uint16_t>(b * 10 + (*s++ - '0'));
-    if (b != 0) LASTPAGE = static_cast<int16_t>(b);
+    int16_t b = page_number(s);
+    if (b != 0) LASTPAGE = b;
   } else {
     LASTPAGE = FIRSTPAGE;
   }
@@ -317,8 +333,8 @@ int tavix_main(int argc, char** argv) {
   // The exit status tells whether every byte reached the output and every
   // input file was read.
   int status = faults.open_failed || input_failed() ? 1 : 0;
-  if (!close_output()) {
-    report_write_error();
+  if (int err = close_output()) {
+    report_write_error(err);
     status = 1;
   }
   std::fflush(stderr);

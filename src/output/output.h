@@ -28,6 +28,10 @@ void offset(char* s, int16_t n);
 int16_t class_(char c);
 void cputc(int c, FILE* fp);
 void cwrite(const char* s, size_t n);
+// The system's error number of the first write to the output that failed
+// (0: none); clear_output_error forgets it (reset_state).
+int output_error();
+void clear_output_error();
 void printout(int numbered);
 // printout for a print line known to hold blanks and printing characters only
 // (no control function, translation flag or control byte).

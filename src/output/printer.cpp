@@ -19,6 +19,7 @@
 // are.  After the translation flag they have no translation (translations
 // exist for the characters 32 to 127 only) and print as the flag and "?".
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -40,6 +41,9 @@ namespace {
 // last line was begun; handed to the runaway count line by line, so that the
 // byte routines only add.
 long written = 0;
+
+// errno of the first write to the output that failed, for "Error on writing".
+int write_errno = 0;
 
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(CFVAL[0]); }
@@ -131,6 +135,9 @@ int16_t class_(char c) {
   return -4;
 }
 
+int output_error() { return write_errno; }
+void clear_output_error() { write_errno = 0; }
+
 // Writes one byte of formatted output, unless the page is suppressed (-O);
 // byte 26 is replaced by the substitute CZSUB.
 void cputc(int c, FILE* fp) {
@@ -138,7 +145,7 @@ void cputc(int c, FILE* fp) {
   if (SUPPRESS != 0 || fp == nullptr) return;
   int b = c & 0xFF;
   if (b == 26) b = CZSUB & 0xFF;
-  putc_unlocked(b, fp);
+  if (putc_unlocked(b, fp) == EOF && write_errno == 0) write_errno = errno;
 }
 
 // Writes the n bytes of s to the output as cputc would, one after another.
@@ -148,7 +155,7 @@ void cwrite(const char* s, size_t n) {
   while (n > 0) {
     const void* z = std::memchr(s, 26, n);
     size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
-    std::fwrite(s, 1, k, ofp);
+    if (std::fwrite(s, 1, k, ofp) < k && write_errno == 0) write_errno = errno;
     if (k == n) return;
     cputc(26, ofp);
     s += k + 1;

@@ -329,7 +329,11 @@ struct RangeCase {
 
 TEST(Range, PageRanges) {
   const RangeCase cases[] = {
-      {"5", 5, 5}, {"5-9", 5, 9}, {"5-", 5, 30000}, {"-9", 1, 9}, {"", 1, 1}, {"65537", 1, 1},
+      {"5", 5, 5}, {"5-9", 5, 9}, {"5-", 5, 30000}, {"-9", 1, 9}, {"", 1, 1},
+      // A whole number above the largest page number is lowered to it, not
+      // wrapped around to a small one.
+      {"65538", 32767, 32767}, {"2-65538", 2, 32767}, {"32767", 32767, 32767},
+      {"99999999999999999999-3", 32767, 3},
   };
   for (const RangeCase& k : cases) {
     FIRSTPAGE = 1;
