@@ -22,7 +22,7 @@ constexpr long RUNAWAY_DIVISOR = 1;
 // file or the keyboard.  Text that expands into itself for ever (a string
 // whose value is its own escape, a macro whose body only calls itself) would
 // otherwise run without end.  A table of serial numbers made by nested
-// counting loops takes about four per row: 25 million leave room for 5
+// counting loops takes four to six per row: 25 million leave room for four
 // million rows, and a runaway of empty calls reaches it in seconds.
 constexpr long MAXEXPANSIONS = 25000000 / RUNAWAY_DIVISOR;
 long expansions = 0;
