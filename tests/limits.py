@@ -441,7 +441,7 @@ def message_flood(binary, scratch, sanitized):
     # A macro that lists every macro (.pm 0) and calls itself writes only to
     # standard error: the run ends when 2 GB of messages have been written
     # without reading input.  Standard error is counted, not kept.
-    defs = "".join(".de x%d\nbody line %d of a macro that is listed\n.;;\n" % (i, i)
+    defs = "".join(".de x%d\n%s\n.;;\n" % (i, ("body line %d " % i).ljust(250, "y"))
                    for i in range(200))
     document(os.path.join(scratch, "in.txt"), ".de m\n.pm 0\n.m\n.;;\n" + defs + ".m\n")
     start = time.monotonic()
@@ -484,7 +484,7 @@ CASES = {
     "page-loops": (page_loops, 16),
     "serial-table": (serial_table, 16),
     "bold-table": (bold_table, 16, 30),
-    "message-flood": (message_flood, 16, 40),
+    "message-flood": (message_flood, 16, 20),
 }
 
 
