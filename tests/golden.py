@@ -18,6 +18,8 @@ above 127 made visible, with the first differing offset.
 
   golden.py --bin build/tavix CASE...          check cases (folders, or a tree)
   golden.py --bin build/tavix --regen CASE     rewrite a checked case's expected files
+
+A run taking more than 20 seconds (--seconds N: N) is killed and fails.
 """
 import argparse
 import os
@@ -66,7 +68,7 @@ def find_cases(paths):
     return found
 
 
-def run_case(binary, case):
+def run_case(binary, case, seconds=20):
     with tempfile.TemporaryDirectory(prefix="tavix-case-") as scratch:
         for name in os.listdir(case):
             if name in EXPECTED or name.startswith("expect.") or name in ("args", "stdin"):
@@ -88,7 +90,7 @@ def run_case(binary, case):
                 stdin_bytes = f.read()
         try:
             proc = subprocess.run([binary] + args, cwd=scratch, input=stdin_bytes,
-                                  capture_output=True, timeout=20)
+                                  capture_output=True, timeout=seconds)
         except subprocess.TimeoutExpired:
             return None, None, None, {}
         files = {}
@@ -121,6 +123,8 @@ def main():
     ap.add_argument("--bin", required=True)
     ap.add_argument("--regen", action="store_true")
     ap.add_argument("--filter", default="", help="only cases whose path contains this")
+    ap.add_argument("--seconds", type=int, default=20,
+                    help="a run taking longer is killed and fails (default 20)")
     ap.add_argument("cases", nargs="+")
     opt = ap.parse_args()
     binary = os.path.abspath(opt.bin)
@@ -130,7 +134,7 @@ def main():
         return 2
     passed = failed = 0
     for case in cases:
-        out, err, status, files = run_case(binary, case)
+        out, err, status, files = run_case(binary, case, opt.seconds)
         name = os.path.relpath(case)
         if out is None:
             print("FAIL %s: timed out" % name)
