@@ -19,8 +19,8 @@ import tempfile
 import threading
 import time
 
-# Wall time allowed for every case (plain build); each takes well under a
-# second or two on an ordinary machine.
+# Wall time allowed for a case (plain build) unless its entry in CASES gives
+# another; most take well under a second or two on an ordinary machine.
 SECONDS = 10
 # The address space of every run of the case, in MB (plain build; set from
 # the case table).  A run that needs more fails to obtain memory and ends
@@ -438,34 +438,49 @@ def bold_table(binary, scratch, sanitized):
 
 
 def message_flood(binary, scratch, sanitized):
-    # A macro that lists every macro (.pm 0) and calls itself writes only to
-    # standard error: the run ends when 2 GB of messages have been written
-    # without reading input.  Standard error is counted, not kept.
+    # A macro that lists every macro (.pm 0), prints a line in bold with
+    # double strike and calls itself: the run ends when its messages and its
+    # printer bytes together reach 2 GB without reading input (about 3 % of
+    # them printer bytes, so a bound that missed either would let the run go
+    # on past it).  Both streams are counted, not kept.
     defs = "".join(".de x%d\n%s\n.;;\n" % (i, ("body line %d " % i).ljust(250, "y"))
                    for i in range(200))
-    document(os.path.join(scratch, "in.txt"), ".de m\n.pm 0\n.m\n.;;\n" + defs + ".m\n")
+    line = "^B^D" + "printed line " * 19 + "^d^b"
+    document(os.path.join(scratch, "in.txt"),
+             ".nf\n.de m\n.pm 0\n%s\n.m\n.;;\n%s.m\n" % (line, defs))
     start = time.monotonic()
     proc = subprocess.Popen([binary, "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=cap)
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=cap)
     killer = threading.Timer(KILL_SECONDS, proc.kill)
     killer.start()
-    size, tail = 0, b""
-    while True:
-        block = proc.stderr.read(1 << 20)
-        if not block:
-            break
-        size += len(block)
-        tail = (tail + block)[-4096:]
+    sizes = {"out": 0, "err": 0}
+    tail = [b""]
+
+    def drain(stream, name):
+        while True:
+            block = stream.read(1 << 20)
+            if not block:
+                break
+            sizes[name] += len(block)
+            if name == "err":
+                tail[0] = (tail[0] + block)[-4096:]
+    threads = [threading.Thread(target=drain, args=(proc.stdout, "out")),
+               threading.Thread(target=drain, args=(proc.stderr, "err"))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
     code = proc.wait()
     killer.cancel()
-    r = Run(code, b"", tail, time.monotonic() - start)
+    r = Run(code, b"", tail[0], time.monotonic() - start)
     faults = []
     bound = 2 << 30
-    if code != 1 or last_line(tail) != (
+    if code != 1 or last_line(tail[0]) != (
             "Runaway document: %d bytes of output written without reading input" % bound):
-        faults.append("status %d, last message %r" % (code, last_line(tail)))
-    if not bound <= size <= bound + (1 << 20):
-        faults.append("%d bytes of messages" % size)
+        faults.append("status %d, last message %r" % (code, last_line(tail[0])))
+    total = sizes["out"] + sizes["err"]
+    if not bound <= total <= bound + (1 << 20) or sizes["out"] < bound // 50:
+        faults.append("%d bytes printed and %d of messages" % (sizes["out"], sizes["err"]))
     return r, faults
 
 
