@@ -437,6 +437,19 @@ def bold_table(binary, scratch, sanitized):
     return r, faults
 
 
+def lines_runaway(binary, scratch, sanitized):
+    # A macro of a thousand comment lines that calls itself counts one
+    # expansion per call: 50 million lines without reading input end it,
+    # long before 25 million expansions would.
+    document(os.path.join(scratch, "in.txt"), ".de m\n" + ".. a comment\n" * 1000 + ".m\n.;;\n.m\n")
+    r = run(binary, ["in.txt"], cwd=scratch)
+    faults = []
+    if (r.status != 1 or last_line(r.err) !=
+            "Runaway document: 50000000 lines handled without reading input"):
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    return r, faults
+
+
 def message_flood(binary, scratch, sanitized):
     # A macro that lists every macro (.pm 0), prints a line in bold with
     # double strike and calls itself: the run ends when its messages and its
@@ -499,6 +512,7 @@ CASES = {
     "page-loops": (page_loops, 16),
     "serial-table": (serial_table, 16),
     "bold-table": (bold_table, 16, 30),
+    "lines-runaway": (lines_runaway, 16, 20),
     "message-flood": (message_flood, 16, 20),
 }
 

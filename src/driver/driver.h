@@ -45,6 +45,9 @@ int plain_run(char* dst, int cap, int esc);
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
+// Counts one line read by the line reader; ends the run when lines have been
+// read for too long without any input being read.
+void note_line();
 // Counts one page begun or trap sprung; ends the run when pages and traps
 // have gone on for too long without any input being read.
 void note_costly();

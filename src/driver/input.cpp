@@ -27,6 +27,16 @@ constexpr long RUNAWAY_DIVISOR = 1;
 constexpr long MAXEXPANSIONS = 25000000 / RUNAWAY_DIVISOR;
 long expansions = 0;
 
+// Lines handled (text and commands) since the last character came from a
+// file or the keyboard.  A macro whose body is many lines counts one
+// expansion per call however long the body: one that runs ten commands and
+// calls itself would take minutes to reach the bound on expansions.  A row
+// of a table made by counting loops takes three or four lines: 50 million
+// leave room for over ten million rows, and ten-line bodies that call
+// themselves reach it in seconds.
+constexpr long MAXLINES = 50000000 / RUNAWAY_DIVISOR;
+long lines = 0;
+
 // Pages begun and traps sprung (page, diversion and input-line traps) since
 // the last character came from a file or the keyboard.  A trap macro that
 // leaves text for the next page, where the trap springs again, or an
@@ -113,6 +123,7 @@ void high_byte(HighBytes& at, const char* name) {
 
 void reset_input() {
   expansions = 0;
+  lines = 0;
   costly = 0;
   sourced = 0;
   missing = 0;
@@ -128,6 +139,10 @@ void reset_input() {
 void note_expansion() {
   if (++expansions > MAXEXPANSIONS) runaway(MAXEXPANSIONS, "escapes and macros expanded");
   check_output_bound();
+}
+
+void note_line() {
+  if (++lines > MAXLINES) runaway(MAXLINES, "lines handled");
 }
 
 void note_costly() {
@@ -223,7 +238,7 @@ namespace {
 // A character came from a file or the keyboard: the runaway counts start
 // again; that of files sourced only for a command-line file or the keyboard.
 void input_read() {
-  expansions = costly = warnings = 0;
+  expansions = lines = costly = warnings = 0;
   output = 0;
   errors_at_input = error_bytes();
   if (FPTR == 0 || KEYBD != 0) sourced = missing = 0;
