@@ -3,7 +3,8 @@
 //   lineout.cpp  putout, blankb, putline, putlinout, offset: the print line,
 //                page offset and line numbers
 //   printer.cpp  class_, cputc, printout, padv, flp, prpass, lbc, retype,
-//                initxu, trch, pcont, fraction, whole: passes and paper motion
+//                initxu, trch, pcont, fraction, whole, strikes_of: passes and
+//                paper motion; output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),

@@ -1,4 +1,5 @@
-// console.cpp -- standard input as the console: the page pause and line input.
+// console.cpp -- standard input as the console: the page pause and line input;
+// standard error through a stream that counts the bytes of the messages.
 #include <termios.h>
 #include <unistd.h>
 

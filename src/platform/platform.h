@@ -4,9 +4,11 @@
 //                named on the command line), open_source (matching an
 //                upper-cased source name on a case-sensitive file system)
 //   console.cpp  wait_key (the page pause), read_line and discard_line
-//                (standard input lines, read as DOS text)
-//   reader.cpp   read_byte, read_run, close_input: input files read as DOS
-//                text through a read-ahead buffer of their own
+//                (standard input lines, read as DOS text), take_stdin_error;
+//                count_errors, error_bytes: standard error, its bytes counted
+//   reader.cpp   read_byte, read_run, close_input, take_read_error: input
+//                files read as DOS text through a read-ahead buffer of their
+//                own
 //   bytes.h      tests on eight bytes at a time, for the scans of lines
 #pragma once
 
