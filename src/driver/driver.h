@@ -5,7 +5,8 @@
 //   main.cpp             main: hands the command line to tavix_main
 //   entry.cpp            tavix_main, --help and --version, the argument passes,
 //                        range (-O), gloss (-G), exitm
-//   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard
+//   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
+//                        note_*: the runaway bounds; input_failed: read errors
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   dispatch.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
