@@ -42,13 +42,15 @@ constexpr const char* HELP =
     "            prompted with the letter, up to end of input (Ctrl-D)\n"
     "  }NAME     write the output to the file NAME instead of standard output\n"
     "  )         write the output to the printer (/dev/lp0)\n"
+    "  --form-feeds  end every page with a form feed (whatever .ff says), for\n"
+    "            tavix-view to show the document's own pages\n"
     "  --help    show this help and exit\n"
     "  --version show the version line and exit\n"
     "\n"
     "The formatted bytes go to standard output; redirect them to a file or\n"
     "a printer, or look at them with tavix-view:\n"
     "  tavix letter.txt > letter.prn\n"
-    "  tavix letter.txt | tavix-view | less\n"
+    "  tavix --form-feeds letter.txt | tavix-view | less\n"
     "The banner, progress messages, warnings and listings go to standard error.\n"
     "Exit status 0 on success; 1 when an input file could not be opened, the\n"
     "output failed, or a fatal error ended the run.\n"
@@ -68,6 +70,13 @@ bool answered(int argc, char** argv) {
       return true;
     }
   }
+  return false;
+}
+
+// --form-feeds, wherever it stands, acts on every page of the run.
+bool form_feeds_asked(int argc, char** argv) {
+  for (int i = 1; i < argc; i++)
+    if (std::strcmp(argv[i], "--form-feeds") == 0) return true;
   return false;
 }
 constexpr size_t OUTBUFFER = 1 << 16;
@@ -291,6 +300,7 @@ static void gloss() {
 int tavix_main(int argc, char** argv) {
   if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   reset_state();
+  FFOPT = form_feeds_asked(argc, argv) ? 1 : 0;
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
@@ -306,6 +316,7 @@ int tavix_main(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') continue;
+    if (std::strcmp(arg, "--form-feeds") == 0) continue;
     std::fprintf(stderr, "Now processing <%s>\n", arg);
     if (arg[0] == '-')
       option(arg);
