@@ -263,6 +263,12 @@ std::size_t Decoder::step(std::span<const unsigned char> rest, bool at_end) {
 void Decoder::consume(std::span<const unsigned char> bytes, bool at_end) {
   std::size_t pos = 0;
   while (pos < bytes.size() && !paper_.stopped()) {
+    // Runs of plain characters, most of any stream, go straight to the paper.
+    while (pos < bytes.size() && bytes[pos] >= 32 && bytes[pos] < 127) {
+      print(bytes[pos++]);
+      ++offset_;
+    }
+    if (pos == bytes.size()) break;
     const std::size_t n = step(bytes.subspan(pos), at_end);
     if (n == 0) {
       held_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.end());

@@ -24,14 +24,27 @@ constexpr const char* kStyle =
     "@media print{body{padding:0;background:none}"
     ".sheet{margin:0;box-shadow:none;break-after:page}}\n";
 
-// Points with up to three decimals, trailing zeros dropped.
+// Points with up to three decimals, rounded, trailing zeros dropped.
+void append_points(std::string& out, long numerator, long denominator) {
+  const long thousandths = (2000 * numerator + denominator) / (2 * denominator);
+  out += std::to_string(thousandths / 1000);
+  long fraction = thousandths % 1000;
+  if (fraction != 0) {
+    char digits[4] = {static_cast<char>('0' + fraction / 100),
+                      static_cast<char>('0' + fraction / 10 % 10),
+                      static_cast<char>('0' + fraction % 10), 0};
+    std::size_t n = 3;
+    while (digits[n - 1] == '0') --n;
+    out += '.';
+    out.append(digits, n);
+  }
+  out += "pt";
+}
+
 std::string points(long numerator, long denominator) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(numerator) / denominator);
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s + "pt";
+  std::string s;
+  append_points(s, numerator, denominator);
+  return s;
 }
 
 void append_escaped(std::string& out, char32_t ch) {
@@ -51,7 +64,10 @@ const std::string& classes(const Look& look) {
     const char* parts[] = {"b", "u", "x", "c"};
     for (std::size_t bits = 0; bits < n.size(); ++bits)
       for (std::size_t k = 0; k < 4; ++k)
-        if (bits & (1u << k)) n[bits] += (n[bits].empty() ? "" : " ") + std::string(parts[k]);
+        if (bits & (1u << k)) {
+          if (!n[bits].empty()) n[bits] += ' ';
+          n[bits] += parts[k];
+        }
     return n;
   }();
   return names[(look.bold ? 1u : 0u) | (look.underline ? 2u : 0u) | (look.crossout ? 4u : 0u) |
@@ -60,8 +76,14 @@ const std::string& classes(const Look& look) {
 
 void span(std::string& out, const std::string& cls, int x, const std::string& text) {
   out += "<span";
-  if (!cls.empty()) out += " class=\"" + cls + "\"";
-  out += " style=\"left:" + points(6L * x, 10) + "\">";
+  if (!cls.empty()) {
+    out += " class=\"";
+    out += cls;
+    out += '"';
+  }
+  out += " style=\"left:";
+  append_points(out, 6L * x, 10);
+  out += "\">";
   out += text;
   out += "</span>";
 }
@@ -76,10 +98,20 @@ void row_spans(std::string& out, const Row& row) {
     if (run_class) span(out, *run_class, run_x, run);
     run_class = nullptr;
   };
+  const std::string& plain_class = classes(Look{});
   for_each_cell(row, [&](const Cell& cell) {
+    const int x = cell.x();
+    const Strike& first = cell.strikes.front();
+    if (cell.strikes.size() == 1 && first.count == 1 && first.modes == 0 && run_class == &plain_class &&
+        first.ch != U' ' && x >= next_x && (x - next_x) % kPicaDots == 0) {
+      // A plain character going on a plain run.
+      run.append(static_cast<std::size_t>((x - next_x) / kPicaDots), ' ');
+      append_escaped(run, first.ch);
+      next_x = x + kPicaDots;
+      return;
+    }
     const Look look = look_of(cell);
     const std::string& cls = classes(look);
-    const int x = cell.x();
     const int width = cell_width(cell);
     const bool plain_gap = x > next_x && (x - next_x) % kPicaDots == 0 && !look.condensed &&
                            !look.underline && !look.crossout;
@@ -124,7 +156,9 @@ class HtmlRenderer final : public Renderer {
     text_ = "<div class=\"sheet\" style=\"width:" + points(72L * page.columns, 10) +
             ";height:" + points(12L * page.length, kLineUnits) + "\">\n";
     for (const Row& row : page.rows) {
-      text_ += "<div style=\"top:" + points(12L * row.grid, page.steps) + "\">";
+      text_ += "<div style=\"top:";
+      append_points(text_, 12L * row.grid, page.steps);
+      text_ += "\">";
       row_spans(text_, row);
       text_ += "</div>\n";
     }

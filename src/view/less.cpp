@@ -36,7 +36,11 @@ void text_line(std::string& line, const Row& row) {
                          ? column + (gap + kCondensedDots / 2) / kCondensedDots
                          : std::max(column + gap / kPicaDots, x / kPicaDots);
     line.append(static_cast<std::size_t>(want - column), ' ');
-    put_cell(line, look_of(cell));
+    const Strike& first = cell.strikes.front();
+    if (cell.strikes.size() == 1 && first.count == 1 && (first.modes & ~kCondensed) == 0)
+      append_utf8(line, first.ch);   // a plain character
+    else
+      put_cell(line, look_of(cell));
     column = want + 1;
     next_x = x + width;
   });

@@ -22,6 +22,14 @@ const Strike* reading_strike(const Cell& cell) {
 
 Look look_of(const Cell& cell) {
   Look look;
+  if (cell.strikes.size() == 1) {   // most cells: one character, perhaps struck again
+    const Strike& s = cell.strikes.front();
+    look.ch = s.ch;
+    look.condensed = s.ch != U' ' && (s.modes & kCondensed) != 0;
+    look.underline = (s.modes & kUnderline) != 0;
+    look.bold = s.ch != U' ' && ((s.modes & (kEmphasized | kDoubleStrike)) || s.count >= 2);
+    return look;
+  }
   const Strike* reading = reading_strike(cell);
   if (reading) {
     look.ch = reading->ch;
@@ -52,10 +60,8 @@ int cell_width(const Cell& cell) {
                                                                               : kPicaDots;
 }
 
-void append_utf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
+void append_utf8_long(std::string& out, char32_t ch) {
+  if (ch < 0x800) {
     out += static_cast<char>(0xC0 | (ch >> 6));
     out += static_cast<char>(0x80 | (ch & 0x3F));
   } else if (ch < 0x10000) {

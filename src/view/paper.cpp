@@ -205,7 +205,7 @@ bool Paper::strike(char32_t ch) {
     fits = false;
   }
   if (ch != U' ' || (modes_ & kUnderline)) {
-    Row& r = row();
+    Row& r = current_ >= 0 ? page_.rows[static_cast<std::size_t>(current_)] : row();
     auto& s = r.strikes;
     if (!s.empty() && s.back().x == x_ && s.back().ch == ch && s.back().modes == modes_) {
       if (s.back().count < kMaxCount) ++s.back().count;

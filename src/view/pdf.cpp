@@ -164,9 +164,15 @@ struct Run {
 class Painter {
  public:
   // Draws a page with its top left corner at (left, 0).
+  // The whole page is set with one call for each face and kind, rows in
+  // order: each call costs the PDF surface far more than its glyphs.
   void page(cairo_t* cr, const Page& page, double left) {
     cairo_set_source_rgb(cr, 0, 0, 0);
-    for (const Row& row : page.rows) draw_row(cr, row, row.grid * kLinePoints / page.steps, left);
+    runs_[0].clear();
+    runs_[1].clear();
+    underlines_.clear();
+    for (const Row& row : page.rows) place_row(row, row.grid * kLinePoints / page.steps, left);
+    show(cr);
   }
 
  private:
@@ -180,11 +186,8 @@ class Painter {
     }
   }
 
-  void draw_row(cairo_t* cr, const Row& row, double top, double left) {
+  void place_row(const Row& row, double top, double left) {
     const double baseline = top + kBaseline;
-    runs_[0].clear();
-    runs_[1].clear();
-    underlines_.clear();
     for_each_cell(row, [&](const Cell& cell) {
       const Look look = look_of(cell);
       const double x = left + cell.x() * kPointsPerDot;
@@ -225,12 +228,18 @@ class Painter {
       }
       if (underlined) {
         const double w = cell_width(cell) * kPointsPerDot;
-        if (!underlines_.empty() && underlines_.back().second >= x - 0.01)
-          underlines_.back().second = x + w;
+        const double y = baseline + kUnderlineDrop;
+        Underline& last = underlines_.empty() ? underlines_.emplace_back(Underline{x, x, y})
+                                              : underlines_.back();
+        if (last.y == y && last.to >= x - 0.01)
+          last.to = x + w;
         else
-          underlines_.push_back({x, x + w});
+          underlines_.push_back({x, x + w, y});
       }
     });
+  }
+
+  void show(cairo_t* cr) {
     for (int face = 0; face < 2; ++face) {
       Run& run = runs_[face];
       if (run.glyphs.empty() && run.ink.empty()) continue;
@@ -247,15 +256,18 @@ class Painter {
       }
     }
     if (!underlines_.empty()) {
-      for (const auto& [from, to] : underlines_)
-        cairo_rectangle(cr, from, baseline + kUnderlineDrop, to - from, kUnderlineWidth);
+      for (const Underline& u : underlines_)
+        if (u.to > u.from) cairo_rectangle(cr, u.from, u.y, u.to - u.from, kUnderlineWidth);
       cairo_fill(cr);
     }
   }
 
+  struct Underline {
+    double from, to, y;
+  };
   Fonts fonts_;
   Run runs_[2];   // pica, condensed
-  std::vector<std::pair<double, double>> underlines_;
+  std::vector<Underline> underlines_;
 };
 
 class PdfRenderer final : public Renderer {

@@ -14,7 +14,16 @@ bool by_y(const Row& a, const Row& b) { return a.y < b.y; }
 
 void settle_row(Row& row) {
   auto& s = row.strikes;
-  if (!std::is_sorted(s.begin(), s.end(), by_x)) std::stable_sort(s.begin(), s.end(), by_x);
+  bool sorted = true, one_each = true;   // one strike a cell: nothing to count
+  for (std::size_t i = 1; i < s.size() && sorted; ++i) {
+    if (s[i].x < s[i - 1].x) sorted = false;
+    if (s[i].x == s[i - 1].x) one_each = false;
+  }
+  if (sorted && one_each) {
+    row.kept = s.size();
+    return;
+  }
+  if (!sorted) std::stable_sort(s.begin(), s.end(), by_x);
   // Within each cell, a strike that repeats an earlier one is counted on it;
   // more than kMaxCellStrikes different strikes add no more ink.
   std::size_t out = 0;

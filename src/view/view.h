@@ -258,12 +258,18 @@ struct Look {
   bool underline = false;   // "_" struck over it, or printed in underline mode
   bool crossout = false;    // "-" struck over another character
   bool condensed = false;
-  std::uint8_t overs = 0;   // other characters struck over it
-  char32_t over[kMaxCellStrikes] = {};
+  std::uint8_t overs = 0;   // other characters struck over it: over[0, overs)
+  char32_t over[kMaxCellStrikes];
 };
 Look look_of(const Cell& cell);
 int cell_width(const Cell& cell);
-void append_utf8(std::string& out, char32_t ch);
+void append_utf8_long(std::string& out, char32_t ch);
+inline void append_utf8(std::string& out, char32_t ch) {
+  if (ch < 0x80)
+    out += static_cast<char>(ch);
+  else
+    append_utf8_long(out, ch);
+}
 // The name as UTF-8 text: bytes that are not valid UTF-8 become U+FFFD.
 std::string valid_utf8(std::string_view name);
 
