@@ -100,6 +100,7 @@ void Paper::set_form_length(int units) {
 
 // The rows above `units` become a sheet; those below go on the next sheet.
 void Paper::cut(int units) {
+  for (const Row& r : page_.rows) row_at_[static_cast<std::size_t>(r.y)] = 0;
   std::vector<Row> below;
   for (Row& r : page_.rows) {
     if (r.y < units) continue;

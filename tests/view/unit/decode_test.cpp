@@ -286,6 +286,13 @@ TEST(Decoder, TheFormLengthCodeSetsTheSheetFromThereOn) {
     for (const Page& p : d.pages) lengths.push_back(p.length);
     EXPECT_EQ(lengths, c.lengths) << c.stream;
   }
+  // Rows cut onto later sheets leave nothing behind where they were (a fuzz
+  // finding: a longer form length reached those places again).
+  DecodeOptions two;
+  two.size.lines = 2;
+  const Decoded cut = run("a\nb\nc\nd\ne\x1b" "C\x02\x1b" "C\x05\n\n\nX", two);
+  ASSERT_EQ(cut.pages.size(), 3u);
+  EXPECT_EQ(ys(cut.pages[2]), (std::vector<int>{0, 108}));
   // With a form length, a page longer than the sheet runs off its bottom.
   const Decoded d = run("\x1b" "C\x02" "a\nb\nc\fd");
   ASSERT_EQ(d.notes.size(), 1u);
