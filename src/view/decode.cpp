@@ -263,11 +263,11 @@ std::size_t Decoder::step(std::span<const unsigned char> rest, bool at_end) {
 void Decoder::consume(std::span<const unsigned char> bytes, bool at_end) {
   std::size_t pos = 0;
   while (pos < bytes.size() && !paper_.stopped()) {
-    // Runs of plain characters, most of any stream, go straight to the paper.
-    while (pos < bytes.size() && bytes[pos] >= 32 && bytes[pos] < 127) {
-      print(bytes[pos++]);
-      ++offset_;
-    }
+    // Runs of plain characters, most of any stream, go straight to the paper
+    // while they fit on the line.
+    const std::size_t run = paper_.strike_run(bytes.subspan(pos));
+    pos += run;
+    offset_ += run;
     if (pos == bytes.size()) break;
     const std::size_t n = step(bytes.subspan(pos), at_end);
     if (n == 0) {

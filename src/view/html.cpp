@@ -48,6 +48,10 @@ std::string points(long numerator, long denominator) {
 }
 
 void append_escaped(std::string& out, char32_t ch) {
+  if (ch < 0x80 && ch != U'&' && ch != U'<' && ch != U'>' && ch != U'"') {
+    out += static_cast<char>(ch);
+    return;
+  }
   switch (ch) {
     case U'&': out += "&amp;"; break;
     case U'<': out += "&lt;"; break;

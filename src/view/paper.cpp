@@ -219,6 +219,27 @@ bool Paper::strike(char32_t ch) {
   return fits;
 }
 
+std::size_t Paper::strike_run(std::span<const unsigned char> text) {
+  const int p = pitch();
+  const int room = (size_.width_dots() - x_) / p;
+  const std::size_t n = room > 0 ? std::min(text.size(), static_cast<std::size_t>(room)) : 0;
+  const bool blanks_strike = (modes_ & kUnderline) != 0;
+  for (std::size_t i = 0; i < n; ++i, x_ += p) {
+    const unsigned char b = text[i];
+    if (b < 32 || b >= 127) return i;
+    if (b == ' ' && !blanks_strike) continue;
+    Row& r = current_ >= 0 ? page_.rows[static_cast<std::size_t>(current_)] : row();
+    auto& s = r.strikes;
+    if (!s.empty() && s.back().x == x_ && s.back().ch == b && s.back().modes == modes_) {
+      if (s.back().count < kMaxCount) ++s.back().count;
+      continue;
+    }
+    s.push_back(Strike{b, static_cast<std::uint16_t>(x_), modes_, 1});
+    if (s.size() >= 2 * r.kept + kSettleSlack) settle_row(r);
+  }
+  return n;
+}
+
 void Paper::set_mode(Mode m, bool on) {
   modes_ = on ? static_cast<std::uint8_t>(modes_ | m)
               : static_cast<std::uint8_t>(modes_ & ~m);

@@ -14,16 +14,29 @@ bool by_y(const Row& a, const Row& b) { return a.y < b.y; }
 
 void settle_row(Row& row) {
   auto& s = row.strikes;
-  bool sorted = true, one_each = true;   // one strike a cell: nothing to count
-  for (std::size_t i = 1; i < s.size() && sorted; ++i) {
-    if (s[i].x < s[i - 1].x) sorted = false;
-    if (s[i].x == s[i - 1].x) one_each = false;
+  // The strikes come in passes of the head, each from left to right: the row
+  // is a few ordered runs, merged in turn (a stable sort where there are many).
+  constexpr std::size_t kMaxRuns = 16;
+  std::size_t ends[kMaxRuns];
+  std::size_t runs = 0;
+  bool one_each = true;   // one strike a cell: nothing to count
+  for (std::size_t i = 1; i <= s.size() && runs < kMaxRuns; ++i) {
+    if (i == s.size() || s[i].x < s[i - 1].x)
+      ends[runs++] = i;
+    else if (s[i].x == s[i - 1].x)
+      one_each = false;
   }
-  if (sorted && one_each) {
+  if (runs <= 1 && one_each) {
     row.kept = s.size();
     return;
   }
-  if (!sorted) std::stable_sort(s.begin(), s.end(), by_x);
+  if (runs == kMaxRuns && ends[runs - 1] != s.size()) {
+    std::stable_sort(s.begin(), s.end(), by_x);
+  } else {
+    for (std::size_t k = 1; k < runs; ++k)
+      std::inplace_merge(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(ends[k - 1]),
+                         s.begin() + static_cast<std::ptrdiff_t>(ends[k]), by_x);
+  }
   // Within each cell, a strike that repeats an earlier one is counted on it;
   // more than kMaxCellStrikes different strikes add no more ink.
   std::size_t out = 0;

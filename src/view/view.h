@@ -125,6 +125,9 @@ class Paper {
   // Prints ch at the head and moves it on; returns false if the line was
   // full and the character went to the next line.
   bool strike(char32_t ch);
+  // Prints the plain characters (32 to 126) at the start of text that fit on
+  // the line; returns how many.
+  std::size_t strike_run(std::span<const unsigned char> text);
 
   void set_mode(Mode m, bool on);
   void reset();                          // modes off, lines of 1/6 inch
