@@ -78,6 +78,13 @@ void Paper::fit_to_length() {
 void Paper::form_feed() {
   x_ = 0;
   current_ = -1;
+  if (form_feeds_ == FormFeeds::unknown && y_ >= length_ && y_ % length_ == 0) {
+    // Line feeds have carried the paper exactly to the top of a later sheet:
+    // sheets of the given length, and a form feed there (tavix -F between
+    // documents), as on continuous paper.
+    form_feeds_ = FormFeeds::no;
+    fit_to_length();
+  }
   if (!form_length_set_ && form_feeds_ != FormFeeds::no) {
     // The page ends here: its sheet is as long as the page or the sheet,
     // whichever is more, in whole lines.

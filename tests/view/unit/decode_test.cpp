@@ -245,6 +245,12 @@ TEST(Decoder, APageEndedByAFormFeedIsOneSheetHoweverLong) {
   EXPECT_EQ(d.pages[0].length, 4 * kLineUnits);   // as long as the page
   EXPECT_EQ(d.pages[1].length, 2 * kLineUnits);   // as long as --lines
   EXPECT_EQ(faults(d), 0u);
+  // A form feed where line feeds have carried the paper exactly to the top
+  // of a later sheet is one on continuous paper.
+  const Decoded fed = run("a\nb\nc\nd\n\fe", two);
+  ASSERT_EQ(fed.pages.size(), 4u);
+  EXPECT_TRUE(fed.pages[2].rows.empty());
+  EXPECT_EQ(fed.pages[3].length, 2 * kLineUnits);
   // Once it had a form feed, the stream's sheets end at form feeds only.
   const Decoded later = run("a\f" "b\nc\nd\f", two);
   ASSERT_EQ(later.pages.size(), 2u);
