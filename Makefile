@@ -21,11 +21,13 @@ all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) >&2
 	@cmake --build $(BUILD) -j$(JOBS) >&2
 
-# The sample memo has pages of 44 lines (.pl 44): tavix-view is told so.
+# The sample is formatted twice: as it goes to a printer, and with a form
+# feed ending every page, which gives tavix-view the memo's own pages.
 demo: all
 	@cd examples && ../$(BUILD)/tavix sample.txt > ../$(BUILD)/sample.prn
 	@cat $(BUILD)/sample.prn
-	@$(BUILD)/tavix-view --lines 44 --pdf $(BUILD)/sample.pdf $(BUILD)/sample.prn >&2 \
+	@cd examples && ../$(BUILD)/tavix --form-feeds sample.txt 2>/dev/null \
+	  | ../$(BUILD)/tavix-view --pdf ../$(BUILD)/sample.pdf >&2 \
 	  && echo "make demo: wrote $(BUILD)/sample.pdf" >&2 \
 	  || echo "make demo: $(BUILD)/sample.pdf not written" >&2
 

@@ -36,6 +36,7 @@ KILLED = []
 # with its "cannot malloc" message, which fails the case.  (The peak resident
 # size that wait4 reports would count the pages of this script at the fork.)
 CAP_MB = None
+SANITIZED = False
 
 
 def cap():
@@ -522,6 +523,137 @@ def message_flood(binary, scratch, sanitized):
     return r, faults
 
 
+# tavix-view (--bin names it): streams of any length in the same memory.
+
+def view_run(binary, args, chunks, count=None, stdout=subprocess.PIPE):
+    """Runs the viewer on a streamed input, killed when it takes more than
+    SECONDS (plain build) or 20 times that (sanitized); count, if given, is a
+    byte counted in standard output instead of keeping it."""
+    limit = SECONDS * (20 if SANITIZED else 1)
+    start = time.monotonic()
+    proc = subprocess.Popen([binary] + args, stdin=subprocess.PIPE, stdout=stdout,
+                            stderr=subprocess.PIPE, preexec_fn=cap)
+    result = {"out": 0 if count is not None else b"", "err": b""}
+
+    def feed():
+        try:
+            for chunk in chunks:
+                proc.stdin.write(chunk)
+            proc.stdin.close()
+        except (BrokenPipeError, ValueError):
+            pass
+
+    def drain_out():
+        while stdout == subprocess.PIPE:
+            block = proc.stdout.read(1 << 20)
+            if not block:
+                break
+            if count is None:
+                result["out"] += block
+            else:
+                result["out"] += block.count(count)
+
+    def drain_err():
+        result["err"] = proc.stderr.read()
+
+    threads = [threading.Thread(target=f, daemon=True) for f in (feed, drain_out, drain_err)]
+    for t in threads:
+        t.start()
+    try:
+        status = proc.wait(timeout=limit)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        status = proc.wait()
+        result["err"] += b"\n[killed after %d s]" % limit
+    for t in threads:
+        t.join(timeout=10)
+    return Run(status, result["out"], result["err"], time.monotonic() - start)
+
+
+def skip_without_cairo(err):
+    if b"not available" in err and os.environ.get("CI") != "true":
+        print("skipped: tavix-view was built without cairo")
+        sys.exit(77)
+
+
+def view_line_100mb(binary, scratch, sanitized):
+    # One line of 100 MB without a line feed: it runs on line after line and
+    # sheet after sheet, in the memory of one sheet, with one note.
+    size = (10 if sanitized else 100) * 1000 * 1000
+    chunk = b"x" * 1000000
+    r = view_run(binary, ["--less"], (chunk for _ in range(size // len(chunk))), count=b"x")
+    faults = []
+    note = (b"tavix-view: standard input: offset 80: a line runs off the right edge of page 1 "
+            b"(--columns 80); continued on the next line\n")
+    if r.status != 1 or r.err != note:
+        faults.append("status %d, messages %r" % (r.status, r.err[:300]))
+    if r.out != size:
+        faults.append("%d characters shown, %d printed" % (r.out, size))
+    return r, faults
+
+
+def pages(n, lines=60):
+    """A stream of n pages, each ended by a form feed."""
+    for p in range(n):
+        yield (b"page %d\r\n" % (p + 1)) + b"a line of the page, bold\rbold\r\n" * lines + b"\f"
+
+
+def view_pages_10k(binary, scratch, sanitized):
+    # 10,000 pages ending with form feeds, in the pager and HTML forms at once.
+    html = os.path.join(scratch, "out.html")
+    r = view_run(binary, ["--less", "--html", html], pages(10000), count=b"\f")
+    faults = []
+    if r.status != 0 or r.err:
+        faults.append("status %d, messages %r" % (r.status, r.err[:300]))
+    if r.out != 9999:
+        faults.append("%d form feeds between the pages, 9999 expected" % r.out)
+    sheets = 0
+    with open(html, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            sheets += block.count(b'<div class="sheet"')
+    if sheets != 10000:
+        faults.append("%d HTML sheets" % sheets)
+    return r, faults
+
+
+def view_pdf_3000(binary, scratch, sanitized):
+    # 3,000 pages as PDF, the first with a cell struck a million times.
+    n = 300 if sanitized else 3000
+    pdf = os.path.join(scratch, "out.pdf")
+
+    def stream():
+        yield b"x\b" * 1000000 + b"\r\n"
+        yield from pages(n)
+    r = view_run(binary, ["--pdf", pdf], stream(), stdout=subprocess.DEVNULL)
+    skip_without_cairo(r.err)
+    faults = []
+    if r.status != 0 or r.err:
+        faults.append("status %d, messages %r" % (r.status, r.err[:300]))
+    with open(pdf, "rb") as f:
+        data = f.read()
+    if b"/Count %d" % n not in data:
+        faults.append("the PDF does not have %d pages" % n)
+    return r, faults
+
+
+def view_closed_pipe(binary, scratch, sanitized):
+    # The reader of the pager form goes away at once: one message with the
+    # system's reason, status 2, neither hanging nor killed by SIGPIPE.
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        r = view_run(binary, ["--less"], (b"line %d\r\n" % i for i in range(200000)),
+                     stdout=writer)
+    finally:
+        os.close(writer)
+    faults = []
+    if r.status != 2:
+        faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
+    if r.err != b"tavix-view: write error on standard output: Broken pipe\n":
+        faults.append("messages %r" % r.err[:300])
+    return r, faults
+
+
 CASES = {
     "macros-100k": (macros_100k, 32),
     "traps-full": (traps_full, 16),
@@ -539,11 +671,15 @@ CASES = {
     "bold-table": (bold_table, 16, 30),
     "lines-runaway": (lines_runaway, 16, 20),
     "message-flood": (message_flood, 16, 20),
+    "view-line-100mb": (view_line_100mb, 32),
+    "view-pages-10k": (view_pages_10k, 64),
+    "view-pdf-3000": (view_pdf_3000, 64),
+    "view-closed-pipe": (view_closed_pipe, 32),
 }
 
 
 def main():
-    global CAP_MB, SECONDS, KILL_SECONDS, DEADLINE
+    global CAP_MB, SECONDS, KILL_SECONDS, DEADLINE, SANITIZED
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
     ap.add_argument("--sanitized", action="store_true")
@@ -556,6 +692,7 @@ def main():
     KILL_SECONDS = SECONDS * (30 if a.sanitized else 3)
     if a.cap:
         cap_mb = a.cap
+    SANITIZED = a.sanitized
     if not a.sanitized:
         CAP_MB = cap_mb
     DEADLINE = time.monotonic() + KILL_SECONDS

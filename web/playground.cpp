@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,27 +114,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_page_length() { return last_run().
 // when the form could not be written.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title, int limit) {
   using namespace tavix::view;
-  std::ifstream in(STDOUT, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
   DecodeOptions options;
   options.size.lines = lines > 0 ? lines : last_run().page_length;
-  Decoded decoded = decode(bytes, options);
-  decoded.doc.title = title;
-
   std::ofstream notes(NOTES, std::ios::binary | std::ios::trunc);
-  for (const Note& note : decoded.faults)
-    notes << "tavix-view: " << title << ": offset " << note.offset << ": " << note.text << "\n";
-  if (decoded.skipped_count > 0)
-    notes << "tavix-view: " << title << ": " << decoded.skipped_count << " printer code"
-          << (decoded.skipped_count == 1 ? "" : "s") << " skipped (--strict lists them)\n";
-
-  const int sheets = static_cast<int>(decoded.doc.pages.size());
-  if (limit > 0 && sheets > limit) decoded.doc.pages.resize(static_cast<size_t>(limit));
+  std::string html;
+  Output out(&html);
+  std::unique_ptr<Renderer> renderer = make_html_renderer(out);
+  renderer->begin(title);
+  int sheets = 0;
+  // Sheets past the limit are counted, not drawn.
+  auto sheet = [&](Page& page) {
+    if (limit <= 0 || sheets < limit) renderer->page(page);
+    sheets++;
+    return true;
+  };
+  auto note = [&](const Note& n) {
+    notes << "tavix-view: " << title << ": offset " << n.offset << ": " << n.text << "\n";
+  };
+  Decoder decoder(options, sheet, note);
+  std::ifstream in(STDOUT, std::ios::binary);
+  std::vector<char> buf(1 << 16);
+  while (in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) break;
+    decoder.feed(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(buf.data()),
+                                                got));
+  }
+  const DecodeSummary summary = decoder.finish();
+  renderer->end();
+  if (summary.skipped > 0)
+    notes << "tavix-view: " << title << ": " << summary.skipped << " printer code"
+          << (summary.skipped == 1 ? "" : "s") << " skipped (--strict lists them)\n";
+  out.flush();
   std::ofstream page(PAGE, std::ios::binary | std::ios::trunc);
-  std::string why;
-  if (!make_html_renderer()->render(decoded.doc, page, why)) {
-    notes << "tavix-view: " << PAGE << ": " << (why.empty() ? "write error" : why) << "\n";
+  page << html;
+  if (!page.flush()) {
+    notes << "tavix-view: " << PAGE << ": write error\n";
     return -1;
   }
   return sheets;

@@ -53,13 +53,15 @@ constexpr const char* HELP =
     "  --where   begin every message about the input with FILE:LINE:\n"
     "  --lint    check the document: write no output, show every message with\n"
     "            FILE:LINE: and warnings about likely mistakes, exit 1 if any\n"
+    "  --form-feeds  end every page with a form feed (whatever .ff says), for\n"
+    "            tavix-view to show the document's own pages\n"
     "  --help    show this help and exit\n"
     "  --version show the version line and exit\n"
     "\n"
     "The formatted bytes go to standard output; redirect them to a file or\n"
     "a printer, or look at them with tavix-view:\n"
     "  tavix letter.txt > letter.prn\n"
-    "  tavix letter.txt | tavix-view | less\n"
+    "  tavix --form-feeds letter.txt | tavix-view | less\n"
     "The banner, progress messages, warnings and listings go to standard error.\n"
     ".so looks for its file in the current folder, the folder of the file that\n"
     "holds the .so, each folder of TAVIX_PATH (colon-separated), then\n"
@@ -102,6 +104,12 @@ void take_report_options(int argc, char** argv) {
 // Progress messages and the banner are left out by --lint.
 bool progress() { return !lint_mode(); }
 
+// --form-feeds, wherever it stands, acts on every page of the run.
+bool form_feeds_asked(int argc, char** argv) {
+  for (int i = 1; i < argc; i++)
+    if (std::strcmp(argv[i], "--form-feeds") == 0) return true;
+  return false;
+}
 constexpr size_t OUTBUFFER = 1 << 16;
 constexpr size_t ERRBUFFER = 1 << 13;
 
@@ -346,6 +354,7 @@ int tavix_main(int argc, char** argv) {
   if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   take_report_options(argc, argv);
   reset_state();
+  FFOPT = form_feeds_asked(argc, argv) ? 1 : 0;
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   count_errors();  // messages count toward the runaway bound on output
@@ -356,7 +365,9 @@ int tavix_main(int argc, char** argv) {
   choose_output(argc, argv);
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
-    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || report_option(arg)) continue;
+    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || report_option(arg) ||
+        std::strcmp(arg, "--form-feeds") == 0)
+      continue;
     if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
     if (std::strcmp(arg, "--utf8") == 0)
       set_charset(Charset::Utf8);

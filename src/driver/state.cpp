@@ -99,6 +99,7 @@ int16_t CURPAG;
 int16_t NEWPAG;
 int16_t PAGESTOP;
 int16_t FFEED;
+int16_t FFOPT;
 int16_t SUPPRESS;
 int16_t EVVAL[4];
 

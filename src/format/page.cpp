@@ -294,7 +294,7 @@ static void pfoot() {
   }
   VLINENO = PLVAL[0];
   FVLINENO = 0;
-  if (FFEED != 0)
+  if (FFEED != 0 || FFOPT != 0)
     cputc(12, ofp);
   else
     padv();

@@ -1,7 +1,7 @@
 // decode.cpp -- the printer's byte stream: controls, printer codes and
 // characters, driven into a Paper.
+#include <algorithm>
 #include <cstdio>
-#include <numeric>
 #include <optional>
 
 #include "view/view.h"
@@ -67,7 +67,7 @@ const EscapeCode* find_escape(unsigned char letter) {
 }
 
 // The whole length of the escape sequence at s[0] (ESC), or nothing when the
-// stream ends inside it.
+// bytes end inside it.
 std::optional<std::size_t> escape_length(std::span<const unsigned char> s, const EscapeCode& e) {
   auto at = [&](std::size_t i) -> std::optional<std::size_t> {
     if (i >= s.size()) return std::nullopt;
@@ -119,42 +119,37 @@ std::string byte_name(unsigned char b) {
   return buf;
 }
 
-// One run of the decoder over a stream.
-class Decoder {
- public:
-  Decoder(std::span<const unsigned char> bytes, const DecodeOptions& options)
-      : bytes_(bytes), options_(options), paper_(options.size) {}
+}  // namespace
 
-  Decoded run();
-
- private:
-  void control(unsigned char b);
-  std::size_t escape();   // returns the length of the sequence at pos_
-  void print(char32_t ch);
-  void skip(std::string what);
-
-  std::span<const unsigned char> bytes_;
-  DecodeOptions options_;
-  Paper paper_;
-  Decoded out_;
-  std::size_t pos_ = 0;
-  int step_gcd_ = kLineUnits;          // of the line spacings fed
-  std::optional<std::size_t> wrap_at_; // line feed that went on to a new sheet
-  std::size_t wrapped_sheet_ = 0;
-};
+Decoder::Decoder(const DecodeOptions& options, SheetSink sheets, NoteSink notes)
+    : options_(options), notes_(std::move(notes)),
+      paper_(options.size, options.steps, std::move(sheets)) {}
 
 void Decoder::skip(std::string what) {
-  ++out_.skipped_count;
-  if (options_.strict) out_.skipped.push_back(Note{pos_, std::move(what)});
+  ++summary_.skipped;
+  if (options_.strict) notes_(Note{offset_, std::move(what), false});
+}
+
+void Decoder::fault(std::size_t offset, std::string what) {
+  ++summary_.faults;
+  notes_(Note{offset, std::move(what), true});
 }
 
 void Decoder::print(char32_t ch) {
-  if (!paper_.strike(ch)) {
-    out_.faults.push_back(Note{
-        pos_, "a line runs off the right edge of page " + std::to_string(paper_.sheet() + 1) +
-                  " (--columns " + std::to_string(options_.size.columns) +
-                  "); continued on the next line"});
+  if (!paper_.strike(ch) && !line_ran_off_) {
+    // One note for a line, however many times it runs on.
+    line_ran_off_ = true;
+    fault(offset_, "a line runs off the right edge of page " + std::to_string(paper_.sheet() + 1) +
+                       " (--columns " + std::to_string(options_.size.columns) +
+                       "); continued on the next line");
   }
+}
+
+void Decoder::moved(std::size_t before) {
+  if (paper_.sheet() == before) return;
+  wrapped_ = true;
+  wrap_at_ = offset_;
+  wrapped_sheet_ = paper_.sheet() - 1;
 }
 
 void Decoder::control(unsigned char b) {
@@ -166,25 +161,25 @@ void Decoder::control(unsigned char b) {
     case 18: paper_.set_mode(kCondensed, false); break;   // DC2
     case '\n': {
       const std::size_t before = paper_.sheet();
-      step_gcd_ = std::gcd(step_gcd_, paper_.spacing());
       paper_.line_feed();
       paper_.carriage_return();
-      if (paper_.sheet() != before) {
-        wrap_at_ = pos_;
-        wrapped_sheet_ = before;
-      }
+      moved(before);
+      line_ran_off_ = false;
       break;
     }
     case '\f':
       // A form feed ends the page the stream meant; if line feeds had already
       // carried the paper onto a new sheet, the page was longer than the sheet.
-      if (wrap_at_ && (paper_.y() > 0 || paper_.sheet_printed())) {
-        out_.faults.push_back(Note{
-            *wrap_at_, "page " + std::to_string(wrapped_sheet_ + 1) +
-                           " runs off the bottom of the sheet (--lines " +
-                           std::to_string(options_.size.lines) + "); continued on a new page"});
+      if (wrapped_ && (paper_.y() > 0 || paper_.sheet_printed())) {
+        const std::string length =
+            paper_.form_length_set() ? std::string("the form length of ESC C")
+                                     : "--lines " + std::to_string(options_.size.lines);
+        fault(wrap_at_, "page " + std::to_string(wrapped_sheet_ + 1) +
+                            " runs off the bottom of the sheet (" + length +
+                            "); continued on a new page");
       }
-      wrap_at_.reset();
+      wrapped_ = false;
+      line_ran_off_ = false;
       paper_.form_feed();
       break;
     default:
@@ -193,9 +188,9 @@ void Decoder::control(unsigned char b) {
   }
 }
 
-std::size_t Decoder::escape() {
-  const auto rest = bytes_.subspan(pos_);
+std::size_t Decoder::escape(std::span<const unsigned char> rest, bool at_end) {
   if (rest.size() < 2) {
+    if (!at_end) return 0;
     skip("printer code ESC cut short at the end of the stream");
     return rest.size();
   }
@@ -207,6 +202,7 @@ std::size_t Decoder::escape() {
   }
   const auto length = escape_length(rest, *code);
   if (!length) {
+    if (!at_end) return 0;
     skip("printer code ESC " + byte_name(letter) + " cut short at the end of the stream");
     return rest.size();
   }
@@ -218,8 +214,29 @@ std::size_t Decoder::escape() {
     case 'G': paper_.set_mode(kDoubleStrike, true); break;
     case 'H': paper_.set_mode(kDoubleStrike, false); break;
     case '-': paper_.set_mode(kUnderline, (n & 1) != 0); break;   // 0/1 or "0"/"1"
+    case '0': paper_.set_spacing(kUnitsPerInch / 8); break;
+    case '1': paper_.set_spacing(7 * kUnitsPerInch / 72); break;
     case '2': paper_.set_spacing(kLineUnits); break;
     case '3': paper_.set_spacing(n); break;
+    case 'A': paper_.set_spacing(n * kUnitsPerInch / 72); break;
+    case 'J': {   // one feed of n/216 inch; the head stays where it is
+      const std::size_t before = paper_.sheet();
+      paper_.feed(n);
+      moved(before);
+      break;
+    }
+    case 'j': paper_.reverse_feed(n); break;
+    case 'C': {   // the form length: n lines at the current spacing, or NUL and n inches
+      const int units = n != 0 ? n * paper_.spacing() : rest[3] * kUnitsPerInch;
+      if (units > 0) {
+        const std::size_t before = paper_.sheet();
+        paper_.set_form_length(units);
+        moved(before);
+      } else {
+        skip("printer code ESC 'C' of no length skipped (" + std::to_string(*length) + " bytes)");
+      }
+      break;
+    }
     case 15: paper_.set_mode(kCondensed, true); break;
     default:
       skip("printer code ESC " + byte_name(letter) + " skipped (" + std::to_string(*length) +
@@ -229,31 +246,72 @@ std::size_t Decoder::escape() {
   return *length;
 }
 
-Decoded Decoder::run() {
-  while (pos_ < bytes_.size()) {
-    const unsigned char b = bytes_[pos_];
-    std::size_t length = 1;
-    if (b == kEsc)
-      length = escape();
-    else if (b < 32)
-      control(b);
-    else if (b == 127)
-      skip("control byte " + byte_name(b) + " skipped");
-    else
-      print(b < 127 ? static_cast<char32_t>(b) : cp437(b));
-    pos_ += length;
-  }
-  Document& doc = out_.doc;
-  doc.size = options_.size;
-  doc.steps = options_.steps > 0 ? options_.steps : kLineUnits / step_gcd_;
-  doc.pages = paper_.take_pages();
-  return std::move(out_);
+// Decodes the byte or sequence at the start of rest; returns its length, or
+// 0 when more bytes are needed to know it.
+std::size_t Decoder::step(std::span<const unsigned char> rest, bool at_end) {
+  const unsigned char b = rest[0];
+  if (b == kEsc) return escape(rest, at_end);
+  if (b < 32)
+    control(b);
+  else if (b == 127)
+    skip("control byte " + byte_name(b) + " skipped");
+  else
+    print(b < 127 ? static_cast<char32_t>(b) : cp437(b));
+  return 1;
 }
 
-}  // namespace
+void Decoder::consume(std::span<const unsigned char> bytes, bool at_end) {
+  std::size_t pos = 0;
+  while (pos < bytes.size() && !paper_.stopped()) {
+    // Runs of plain characters, most of any stream, go straight to the paper
+    // while they fit on the line.
+    const std::size_t run = paper_.strike_run(bytes.subspan(pos));
+    pos += run;
+    offset_ += run;
+    if (pos == bytes.size()) break;
+    const std::size_t n = step(bytes.subspan(pos), at_end);
+    if (n == 0) {
+      held_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.end());
+      return;
+    }
+    pos += n;
+    offset_ += n;
+  }
+}
+
+void Decoder::feed(std::span<const unsigned char> bytes) {
+  if (held_.empty()) {
+    consume(bytes, false);
+    return;
+  }
+  std::vector<unsigned char> joined;
+  joined.swap(held_);
+  joined.insert(joined.end(), bytes.begin(), bytes.end());
+  consume(joined, false);
+}
+
+DecodeSummary Decoder::finish() {
+  if (!held_.empty()) {
+    std::vector<unsigned char> rest;
+    rest.swap(held_);
+    consume(rest, true);
+  }
+  paper_.finish();
+  return summary_;
+}
 
 Decoded decode(std::span<const unsigned char> bytes, const DecodeOptions& options) {
-  return Decoder(bytes, options).run();
+  Decoded out;
+  Decoder decoder(
+      options,
+      [&](Page& page) {
+        out.pages.push_back(page);
+        return true;
+      },
+      [&](const Note& note) { out.notes.push_back(note); });
+  decoder.feed(bytes);
+  out.summary = decoder.finish();
+  return out;
 }
 
 }  // namespace tavix::view

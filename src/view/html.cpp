@@ -1,5 +1,6 @@
 // html.cpp -- the HTML form: one sheet per page, every row placed at its
 // step, runs of cells as spans; a self-contained file for any browser.
+#include <array>
 #include <cstdio>
 
 #include "view/view.h"
@@ -23,17 +24,34 @@ constexpr const char* kStyle =
     "@media print{body{padding:0;background:none}"
     ".sheet{margin:0;box-shadow:none;break-after:page}}\n";
 
-// Points with up to three decimals, trailing zeros dropped.
+// Points with up to three decimals, rounded, trailing zeros dropped.
+void append_points(std::string& out, long numerator, long denominator) {
+  const long thousandths = (2000 * numerator + denominator) / (2 * denominator);
+  out += std::to_string(thousandths / 1000);
+  long fraction = thousandths % 1000;
+  if (fraction != 0) {
+    char digits[4] = {static_cast<char>('0' + fraction / 100),
+                      static_cast<char>('0' + fraction / 10 % 10),
+                      static_cast<char>('0' + fraction % 10), 0};
+    std::size_t n = 3;
+    while (digits[n - 1] == '0') --n;
+    out += '.';
+    out.append(digits, n);
+  }
+  out += "pt";
+}
+
 std::string points(long numerator, long denominator) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(numerator) / denominator);
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s + "pt";
+  std::string s;
+  append_points(s, numerator, denominator);
+  return s;
 }
 
 void append_escaped(std::string& out, char32_t ch) {
+  if (ch < 0x80 && ch != U'&' && ch != U'<' && ch != U'>' && ch != U'"') {
+    out += static_cast<char>(ch);
+    return;
+  }
   switch (ch) {
     case U'&': out += "&amp;"; break;
     case U'<': out += "&lt;"; break;
@@ -43,91 +61,129 @@ void append_escaped(std::string& out, char32_t ch) {
   }
 }
 
-std::string classes(const Look& look) {
-  std::string c;
-  for (auto [on, name] : {std::pair{look.bold, "b"}, std::pair{look.underline, "u"},
-                          std::pair{look.crossout, "x"}, std::pair{look.condensed, "c"}}) {
-    if (!on) continue;
-    if (!c.empty()) c += ' ';
-    c += name;
-  }
-  return c;
+// The class attribute of a look: bold, underline, cross-out, condensed.
+const std::string& classes(const Look& look) {
+  static const auto names = [] {
+    std::array<std::string, 16> n;
+    const char* parts[] = {"b", "u", "x", "c"};
+    for (std::size_t bits = 0; bits < n.size(); ++bits)
+      for (std::size_t k = 0; k < 4; ++k)
+        if (bits & (1u << k)) {
+          if (!n[bits].empty()) n[bits] += ' ';
+          n[bits] += parts[k];
+        }
+    return n;
+  }();
+  return names[(look.bold ? 1u : 0u) | (look.underline ? 2u : 0u) | (look.crossout ? 4u : 0u) |
+               (look.condensed ? 8u : 0u)];
 }
 
-std::string span(const std::string& cls, int x, const std::string& text) {
-  std::string s = "<span";
-  if (!cls.empty()) s += " class=\"" + cls + "\"";
-  s += " style=\"left:" + points(6L * x, 10) + "\">" + text + "</span>";
-  return s;
+void span(std::string& out, const std::string& cls, int x, const std::string& text) {
+  out += "<span";
+  if (!cls.empty()) {
+    out += " class=\"";
+    out += cls;
+    out += '"';
+  }
+  out += " style=\"left:";
+  append_points(out, 6L * x, 10);
+  out += "\">";
+  out += text;
+  out += "</span>";
 }
 
 // The spans of one row: runs of cells that share their classes, joined over
 // blank columns where no underline or cross-out would show the gap.
-std::string row_spans(const Row& row) {
-  std::string out, overs, run, run_class;
+void row_spans(std::string& out, const Row& row) {
+  std::string overs, run;
+  const std::string* run_class = nullptr;
   int run_x = 0, next_x = 0;
-  bool open = false;
   auto close = [&] {
-    if (open) out += span(run_class, run_x, run);
-    open = false;
+    if (run_class) span(out, *run_class, run_x, run);
+    run_class = nullptr;
   };
-  for (const auto& [x, cell] : row) {
+  const std::string& plain_class = classes(Look{});
+  for_each_cell(row, [&](const Cell& cell) {
+    const int x = cell.x();
+    const Strike& first = cell.strikes.front();
+    if (cell.strikes.size() == 1 && first.count == 1 && first.modes == 0 && run_class == &plain_class &&
+        first.ch != U' ' && x >= next_x && (x - next_x) % kPicaDots == 0) {
+      // A plain character going on a plain run.
+      run.append(static_cast<std::size_t>((x - next_x) / kPicaDots), ' ');
+      append_escaped(run, first.ch);
+      next_x = x + kPicaDots;
+      return;
+    }
     const Look look = look_of(cell);
-    const std::string cls = classes(look);
+    const std::string& cls = classes(look);
     const int width = cell_width(cell);
     const bool plain_gap = x > next_x && (x - next_x) % kPicaDots == 0 && !look.condensed &&
                            !look.underline && !look.crossout;
-    if (open && cls == run_class && (x == next_x || plain_gap)) {
+    if (run_class && &cls == run_class && (x == next_x || plain_gap)) {
       run.append(static_cast<std::size_t>((x - next_x) / kPicaDots), ' ');
     } else {
       close();
-      open = true;
       run.clear();
-      run_class = cls;
+      run_class = &cls;
       run_x = x;
     }
     append_escaped(run, look.ch);
     next_x = x + width;
-    for (char32_t over : look.over) {
+    for (std::size_t i = 0; i < look.overs; ++i) {
       std::string text;
-      append_escaped(text, over);
-      overs += span(cls.empty() ? "o" : cls + " o", x, text);
+      append_escaped(text, look.over[i]);
+      span(overs, cls.empty() ? "o" : cls + " o", x, text);
     }
-  }
+  });
   close();
-  return out + overs;
+  out += overs;
 }
 
 class HtmlRenderer final : public Renderer {
  public:
-  bool render(const Document& doc, std::ostream& out, std::string& why) override {
+  explicit HtmlRenderer(Output& out) : out_(out) {}
+  void begin(const std::string& name) override {
     std::string title;
-    for (char ch : doc.title) {
+    for (char ch : name) {
       if (ch == '&' || ch == '<' || ch == '>' || ch == '"')
         append_escaped(title, static_cast<char32_t>(ch));
       else
-        title += ch;   // the name's own bytes
+        title += ch;
     }
-    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
-        << title << "</title>\n<style>\n" << kStyle << "</style>\n</head>\n<body>\n";
-    const std::string size = "width:" + points(72L * doc.size.columns, 10) +
-                             ";height:" + points(12L * doc.size.lines, 1);
-    for (const Page& page : doc.pages) {
-      out << "<div class=\"sheet\" style=\"" << size << "\">\n";
-      for (const auto& [r, row] : rows_in_steps(page, doc.steps))
-        out << "<div style=\"top:" << points(12L * r, doc.steps) << "\">" << row_spans(row)
-            << "</div>\n";
-      out << "</div>\n";
-    }
-    out << "</body>\n</html>\n";
-    out.flush();
-    if (!out) why = "write error";
-    return static_cast<bool>(out);
+    out_.write("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
+    out_.write(title);
+    out_.write("</title>\n<style>\n");
+    out_.write(kStyle);
+    out_.write("</style>\n</head>\n<body>\n");
   }
+  void page(const Page& page) override {
+    text_ = "<div class=\"sheet\" style=\"width:" + points(72L * page.columns, 10) +
+            ";height:" + points(12L * page.length, kLineUnits) + "\">\n";
+    for (const Row& row : page.rows) {
+      text_ += "<div style=\"top:";
+      append_points(text_, 12L * row.grid, page.steps);
+      text_ += "\">";
+      row_spans(text_, row);
+      text_ += "</div>\n";
+    }
+    text_ += "</div>\n";
+    out_.write(text_);
+  }
+  void end() override {
+    out_.write("</body>\n</html>\n");
+    out_.flush();
+  }
+  std::string failure() const override { return out_.failed() ? out_.why() : ""; }
+
+ private:
+  Output& out_;
+  std::string text_;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> make_html_renderer() { return std::make_unique<HtmlRenderer>(); }
+std::unique_ptr<Renderer> make_html_renderer(Output& out) {
+  return std::make_unique<HtmlRenderer>(out);
+}
 
 }  // namespace tavix::view

@@ -15,54 +15,69 @@ void put_cell(std::string& line, const Look& look) {
     line += '\b';
     append_utf8(line, look.ch);
   }
-  for (char32_t over : look.over) {
+  for (std::size_t i = 0; i < look.overs; ++i) {
     line += '\b';
-    append_utf8(line, over);
+    append_utf8(line, look.over[i]);
   }
   if (look.crossout) line += "\b-";
 }
 
-// A row as one text line.  Pica cells keep their columns; condensed cells
-// take one column each, pushing what follows to the right.
-std::string text_line(const Row& row) {
-  std::string line;
+// A row as one text line.  Pica cells keep their columns where they can, and
+// the blanks before them; condensed cells take one column each, with the
+// condensed blanks between them, pushing what follows to the right.
+void text_line(std::string& line, const Row& row) {
   int column = 0;
-  for (const auto& [x, cell] : row) {
-    const int want = std::max(column, x / kPicaDots);
+  int next_x = 0;   // where the head stood after the last cell
+  for_each_cell(row, [&](const Cell& cell) {
+    const int x = cell.x();
+    const int width = cell_width(cell);
+    const int gap = std::max(0, x - next_x);
+    const int want = width == kCondensedDots
+                         ? column + (gap + kCondensedDots / 2) / kCondensedDots
+                         : std::max(column + gap / kPicaDots, x / kPicaDots);
     line.append(static_cast<std::size_t>(want - column), ' ');
-    put_cell(line, look_of(cell));
+    const Strike& first = cell.strikes.front();
+    if (cell.strikes.size() == 1 && first.count == 1 && (first.modes & ~kCondensed) == 0)
+      append_utf8(line, first.ch);   // a plain character
+    else
+      put_cell(line, look_of(cell));
     column = want + 1;
-  }
+    next_x = x + width;
+  });
   line += '\n';
-  return line;
 }
 
 class LessRenderer final : public Renderer {
  public:
-  bool render(const Document& doc, std::ostream& out, std::string& why) override {
-    for (std::size_t p = 0; p < doc.pages.size(); ++p) {
-      if (p > 0) out << '\f';
-      const auto rows = rows_in_steps(doc.pages[p], doc.steps);
-      if (rows.empty()) continue;
-      const int last = rows.rbegin()->first;
-      // Every whole line down to the last printed row, and the raised and
-      // lowered rows between them that hold something.
-      for (int r = 0; r <= last; ++r) {
-        const auto it = rows.find(r);
-        if (it != rows.end())
-          out << text_line(it->second);
-        else if (r % doc.steps == 0)
-          out << '\n';
-      }
+  explicit LessRenderer(Output& out) : out_(out) {}
+  void begin(const std::string&) override {}
+  // Every whole line down to the last printed row: the rows within it that
+  // hold something, or a blank line where none does.
+  void page(const Page& page) override {
+    if (pages_++ > 0) out_.put('\f');
+    int line = 0;
+    for (const Row& row : page.rows) {
+      const int of = row.grid / page.steps;
+      for (; line < of; ++line) out_.put('\n');
+      text_.clear();
+      text_line(text_, row);
+      out_.write(text_);
+      line = of + 1;
     }
-    out.flush();
-    if (!out) why = "write error";
-    return static_cast<bool>(out);
   }
+  void end() override { out_.flush(); }
+  std::string failure() const override { return out_.failed() ? out_.why() : ""; }
+
+ private:
+  Output& out_;
+  std::size_t pages_ = 0;
+  std::string text_;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> make_less_renderer() { return std::make_unique<LessRenderer>(); }
+std::unique_ptr<Renderer> make_less_renderer(Output& out) {
+  return std::make_unique<LessRenderer>(out);
+}
 
 }  // namespace tavix::view

@@ -1,12 +1,15 @@
 // main.cpp -- tavix-view: reads the printer's byte stream from a file or
-// standard input and shows the printed pages in a pager, as HTML or as PDF.
+// standard input and shows the printed pages in a pager, as HTML, as PDF or
+// as PNG images, each sheet written as soon as the paper leaves it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <optional>
 #include <string_view>
 
@@ -20,18 +23,24 @@ constexpr const char* kUsage =
     "Show what a line printer would print from the byte stream in FILE (or\n"
     "standard input): bold, underline, raised and lowered rows, printer codes.\n"
     "\n"
-    "  --less         write the overstrike form for pagers to standard output\n"
-    "                 (the default when no other form is asked for)\n"
-    "  --html FILE    write one HTML sheet per page to FILE\n"
-    "  --pdf FILE     write one PDF page per printed page to FILE\n"
-    "  --strict       report every skipped printer code with its offset\n"
-    "  --lines N      lines per page (default 66): the document's page length\n"
-    "  --columns N    columns per line (default 80)\n"
-    "  --steps N      rows per line to place raised and lowered rows on\n"
-    "                 (default: what the line spacing codes imply)\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
+    "  --less          write the overstrike form for pagers to standard output\n"
+    "                  (the default when no other form is asked for)\n"
+    "  --html FILE     write one HTML sheet per page to FILE\n"
+    "  --pdf FILE      write one PDF page per printed page to FILE\n"
+    "  --png PREFIX    write each page as the image PREFIX-1.png, PREFIX-2.png, ...\n"
+    "  --dpi N         pixels per inch of the PNG images (default 100)\n"
+    "  --paper SIZE    the PDF and PNG paper: fit (default: the printed form),\n"
+    "                  a4 or letter (the form at the top left, 1/4 inch in)\n"
+    "  --strict        report every skipped printer code with its offset\n"
+    "  --lines N       lines per page (default 66) of a stream without form feeds\n"
+    "  --columns N     columns per line (default 80)\n"
+    "  --steps N       rows per line to place raised and lowered rows on\n"
+    "                  (default: what the line spacing codes imply)\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
     "\n"
+    "A stream that ends its pages with form feeds (tavix --form-feeds) gives the\n"
+    "document's own pages:  tavix --form-feeds doc.txt | tavix-view --pdf doc.pdf\n"
     "FILE \"-\" is standard input; an output FILE \"-\" is standard output.\n"
     "Exit status: 0 success, 1 the stream ran off the page (or, under --strict,\n"
     "held printer codes that were skipped), 2 a usage error or a file that\n"
@@ -40,15 +49,16 @@ constexpr const char* kUsage =
 constexpr int kFaultStatus = 1;
 constexpr int kTroubleStatus = 2;
 
-struct Output {
-  std::string form;   // "less", "html" or "pdf"
-  std::string path;   // "-" for standard output
+struct Form {
+  std::string kind;   // "less", "html", "pdf" or "png"
+  std::string path;   // "-" for standard output; the prefix of PNG files
 };
 
 struct Options {
-  std::vector<Output> outputs;
+  std::vector<Form> forms;
   std::optional<std::string> input;
   DecodeOptions decode;
+  DrawOptions draw;
 };
 
 struct UsageError {
@@ -62,6 +72,13 @@ int number(std::string_view option, std::string_view text, int low, int high) {
     throw UsageError{std::string(option) + " wants a number from " + std::to_string(low) +
                      " to " + std::to_string(high) + ", not <" + std::string(text) + ">"};
   return n;
+}
+
+PaperKind paper(std::string_view text) {
+  if (text == "fit") return PaperKind::fit;
+  if (text == "a4") return PaperKind::a4;
+  if (text == "letter") return PaperKind::letter;
+  throw UsageError{"--paper wants fit, a4 or letter, not <" + std::string(text) + ">"};
 }
 
 // Returns nothing when --help or --version has been answered.
@@ -91,19 +108,25 @@ std::optional<Options> parse(int argc, char** argv) {
       return argv[++i];
     };
     if (name == "--help") {
-      std::cout << kUsage;
+      std::fputs(kUsage, stdout);
       return std::nullopt;
     } else if (name == "--version") {
-      std::cout << "tavix-view (TAVIX) 2.00\n";
+      std::fputs("tavix-view (TAVIX) 2.00\n", stdout);
       return std::nullopt;
     } else if (name == "--less") {
-      o.outputs.push_back({"less", "-"});
-    } else if (name == "--html" || name == "--pdf") {
-      o.outputs.push_back({std::string(name.substr(2)), std::string(value())});
+      o.forms.push_back({"less", "-"});
+    } else if (name == "--html" || name == "--pdf" || name == "--png") {
+      o.forms.push_back({std::string(name.substr(2)), std::string(value())});
+      if (name == "--png" && o.forms.back().path.empty())
+        throw UsageError{"--png wants a file name prefix"};
+    } else if (name == "--dpi") {
+      o.draw.dpi = number(name, value(), 10, 600);
+    } else if (name == "--paper") {
+      o.draw.paper = paper(value());
     } else if (name == "--strict") {
       o.decode.strict = true;
     } else if (name == "--lines") {
-      o.decode.size.lines = number(name, value(), 1, 10000);
+      o.decode.size.lines = number(name, value(), 1, kMaxLines);
     } else if (name == "--columns") {
       o.decode.size.columns = number(name, value(), 1, 1000);
     } else if (name == "--steps") {
@@ -114,107 +137,156 @@ std::optional<Options> parse(int argc, char** argv) {
     if (inline_value && (name == "--less" || name == "--strict"))
       throw UsageError{std::string(name) + " takes no value"};
   }
-  if (o.outputs.empty()) o.outputs.push_back({"less", "-"});
-  if (std::count_if(o.outputs.begin(), o.outputs.end(),
-                    [](const Output& out) { return out.path == "-"; }) > 1)
+  if (o.forms.empty()) o.forms.push_back({"less", "-"});
+  if (std::count_if(o.forms.begin(), o.forms.end(), [](const Form& f) {
+        return f.kind != "png" && f.path == "-";
+      }) > 1)
     throw UsageError{"only one form can go to standard output"};
   return o;
 }
 
-bool read_all(const std::optional<std::string>& path, std::vector<unsigned char>& bytes,
-              std::string& why) {
-  const bool use_stdin = !path || *path == "-";
-  std::FILE* f = use_stdin ? stdin : std::fopen(path->c_str(), "rb");
-  if (!f) {
-    why = std::strerror(errno);
-    return false;
+// The input's name for the title: its file name, as UTF-8 text.
+std::string title_of(const std::string& name, bool from_stdin) {
+  if (from_stdin) return name;
+  std::string_view base = name;
+  while (base.size() > 1 && base.back() == '/') base.remove_suffix(1);
+  if (const auto slash = base.rfind('/'); slash != std::string_view::npos && base.size() > 1)
+    base.remove_prefix(slash + 1);
+  return valid_utf8(base);
+}
+
+class ErrorStream {
+ public:
+  ErrorStream() { std::setvbuf(stderr, buf_, _IOFBF, sizeof buf_); }
+  ~ErrorStream() { std::fflush(stderr); }
+  void line(const std::string& text) {
+    std::fputs("tavix-view: ", stderr);
+    std::fputs(text.c_str(), stderr);
+    std::fputc('\n', stderr);
   }
-  unsigned char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  const bool ok = !std::ferror(f);
-  if (!ok) why = std::strerror(errno);
-  if (!use_stdin) std::fclose(f);
-  return ok;
-}
 
-std::unique_ptr<Renderer> renderer_for(const std::string& form) {
-  if (form == "less") return make_less_renderer();
-  if (form == "html") return make_html_renderer();
-  return make_pdf_renderer();
-}
-
-// The faults and the skipped codes in the order of the stream, or the count
-// of skipped codes where they are not listed.
-void report(const std::string& name, const Decoded& decoded, bool strict) {
-  std::vector<Note> notes = decoded.faults;
-  notes.insert(notes.end(), decoded.skipped.begin(), decoded.skipped.end());
-  std::stable_sort(notes.begin(), notes.end(),
-                   [](const Note& a, const Note& b) { return a.offset < b.offset; });
-  for (const Note& note : notes)
-    std::cerr << "tavix-view: " << name << ": offset " << note.offset << ": " << note.text << "\n";
-  if (!strict && decoded.skipped_count > 0)
-    std::cerr << "tavix-view: " << name << ": " << decoded.skipped_count << " printer code"
-              << (decoded.skipped_count == 1 ? "" : "s") << " skipped (--strict lists them)\n";
-}
-
-// Writes one form; on failure says why on the error stream.
-bool write_form(const Output& out, const Document& doc) {
-  std::unique_ptr<Renderer> renderer = renderer_for(out.form);
-  std::string why;
-  bool ok;
-  if (out.path == "-") {
-    ok = renderer->render(doc, std::cout, why);
-  } else {
-    std::ofstream file(out.path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      std::cerr << "tavix-view: cannot write " << out.path << ": " << std::strerror(errno) << "\n";
-      return false;
-    }
-    ok = renderer->render(doc, file, why);
-    file.close();
-    ok = ok && !file.fail();
-  }
-  if (!ok)
-    std::cerr << "tavix-view: cannot write " << (out.path == "-" ? "standard output" : out.path)
-              << ": " << (why.empty() ? "write error" : why) << "\n";
-  return ok;
-}
+ private:
+  char buf_[1 << 13];
+};
 
 int run(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  ErrorStream err;
   std::optional<Options> options;
   try {
     options = parse(argc, argv);
   } catch (const UsageError& e) {
-    std::cerr << "tavix-view: " << e.text << "\nTry 'tavix-view --help'.\n";
+    err.line(e.text + "\nTry 'tavix-view --help'.");
     return kTroubleStatus;
   }
-  if (!options) return 0;
-  const std::string name =
-      options->input && *options->input != "-" ? *options->input : "standard input";
+  if (!options) return std::fflush(stdout) == 0 ? 0 : kTroubleStatus;
+  const bool from_stdin = !options->input || *options->input == "-";
+  const std::string name = from_stdin ? "standard input" : *options->input;
 
-  for (const Output& out : options->outputs) {
-    if (out.form == "pdf" && !make_pdf_renderer()) {
-      std::cerr << "tavix-view: --pdf is not available: this tavix-view was built without "
-                   "cairo\n";
+  bool draws = false;
+  for (const Form& f : options->forms) {
+    if (f.kind != "pdf" && f.kind != "png") continue;
+    draws = true;
+    if (!have_cairo()) {
+      err.line("--" + f.kind + " is not available: this tavix-view was built without cairo");
       return kTroubleStatus;
     }
   }
 
-  std::vector<unsigned char> bytes;
-  std::string why;
-  if (!read_all(options->input, bytes, why)) {
-    std::cerr << "tavix-view: cannot read " << name << ": " << why << "\n";
-    return kTroubleStatus;
+  // The outputs, opened before anything is read.
+  std::vector<std::unique_ptr<Output>> outputs;
+  std::vector<std::unique_ptr<Renderer>> renderers;
+  for (const Form& f : options->forms) {
+    if (f.kind == "png") {
+      renderers.push_back(make_png_renderer(f.path, options->draw));
+      continue;
+    }
+    if (f.path == "-") {
+      outputs.push_back(std::make_unique<Output>(STDOUT_FILENO, "standard output"));
+    } else {
+      const int fd = ::open(f.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (fd < 0) {
+        err.line("cannot write " + f.path + ": " + std::strerror(errno));
+        return kTroubleStatus;
+      }
+      outputs.push_back(std::make_unique<Output>(fd, f.path));
+      outputs.back()->adopt_fd();
+    }
+    Output& out = *outputs.back();
+    if (f.kind == "less")
+      renderers.push_back(make_less_renderer(out));
+    else if (f.kind == "html")
+      renderers.push_back(make_html_renderer(out));
+    else
+      renderers.push_back(make_pdf_renderer(out, options->draw));
   }
 
-  Decoded decoded = decode(bytes, options->decode);
-  decoded.doc.title = name;
-  report(name, decoded, options->decode.strict);
-  for (const Output& out : options->outputs)
-    if (!write_form(out, decoded.doc)) return kTroubleStatus;
+  int input = STDIN_FILENO;
+  if (!from_stdin) {
+    input = ::open(name.c_str(), O_RDONLY);
+    if (input < 0) {
+      err.line("cannot read " + name + ": " + std::strerror(errno));
+      return kTroubleStatus;
+    }
+  }
+
+  const std::string title = title_of(name, from_stdin);
+  for (auto& r : renderers) r->begin(title);
+  std::string failure;
+  std::size_t misfits = 0;
+  auto sheets = [&](Page& page) {
+    if (draws && !fits_paper(page, options->draw.paper)) {
+      ++misfits;
+      err.line(name + ": page " + std::to_string(page.number) + " does not fit on the paper (" +
+               (options->draw.paper == PaperKind::a4 ? "--paper a4" : "--paper letter") +
+               "); cut off");
+    }
+    for (auto& r : renderers) {
+      r->page(page);
+      if (failure.empty()) failure = r->failure();
+    }
+    return failure.empty();
+  };
+  auto notes = [&](const Note& note) {
+    err.line(name + ": offset " + std::to_string(note.offset) + ": " + note.text);
+  };
+  Decoder decoder(options->decode, sheets, notes);
+
+  std::vector<unsigned char> buf(1 << 16);
+  std::string read_error;
+  while (!decoder.stopped()) {
+    const ssize_t n = ::read(input, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      read_error = std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    decoder.feed(std::span<const unsigned char>(buf.data(), static_cast<std::size_t>(n)));
+  }
+  if (!from_stdin) ::close(input);
+  if (!read_error.empty()) {
+    err.line("cannot read " + name + ": " + read_error);
+    return kTroubleStatus;
+  }
+  const DecodeSummary summary = decoder.finish();
+  if (failure.empty()) {
+    for (auto& r : renderers) {
+      r->end();
+      if (failure.empty()) failure = r->failure();
+    }
+  }
+  for (auto& out : outputs)
+    if (!out->close() && failure.empty()) failure = out->why();
+  if (!failure.empty()) {
+    err.line(failure);
+    return kTroubleStatus;
+  }
+  if (!options->decode.strict && summary.skipped > 0)
+    err.line(name + ": " + std::to_string(summary.skipped) + " printer code" +
+             (summary.skipped == 1 ? "" : "s") + " skipped (--strict lists them)");
   const bool faulty =
-      !decoded.faults.empty() || (options->decode.strict && decoded.skipped_count > 0);
+      summary.faults > 0 || misfits > 0 || (options->decode.strict && summary.skipped > 0);
   return faulty ? kFaultStatus : 0;
 }
 

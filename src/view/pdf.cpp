@@ -1,21 +1,64 @@
-// pdf.cpp -- the PDF form: one PDF page per printed page, drawn with cairo in
-// a free monospaced font.  The character a reader reads in each cell is set
-// as text, so it can be selected and searched; every further strike is drawn
-// as ink only, a little off the first as a ribbon strikes, so that struck
-// bold looks struck.
+// pdf.cpp -- the PDF and PNG forms: each page drawn with cairo in a free
+// monospaced font.  The character a reader reads in each cell is set as
+// text, one run per row and face, so it can be selected and searched; every
+// further strike is set as text too, a little off the first as a ribbon
+// strikes, so that struck bold looks struck, but carries no reading text, so
+// that a search finds each word once.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "view/view.h"
-
-#if TAVIX_VIEW_HAVE_CAIRO
-
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 
 namespace tavix::view {
 namespace {
 
 constexpr double kPointsPerDot = 72.0 / kDotsPerInch;
 constexpr double kLinePoints = 12.0;
+constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
+// The printer's usual left margin on a cut sheet, and the cut sheets.
+constexpr double kSheetMargin = 18.0;   // 1/4 inch
+constexpr double kA4Width = 595.276, kA4Height = 841.890;
+constexpr double kLetterWidth = 612.0, kLetterHeight = 792.0;
+
+struct Extent {
+  double width, height;   // of the PDF page, in points
+  double left;            // of the form on it
+};
+
+Extent extent(const Page& page, PaperKind paper) {
+  switch (paper) {
+    case PaperKind::a4: return {kA4Width, kA4Height, kSheetMargin};
+    case PaperKind::letter: return {kLetterWidth, kLetterHeight, kSheetMargin};
+    case PaperKind::fit: break;
+  }
+  return {page.width_dots() * kPointsPerDot, page.length * kPointsPerUnit, 0};
+}
+
+}  // namespace
+
+bool fits_paper(const Page& page, PaperKind paper) {
+  if (paper == PaperKind::fit) return true;
+  const Extent e = extent(page, paper);
+  return e.left + page.width_dots() * kPointsPerDot <= e.width + 0.5 &&
+         page.length * kPointsPerUnit <= e.height + 0.5;
+}
+
+}  // namespace tavix::view
+
+#if TAVIX_VIEW_HAVE_CAIRO
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <unordered_map>
+
+namespace tavix::view {
+namespace {
+
 // A 9-pin head prints capitals 7 dots of 1/72 inch high with 2 more for
 // descenders: the face is set that short, and as wide as the printer's pitch.
 constexpr double kFaceHeight = 10.5;
@@ -25,15 +68,18 @@ constexpr double kEmphasizedShift = 0.3; // the second column of dots, 1/240 inc
 constexpr double kDoubleShift = 72.0 / 216;  // the second pass, 1/216 inch lower
 constexpr double kUnderlineDrop = 1.6;
 constexpr double kUnderlineWidth = 0.7;
+// Strikes of one character in one cell drawn at most: past these the ink
+// is as black as it gets.
+constexpr int kDrawnStrikes = 4;
 
 cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::ostream*>(closure);
-  out->write(reinterpret_cast<const char*>(data), length);
-  return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  auto* out = static_cast<Output*>(closure);
+  out->write(std::string_view(reinterpret_cast<const char*>(data), length));
+  return out->failed() ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 
 // The pica and the condensed face, each scaled so that its advance is the
-// printer's character width.
+// printer's character width; glyphs looked up once per character.
 class Fonts {
  public:
   Fonts() {
@@ -61,6 +107,30 @@ class Fonts {
 
   cairo_scaled_font_t* get(bool condensed) const { return condensed ? condensed_ : pica_; }
 
+  // The glyph of a character (both faces are one font, scaled).
+  unsigned long glyph(char32_t ch) {
+    if (ch < 128 && ascii_[ch] != 0) return ascii_[ch] - 1;
+    if (ch >= 128) {
+      if (auto it = other_.find(ch); it != other_.end()) return it->second;
+    }
+    std::string utf8;
+    append_utf8(utf8, ch);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    unsigned long index = 0;
+    if (cairo_scaled_font_text_to_glyphs(pica_, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         &glyphs, &count, nullptr, nullptr, nullptr) ==
+            CAIRO_STATUS_SUCCESS &&
+        count > 0)
+      index = glyphs[0].index;
+    cairo_glyph_free(glyphs);
+    if (ch < 128)
+      ascii_[ch] = index + 1;
+    else
+      other_[ch] = index;
+    return index;
+  }
+
  private:
   cairo_scaled_font_t* make(double width) {
     cairo_matrix_t font, ctm;
@@ -73,141 +143,250 @@ class Fonts {
   cairo_font_options_t* options_ = nullptr;
   cairo_scaled_font_t* pica_ = nullptr;
   cairo_scaled_font_t* condensed_ = nullptr;
+  unsigned long ascii_[128] = {};   // glyph + 1; 0: not looked up yet
+  std::unordered_map<char32_t, unsigned long> other_;
 };
 
-// The glyphs of one character placed at (x, y), with its cluster.
-struct Placed {
-  std::string utf8;
-  std::vector<cairo_glyph_t> glyphs;
-};
-
-Placed place(cairo_scaled_font_t* font, char32_t ch, double x, double y) {
-  Placed p;
-  append_utf8(p.utf8, ch);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  if (cairo_scaled_font_text_to_glyphs(font, x, y, p.utf8.data(), static_cast<int>(p.utf8.size()),
-                                       &glyphs, &count, nullptr, nullptr, nullptr) ==
-      CAIRO_STATUS_SUCCESS) {
-    p.glyphs.assign(glyphs, glyphs + count);
-    for (cairo_glyph_t& g : p.glyphs) g.x = x;   // one character, one cell
-  }
-  cairo_glyph_free(glyphs);
-  return p;
-}
-
-void ink(cairo_t* cr, const Fonts& fonts, const Strike& s, double x, double y) {
-  cairo_scaled_font_t* font = fonts.get(s.modes & kCondensed);
-  cairo_set_scaled_font(cr, font);
-  auto draw = [&](double dx, double dy) {
-    Placed p = place(font, s.ch, x + dx, y + dy);
-    cairo_glyph_path(cr, p.glyphs.data(), static_cast<int>(p.glyphs.size()));
-    cairo_fill(cr);
-  };
-  draw(0, 0);
-  if (s.modes & kEmphasized) draw(kEmphasizedShift, 0);
-  if (s.modes & kDoubleStrike) draw(0, kDoubleShift);
-}
-
-// The extra ink of an emphasized or double-struck strike set as text.
-void ink_modes(cairo_t* cr, const Fonts& fonts, const Strike& s, double x, double y) {
-  if (!(s.modes & (kEmphasized | kDoubleStrike))) return;
-  Strike plain = s;
-  plain.modes &= static_cast<std::uint8_t>(~(kEmphasized | kDoubleStrike));
-  if (s.modes & kEmphasized) ink(cr, fonts, plain, x + kEmphasizedShift, y);
-  if (s.modes & kDoubleStrike) ink(cr, fonts, plain, x, y + kDoubleShift);
-}
-
-// The text of a row, one call per face so that a reader's tools see words.
-void set_text(cairo_t* cr, const Fonts& fonts, const Row& row, double baseline, bool condensed) {
+// The text and ink of one face on one row, set with one call each.
+struct Run {
   std::string utf8;
   std::vector<cairo_glyph_t> glyphs;
   std::vector<cairo_text_cluster_t> clusters;
-  for (const auto& [x, cell] : row) {
-    const Look look = look_of(cell);
-    if (look.ch == U' ' || look.condensed != condensed) continue;
-    Placed p = place(fonts.get(condensed), look.ch, x * kPointsPerDot, baseline);
-    utf8 += p.utf8;
-    glyphs.insert(glyphs.end(), p.glyphs.begin(), p.glyphs.end());
-    clusters.push_back({static_cast<int>(p.utf8.size()), static_cast<int>(p.glyphs.size())});
+  std::vector<cairo_glyph_t> ink;   // further strikes: glyphs without text
+  void clear() {
+    utf8.clear();
+    glyphs.clear();
+    clusters.clear();
+    ink.clear();
   }
-  if (glyphs.empty()) return;
-  cairo_set_scaled_font(cr, fonts.get(condensed));
-  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                         static_cast<int>(glyphs.size()), clusters.data(),
-                         static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
-}
+};
 
-void draw_row(cairo_t* cr, const Fonts& fonts, const Row& row, double top) {
-  const double baseline = top + kBaseline;
-  set_text(cr, fonts, row, baseline, false);
-  set_text(cr, fonts, row, baseline, true);
-  for (const auto& [x, cell] : row) {
-    const Look look = look_of(cell);
-    const double left = x * kPointsPerDot;
-    bool text_seen = false;
-    bool underlined = false;
-    std::vector<char32_t> struck;   // characters struck so far in this cell
-    for (const Strike& s : cell.strikes) {
-      if (s.modes & kUnderline) underlined = true;
-      if (s.ch == U' ') continue;
-      int again = 0;
-      for (char32_t c : struck) again += c == s.ch;
-      struck.push_back(s.ch);
-      if (!text_seen && s.ch == look.ch) {
-        text_seen = true;   // set as text above
-        ink_modes(cr, fonts, s, left, baseline);
-        continue;
-      }
-      ink(cr, fonts, s, left + again * kRestrike, baseline);
+class Painter {
+ public:
+  // Draws a page with its top left corner at (left, 0).
+  // The whole page is set with one call for each face and kind, rows in
+  // order: each call costs the PDF surface far more than its glyphs.
+  void page(cairo_t* cr, const Page& page, double left) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    runs_[0].clear();
+    runs_[1].clear();
+    underlines_.clear();
+    for (const Row& row : page.rows) place_row(row, row.grid * kLinePoints / page.steps, left);
+    show(cr);
+  }
+
+ private:
+  void strike_ink(Run& run, unsigned long glyph, const Strike& s, int from, int copies,
+                  double x, double y) {
+    for (int k = from; k < copies; ++k) {
+      const double dx = x + k * kRestrike;
+      run.ink.push_back({glyph, dx, y});
+      if (s.modes & kEmphasized) run.ink.push_back({glyph, dx + kEmphasizedShift, y});
+      if (s.modes & kDoubleStrike) run.ink.push_back({glyph, dx, y + kDoubleShift});
     }
-    if (underlined) {
-      cairo_rectangle(cr, left, baseline + kUnderlineDrop, cell_width(cell) * kPointsPerDot,
-                      kUnderlineWidth);
+  }
+
+  void place_row(const Row& row, double top, double left) {
+    const double baseline = top + kBaseline;
+    for_each_cell(row, [&](const Cell& cell) {
+      const Look look = look_of(cell);
+      const double x = left + cell.x() * kPointsPerDot;
+      bool text_seen = false;
+      bool underlined = false;
+      // Strikes of each character so far in this cell, for their offsets.
+      char32_t seen_ch[kMaxCellStrikes];
+      int seen_n[kMaxCellStrikes];
+      std::size_t seen = 0;
+      for (const Strike& s : cell.strikes) {
+        if (s.modes & kUnderline) underlined = true;
+        if (s.ch == U' ') continue;
+        std::size_t k = 0;
+        while (k < seen && seen_ch[k] != s.ch) ++k;
+        if (k == seen) {
+          seen_ch[seen] = s.ch;
+          seen_n[seen++] = 0;
+        }
+        const int again = seen_n[k];
+        const int copies = std::min(kDrawnStrikes, again + s.count);
+        seen_n[k] = std::max(again, copies);
+        if (again >= copies) continue;
+        Run& run = runs_[(s.modes & kCondensed) ? 1 : 0];
+        const unsigned long glyph = fonts_.glyph(s.ch);
+        int from = again;
+        if (!text_seen && s.ch == look.ch) {
+          // The reading character is the text; its own mode strikes are ink.
+          text_seen = true;
+          const std::size_t before = run.utf8.size();
+          append_utf8(run.utf8, s.ch);
+          run.glyphs.push_back({glyph, x, baseline});
+          run.clusters.push_back({static_cast<int>(run.utf8.size() - before), 1});
+          if (s.modes & kEmphasized) run.ink.push_back({glyph, x + kEmphasizedShift, baseline});
+          if (s.modes & kDoubleStrike) run.ink.push_back({glyph, x, baseline + kDoubleShift});
+          from = again + 1;
+        }
+        strike_ink(run, glyph, s, from, copies, x, baseline);
+      }
+      if (underlined) {
+        const double w = cell_width(cell) * kPointsPerDot;
+        const double y = baseline + kUnderlineDrop;
+        Underline& last = underlines_.empty() ? underlines_.emplace_back(Underline{x, x, y})
+                                              : underlines_.back();
+        if (last.y == y && last.to >= x - 0.01)
+          last.to = x + w;
+        else
+          underlines_.push_back({x, x + w, y});
+      }
+    });
+  }
+
+  void show(cairo_t* cr) {
+    for (int face = 0; face < 2; ++face) {
+      Run& run = runs_[face];
+      if (run.glyphs.empty() && run.ink.empty()) continue;
+      cairo_set_scaled_font(cr, fonts_.get(face == 1));
+      if (!run.glyphs.empty())
+        cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()),
+                               run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                               run.clusters.data(), static_cast<int>(run.clusters.size()),
+                               cairo_text_cluster_flags_t{});
+      if (!run.ink.empty()) {
+        const cairo_text_cluster_t none{0, static_cast<int>(run.ink.size())};
+        cairo_show_text_glyphs(cr, "", 0, run.ink.data(), static_cast<int>(run.ink.size()), &none,
+                               1, cairo_text_cluster_flags_t{});
+      }
+    }
+    if (!underlines_.empty()) {
+      for (const Underline& u : underlines_)
+        if (u.to > u.from) cairo_rectangle(cr, u.from, u.y, u.to - u.from, kUnderlineWidth);
       cairo_fill(cr);
     }
   }
-}
+
+  struct Underline {
+    double from, to, y;
+  };
+  Fonts fonts_;
+  Run runs_[2];   // pica, condensed
+  std::vector<Underline> underlines_;
+};
 
 class PdfRenderer final : public Renderer {
  public:
-  bool render(const Document& doc, std::ostream& out, std::string& why) override {
-    const double width = doc.size.width_dots() * kPointsPerDot;
-    const double height = doc.size.lines * kLinePoints;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_out, &out, width, height);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tavix-view");
-    cairo_t* cr = cairo_create(surface);
-    {
-      Fonts fonts;
-      for (const Page& page : doc.pages) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        for (const auto& [r, row] : rows_in_steps(page, doc.steps))
-          draw_row(cr, fonts, row, r * kLinePoints / doc.steps);
-        cairo_show_page(cr);
-      }
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    out.flush();
-    if (status != CAIRO_STATUS_SUCCESS) why = cairo_status_to_string(status);
-    else if (!out) why = "write error";
-    return status == CAIRO_STATUS_SUCCESS && out;
+  PdfRenderer(Output& out, const DrawOptions& options) : out_(out), options_(options) {}
+  ~PdfRenderer() override { close(); }
+
+  void begin(const std::string& title) override {
+    surface_ = cairo_pdf_surface_create_for_stream(write_out, &out_, 72, 72);
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "tavix-view");
+    cr_ = cairo_create(surface_);
   }
+  void page(const Page& page) override {
+    const Extent e = extent(page, options_.paper);
+    cairo_pdf_surface_set_size(surface_, e.width, e.height);
+    painter_.page(cr_, page, e.left);
+    cairo_show_page(cr_);
+  }
+  void end() override {
+    close();
+    out_.flush();
+  }
+  std::string failure() const override {
+    if (out_.failed()) return out_.why();
+    if (status_ != CAIRO_STATUS_SUCCESS)
+      return "cannot write " + out_.name() + ": " + cairo_status_to_string(status_);
+    if (surface_ && cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
+      return "cannot write " + out_.name() + ": " +
+             cairo_status_to_string(cairo_surface_status(surface_));
+    return "";
+  }
+
+ private:
+  void close() {
+    if (!surface_) return;
+    cairo_destroy(cr_);
+    cairo_surface_finish(surface_);
+    status_ = cairo_surface_status(surface_);
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    cr_ = nullptr;
+  }
+
+  Output& out_;
+  DrawOptions options_;
+  Painter painter_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  cairo_status_t status_ = CAIRO_STATUS_SUCCESS;
+};
+
+class PngRenderer final : public Renderer {
+ public:
+  PngRenderer(std::string prefix, const DrawOptions& options)
+      : prefix_(std::move(prefix)), options_(options) {}
+  void begin(const std::string&) override {}
+  void page(const Page& page) override {
+    if (!failure_.empty()) return;
+    const std::string path = prefix_ + "-" + std::to_string(page.number) + ".png";
+    const Extent e = extent(page, options_.paper);
+    const double scale = options_.dpi / 72.0;
+    const int width = static_cast<int>(e.width * scale + 0.5);
+    const int height = static_cast<int>(e.height * scale + 0.5);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      failure_ = "cannot draw " + path + " (" + std::to_string(width) + " by " +
+                 std::to_string(height) + " pixels): " +
+                 cairo_status_to_string(cairo_surface_status(surface));
+      cairo_surface_destroy(surface);
+      return;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    painter_.page(cr, page, e.left);
+    cairo_destroy(cr);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+      failure_ = "cannot write " + path + ": " + std::strerror(errno);
+    } else {
+      Output out(fd, path);
+      out.adopt_fd();
+      cairo_surface_write_to_png_stream(surface, write_out, &out);
+      if (!out.close()) failure_ = out.why();
+    }
+    cairo_surface_destroy(surface);
+  }
+  void end() override {}
+  std::string failure() const override { return failure_; }
+
+ private:
+  std::string prefix_;
+  DrawOptions options_;
+  Painter painter_;
+  std::string failure_;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> make_pdf_renderer() { return std::make_unique<PdfRenderer>(); }
+bool have_cairo() { return true; }
+
+std::unique_ptr<Renderer> make_pdf_renderer(Output& out, const DrawOptions& options) {
+  return std::make_unique<PdfRenderer>(out, options);
+}
+
+std::unique_ptr<Renderer> make_png_renderer(std::string prefix, const DrawOptions& options) {
+  return std::make_unique<PngRenderer>(std::move(prefix), options);
+}
 
 }  // namespace tavix::view
 
 #else
 
 namespace tavix::view {
-std::unique_ptr<Renderer> make_pdf_renderer() { return nullptr; }
+bool have_cairo() { return false; }
+std::unique_ptr<Renderer> make_pdf_renderer(Output&, const DrawOptions&) { return nullptr; }
+std::unique_ptr<Renderer> make_png_renderer(std::string, const DrawOptions&) { return nullptr; }
 }  // namespace tavix::view
 
 #endif

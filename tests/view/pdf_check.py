@@ -2,8 +2,11 @@
 """The PDF form read back by the tools that read PDFs: the words come back
 (pdftotext), struck and emphasized words carry more ink than plain ones, the
 underline row is inked and a raised row sits half a line up (pdftoppm); the
-sample document's pages show their running heads and numbers, and the letter
-written in UTF-8 shows its letters in the pager form and the PDF."""
+sample document's pages show their running heads and numbers; the letter
+written in UTF-8 shows its letters in the pager form and the PDF; a report of
+.pl 40 formatted with --form-feeds has its own pages; the PNG form has the
+page's size and ink; A4 and Letter paper (pdfinfo); a title from a file name
+that is not UTF-8."""
 import os
 import subprocess
 import sys
@@ -11,7 +14,7 @@ import tempfile
 
 sys.dont_write_bytecode = True   # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from inkcheck import arguments, fail, ink, ink_centre, need, read_pgm, skip, view  # noqa: E402
+from inkcheck import arguments, fail, ink, ink_centre, need, read_pgm, read_png, skip, view  # noqa: E402
 
 DPI = 144
 ROW = DPI // 6          # pixels per printed line
@@ -34,9 +37,109 @@ def pdf_text(path, *extra):
                           capture_output=True, check=True, timeout=60).stdout.decode("utf-8")
 
 
+def pdfinfo(path):
+    out = subprocess.run(["pdfinfo", path], capture_output=True, check=True).stdout
+    fields = {}
+    for line in out.decode("utf-8", "replace").splitlines():
+        key, _, value = line.partition(":")
+        fields[key.strip()] = value.strip()
+    return fields
+
+
+# A report of 40-line pages, without .ff: its pages end with line feeds unless
+# it is formatted with --form-feeds.
+REPORT = ".pl 40\n.he ''Report''\n.fo ''- # -''\n" + "".join(
+    "Paragraph %d of the report, a line of text to fill the page with.\n.sp\n" % i
+    for i in range(1, 100))
+
+
+def form_feed_pages(opt, tmp):
+    """The report's pages, exactly, by way of --form-feeds."""
+    src = os.path.join(tmp, "report.txt")
+    with open(src, "w") as f:
+        f.write(REPORT)
+    with open(os.path.join(tmp, "report-ff.txt"), "w") as f:
+        f.write(".ff 1\n" + REPORT)
+    fed = subprocess.run([opt.tavix, "--form-feeds", "report.txt"], cwd=tmp,
+                         capture_output=True, check=True).stdout
+    ff1 = subprocess.run([opt.tavix, "report-ff.txt"], cwd=tmp, capture_output=True,
+                         check=True).stdout
+    if fed != ff1:
+        fail("tavix --form-feeds should write the bytes of .ff 1")
+    pages = fed.count(b"\f")
+    if pages < 5:
+        fail("the report should have at least 5 pages, has %d" % pages)
+    pdf = os.path.join(tmp, "report.pdf")
+    status, err = view(opt.view, fed, ["--pdf", pdf], tmp)
+    if status != 0 or err:
+        fail("tavix-view on the report: status %d: %s" % (status, err))
+    if int(pdfinfo(pdf)["Pages"]) != pages:
+        fail("the report's PDF has %s pages, the report %d" % (pdfinfo(pdf)["Pages"], pages))
+    texts = [p for p in pdf_text(pdf).split("\f") if p.strip()]
+    for n, text in enumerate(texts, 1):
+        if "- %d -" % n not in text or "Report" not in text:
+            fail("page %d of the report's PDF lacks its head or number" % n)
+
+
+def png_pages(opt, tmp):
+    """Each page an image of the page's size at --dpi, ink where the text is."""
+    prefix = os.path.join(tmp, "shot")
+    status, err = view(opt.view, STREAM + b"\fpage two\r\n",
+                       ["--lines", "14", "--columns", "20", "--png", prefix, "--dpi", "60"], tmp)
+    if status != 0:
+        fail("tavix-view --png: status %d: %s" % (status, err))
+    for n in (1, 2):
+        w, h, rows = read_png("%s-%d.png" % (prefix, n))
+        if (w, h) != (120, 140):   # 2 by 2 1/3 inches at 60 dpi
+            fail("page %d as PNG is %dx%d, not 120x140" % (n, w, h))
+        if ink(rows, 0, 10) == 0:
+            fail("no ink on the first row of page %d" % n)
+        if ink(rows, 130, 140) != 0:
+            fail("ink below the last row of page %d" % n)
+    if os.path.exists(prefix + "-3.png"):
+        fail("a third image for two pages")
+
+
+def paper_sizes(opt, tmp):
+    """A4 and Letter paper, and a page too long for Letter."""
+    for paper, size in (("a4", "595.276 x 841.89 pts (A4)"), ("letter", "612 x 792 pts (letter)")):
+        pdf = os.path.join(tmp, paper + ".pdf")
+        status, err = view(opt.view, b"word\r\n", ["--paper", paper, "--pdf", pdf], tmp)
+        if status != 0 or err:
+            fail("--paper %s: status %d: %s" % (paper, status, err))
+        if pdfinfo(pdf)["Page size"] != size:
+            fail("--paper %s gives pages of %s" % (paper, pdfinfo(pdf)["Page size"]))
+        # The form at the top left, a quarter of an inch in: its first word
+        # begins 18 points from the left edge.
+        bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True,
+                              check=True).stdout.decode()
+        word = bbox[bbox.index('<word'):]
+        x_min = float(word.split('xMin="')[1].split('"')[0])
+        y_min = float(word.split('yMin="')[1].split('"')[0])
+        if not (17 <= x_min <= 19.5) or y_min > 12:
+            fail("--paper %s: the first word at %.1f, %.1f" % (paper, x_min, y_min))
+    status, err = view(opt.view, b"\r\n" * 66 + b"low\f", ["--lines", "67", "--paper", "letter",
+                                                            "--pdf", os.path.join(tmp, "l.pdf")], tmp)
+    if status != 1 or "page 1 does not fit on the paper (--paper letter); cut off" not in err:
+        fail("a page of 67 lines on Letter paper: status %d: %s" % (status, err))
+
+
+def title_of_name(opt, tmp):
+    """The title is the file name, bytes that are not UTF-8 replaced."""
+    name = os.path.join(tmp.encode(), b"r\xe9sum\xe9.prn")
+    with open(name, "wb") as f:
+        f.write(b"text\r\n")
+    pdf = os.path.join(tmp, "title.pdf")
+    proc = subprocess.run([opt.view, "--pdf", pdf, name], capture_output=True, timeout=60)
+    if proc.returncode != 0:
+        fail("tavix-view on a name that is not UTF-8: status %d: %r" % (proc.returncode, proc.stderr))
+    if pdfinfo(pdf).get("Title") != "r\ufffdsum\ufffd.prn":
+        fail("the PDF's title is %r" % pdfinfo(pdf).get("Title"))
+
+
 def main():
     opt = arguments()
-    need("pdftotext", "pdftoppm")
+    need("pdftotext", "pdftoppm", "pdfinfo")
     with tempfile.TemporaryDirectory(prefix="tavix-view-pdf-") as tmp:
         pdf = os.path.join(tmp, "modes.pdf")
         status, err = view(opt.view, STREAM, ["--lines", "14", "--columns", "20", "--pdf", pdf], tmp)
@@ -118,6 +221,10 @@ def main():
         for want in wants:
             if want not in text:
                 fail("the PDF of the UTF-8 letter lacks %r" % want)
+        form_feed_pages(opt, tmp)
+        png_pages(opt, tmp)
+        paper_sizes(opt, tmp)
+        title_of_name(opt, tmp)
     print("ok")
     return 0
 

@@ -1,91 +1,141 @@
 // render_test.cpp -- the renderers behind their one interface: what each
 // makes of pages built by hand, and how a failing output is reported.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <sstream>
+#include <unistd.h>
 
 #include "view/view.h"
 
 namespace tavix::view {
 namespace {
 
-Document document(std::size_t pages, int steps = 1) {
-  Document doc;
-  doc.pages.resize(pages);
-  doc.steps = steps;
-  return doc;
+Page page(std::size_t number = 1, int steps = 1) {
+  Page p;
+  p.number = number;
+  p.steps = steps;
+  return p;
 }
 
-void put(Page& page, int y, int x, std::u32string chars, std::uint8_t modes = 0) {
-  for (char32_t ch : chars) page.rows[y][x].strikes.push_back(Strike{ch, modes});
+// Strikes at a grid row and position; the page is settled afterwards.
+void put(Page& p, int grid, int x, std::u32string chars, std::uint8_t modes = 0) {
+  Row* row = nullptr;
+  for (Row& r : p.rows)
+    if (r.grid == grid) row = &r;
+  if (!row) {
+    p.rows.emplace_back();
+    row = &p.rows.back();
+    row->grid = grid;
+    row->y = grid * kLineUnits / p.steps;
+  }
+  for (char32_t ch : chars) row->strikes.push_back(Strike{ch, static_cast<std::uint16_t>(x), modes, 1});
+  settle(p, p.steps);
 }
 
-std::string render(Renderer& r, const Document& doc) {
-  std::ostringstream out;
-  std::string why;
-  EXPECT_TRUE(r.render(doc, out, why)) << why;
-  return out.str();
+template <class Make>
+std::string render(Make make, const std::vector<Page>& pages) {
+  std::string text;
+  {
+    Output out(&text);
+    auto r = make(out);
+    r->begin("title");
+    for (const Page& p : pages) r->page(p);
+    r->end();
+    EXPECT_EQ(r->failure(), "");
+  }
+  return text;
 }
+
+auto less = [](Output& out) { return make_less_renderer(out); };
+auto html = [](Output& out) { return make_html_renderer(out); };
 
 TEST(LessForm, BlankPagesKeepTheirFormFeeds) {
-  auto less = make_less_renderer();
-  EXPECT_EQ(render(*less, document(1)), "");
-  Document doc = document(3);
-  put(doc.pages[0], 0, 0, U"a");
-  put(doc.pages[2], 2 * kLineUnits, 0, U"b");
-  EXPECT_EQ(render(*less, doc), "a\n\f\f\n\nb\n");
+  EXPECT_EQ(render(less, {page()}), "");
+  std::vector<Page> pages{page(1), page(2), page(3)};
+  put(pages[0], 0, 0, U"a");
+  put(pages[2], 2, 0, U"b");
+  EXPECT_EQ(render(less, pages), "a\n\f\f\n\nb\n");
 }
 
-TEST(LessForm, WholeLinesAndTheRowsBetweenThatHoldSomething) {
-  Document doc = document(1, 3);
-  put(doc.pages[0], 12, 2 * kPicaDots, U"^");          // a third of a line down
-  put(doc.pages[0], 2 * kLineUnits, 0, U"x");
-  EXPECT_EQ(render(*make_less_renderer(), doc), "\n  ^\n\nx\n");
+TEST(LessForm, EveryWholeLineAndTheRowsWithinItThatHoldSomething) {
+  Page p = page(1, 3);
+  put(p, 1, 2 * kPicaDots, U"^");          // a third of a line down
+  put(p, 6, 0, U"x");
+  EXPECT_EQ(render(less, {p}), "  ^\n\nx\n");
+  // Lines of 1/8 inch on a grid of four rows a line: a text line each.
+  Page eighths = page(1, 4);
+  for (int r : {0, 3, 6, 9}) put(eighths, r, 0, U"e");
+  EXPECT_EQ(render(less, {eighths}), "e\ne\ne\ne\n");
 }
 
-TEST(LessForm, CondensedCellsTakeAColumnEach) {
-  Document doc = document(1);
-  for (int i = 0; i < 4; ++i) put(doc.pages[0], 0, i * kCondensedDots, U"c", kCondensed);
-  put(doc.pages[0], 0, 3 * kPicaDots, U"p");   // condensed text ran up to here
-  put(doc.pages[0], 0, 6 * kPicaDots, U"q");
-  EXPECT_EQ(render(*make_less_renderer(), doc), "ccccp q\n");
+TEST(LessForm, CondensedCellsTakeAColumnEachAndKeepTheirBlanks) {
+  Page p = page();
+  for (int i : {0, 1, 2, 3, 6}) put(p, 0, i * kCondensedDots, U"c", kCondensed);
+  put(p, 0, 5 * kPicaDots, U"p");   // condensed text ran up to here
+  put(p, 0, 8 * kPicaDots, U"q");
+  EXPECT_EQ(render(less, {p}), "cccc  cp  q\n");
 }
 
-TEST(HtmlForm, TitleIsEscapedAndEveryPageIsASheet) {
-  Document doc = document(2);
-  doc.title = "a<b>&\"c\"";
-  const std::string html = render(*make_html_renderer(), doc);
-  EXPECT_NE(html.find("<title>a&lt;b&gt;&amp;&quot;c&quot;</title>"), std::string::npos);
+TEST(HtmlForm, TitleIsEscapedAndEveryPageIsASheetOfItsLength) {
+  std::string text;
+  {
+    Output out(&text);
+    auto r = make_html_renderer(out);
+    r->begin("a<b>&\"c\"");
+    Page tall = page(1);
+    tall.length = 80 * kLineUnits;
+    r->page(tall);
+    r->page(page(2));
+    r->end();
+  }
+  EXPECT_NE(text.find("<title>a&lt;b&gt;&amp;&quot;c&quot;</title>"), std::string::npos);
+  EXPECT_NE(text.find("height:960pt"), std::string::npos);
+  EXPECT_NE(text.find("height:792pt"), std::string::npos);
   std::size_t sheets = 0;
-  for (std::size_t at = 0; (at = html.find("class=\"sheet\"", at)) != std::string::npos; ++at)
+  for (std::size_t at = 0; (at = text.find("class=\"sheet\"", at)) != std::string::npos; ++at)
     ++sheets;
   EXPECT_EQ(sheets, 2u);
 }
 
 TEST(PdfForm, OnePdfPagePerPage) {
-  auto pdf = make_pdf_renderer();
-  if (!pdf) GTEST_SKIP() << "built without cairo";
-  Document doc = document(2);
-  put(doc.pages[0], 0, 0, U"aa_", kEmphasized);
-  const std::string bytes = render(*pdf, doc);
+  if (!have_cairo()) GTEST_SKIP() << "built without cairo";
+  std::vector<Page> pages{page(1), page(2)};
+  put(pages[0], 0, 0, U"aa_", kEmphasized);
+  const std::string bytes =
+      render([](Output& out) { return make_pdf_renderer(out, DrawOptions{}); }, pages);
   EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
   EXPECT_NE(bytes.find("/Count 2"), std::string::npos);
 }
 
-TEST(EveryForm, AFailingOutputIsReported) {
-  std::vector<std::unique_ptr<Renderer>> forms;
-  forms.push_back(make_less_renderer());
-  forms.push_back(make_html_renderer());
-  if (auto pdf = make_pdf_renderer()) forms.push_back(std::move(pdf));
-  Document doc = document(1);
-  put(doc.pages[0], 0, 0, U"a");
-  for (auto& form : forms) {
-    std::ostringstream out;
-    out.setstate(std::ios::badbit);
-    std::string why;
-    EXPECT_FALSE(form->render(doc, out, why));
-    EXPECT_FALSE(why.empty());
+TEST(Paper, FormsFitOnA4AndLetterUpToTheirSize) {
+  Page p = page();
+  EXPECT_TRUE(fits_paper(p, PaperKind::fit));
+  EXPECT_TRUE(fits_paper(p, PaperKind::a4));
+  EXPECT_TRUE(fits_paper(p, PaperKind::letter));   // 80 columns of 66 lines: 11 inches
+  p.length = 67 * kLineUnits;
+  EXPECT_TRUE(fits_paper(p, PaperKind::a4));
+  EXPECT_FALSE(fits_paper(p, PaperKind::letter));
+  p.length = 66 * kLineUnits;
+  p.columns = 81;
+  EXPECT_FALSE(fits_paper(p, PaperKind::a4));
+}
+
+TEST(EveryForm, AFailingOutputIsReportedWithItsReason) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  Page p = page();
+  for (int r = 0; r < 66; ++r) put(p, r, 0, std::u32string(80, U'x'));
+  std::vector<std::function<std::unique_ptr<Renderer>(Output&)>> makes{less, html};
+  if (have_cairo())
+    makes.push_back([](Output& out) { return make_pdf_renderer(out, DrawOptions{}); });
+  for (auto& make : makes) {
+    Output out(full, "the full disk");
+    auto r = make(out);
+    r->begin("t");
+    for (int i = 0; i < 20; ++i) r->page(p);
+    r->end();
+    EXPECT_EQ(r->failure(), "write error on the full disk: No space left on device");
   }
+  ::close(full);
 }
 
 }  // namespace
