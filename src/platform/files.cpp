@@ -60,12 +60,24 @@ FILE* open_discard() {
 FILE* open_input(const char* name) { return open_file(name); }
 
 namespace {
+// A file of a folder of the search path: only a plain file is read from
+// there, so that a name that happens to stand for a pipe or a device there
+// (the document read as /dev/stdin or /proc/self/fd/N makes those folders the
+// document's own) can't stop the run waiting for input.
+FILE* open_searched(const std::string& dir, const std::string& name) {
+  if (!dir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return nullptr;
+  }
+  return open_file(name);
+}
+
 // open_source from the folder dir ("" for the current directory); *opened
 // gets the path the file was opened by.
 FILE* open_source_in(const std::string& dir, const char* upper, const char* written,
                      std::string* opened) {
   for (const std::string& name : {dir + upper, dir + written}) {
-    if (FILE* f = open_file(name)) {
+    if (FILE* f = open_searched(dir, name)) {
       *opened = name;
       return f;
     }
@@ -86,7 +98,7 @@ FILE* open_source_in(const std::string& dir, const char* upper, const char* writ
   }
   if (best.empty()) return nullptr;
   *opened = slash == std::string::npos ? best : folder + best;
-  return open_file(*opened);
+  return open_searched(dir, *opened);
 }
 
 // A folder as a prefix of names in it: "" for none, else ending in '/'.
