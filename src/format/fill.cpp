@@ -324,13 +324,13 @@ void text() {
   char* line = LIN;
   char* from = LIN;
   char* unblanked = LIN;  // words from here to from are still in the line
-  unsigned gen = retract_count();
+  TrapMark mark = trap_mark();
   bool first = true;
   for (;;) {
-    if (LIN != line || retract_count() != gen) {
+    if (LIN != line || interrupted_since(mark)) {
       line = from = unblanked = LIN;
       limit = limit_of(LIN);
-      gen = retract_count();
+      mark = trap_mark();
       first = true;
     }
     if (LIN == nullptr) break;
@@ -384,8 +384,9 @@ static void place_word(int len) {
     int n = avail_width() - OUTW + 1;
     if (OUTPOS >= 2 && OUTBUF[OUTPOS - 1] == ' ' && OUTBUF[OUTPOS - 2] == ' ') ++n;
     if (JUSTIFY != 0) spread(OUTBUF, static_cast<int16_t>(n), OUTWRDS);
+    const TrapMark mark = trap_mark();
     Brk();
-    if (GPWBUF[0] == '\0') {
+    if (interrupted_since(mark)) {
       // The line sprang a page trap and the word went back into the input.
       OUTTOP = OUTBOT = OUTWRDS = 0;
       return;

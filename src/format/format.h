@@ -3,8 +3,10 @@
 //   width.cpp    strln4: width and vertical extent of output text
 //   fill.cpp     getwrd, gwLIN, text, putwrd, Brk, spread, trunc_bl, OUTcat,
 //                OUTSP, leadbl, doTI, center, adjust (.ad): filling
-//   page.cpp     put, space, need, retract, pbcmd, phead, pfoot, excurs,
+//   page.cpp     put, space, need, pbcmd, phead, pfoot, excurs,
 //                page_number: vertical spacing and the page cycle
+//   resume.cpp   retract, interrupted, cmd_line_used: trap resumption, what a
+//                trap gives back and whether the running work was interrupted
 //   environ.cpp  chgenv: the four environments
 #pragma once
 
@@ -38,8 +40,36 @@ void excurs(const char* s, int16_t* top, int16_t* bot);
 // page's while a page is open, the next page's before the first page and once
 // a page has ended and the next has not begun.
 int16_t page_number();
-// Number of retractions so far: text() restarts its word scan when it changes.
-unsigned retract_count();
+// Pushes back the command line ".name n" (".name" when n is negative).
+void pbcmd(const char* name, int16_t n);
+
+// ---- resume.cpp
+// Before a trap macro runs: gives back to the input what the interrupted work
+// has not done, and a .ti line with the indent in force.
+void retract();
+// A mark in the run, taken when work begins that a trap may interrupt.
+using TrapMark = unsigned;
+TrapMark trap_mark();
+// Whether a trap has interrupted the output since mark was taken: the work
+// then stops (a text line starts again on what came back).
+bool interrupted_since(TrapMark mark);
+// The question every built-in command asks: whether a trap has interrupted it
+// since it began.  Its line has then gone back behind the trap macro, unless
+// it had used the line up, and it does nothing more now.
+bool interrupted();
+// The running command has used its line up: a trap sprung from now on gives
+// nothing of it back.
+void cmd_line_used();
+// The built-in command being run (comand), for the length of one command.
+class RunningCommand {
+ public:
+  explicit RunningCommand(char* line);  // line: from the control character
+  ~RunningCommand();
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+};
+// No command running and no trap counted (set_start_values).
+void start_resumption();
 
 // ---- environ.cpp
 void chgenv(int16_t from, int16_t to);
