@@ -50,6 +50,15 @@ void rec_restart();
 // would meet the generated names of continuation blocks and diversion
 // records).  Always true otherwise.
 bool ascii_name(const char* name, const char* cmd);
+// The record whose link is rec, searched from head; null when rec is not in
+// the list.
+char* rec_before(char* head, const char* rec);
+// The bodies of macros and diversions are stored in blocks.  A block is
+// closed once its running count of text reaches BLOCKLIMIT and goes on in a
+// block named by the patch line at its end: a period, the two bytes of a
+// patch name and a newline, PATCHLEN bytes.
+constexpr int BLOCKLIMIT = 1000;
+constexpr int PATCHLEN = 4;
 
 // ---- strings.cpp
 void insert();

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int BLOCKLIMIT = 1000;  // running count at which a block is closed
-constexpr int PATCHLEN = 4;       // '.', two name bytes, newline
 constexpr int SPARE = 4;          // room for one patch line after a block's text
 constexpr int TRAPMACSIZE = LINESIZE;
 constexpr size_t STATSIZE = sizeof(char*) + 2 + DS_TRAPMAC + TRAPMACSIZE;
@@ -69,14 +67,6 @@ void link_behind(char* prev, char* rec) {
   rec_setlink(prev, rec);
 }
 
-// The record whose link is rec, searched from the head of MLINK; null if rec
-// is not in the list.
-char* before(const char* rec) {
-  for (char* p = MLINK; p; p = rec_link(p))
-    if (rec_link(p) == rec) return p;
-  return nullptr;
-}
-
 // Starts a new block called name in the work area.
 void start_block(const char* name) {
   size_t n = std::strlen(name);
@@ -105,7 +95,7 @@ void close_block(bool split, const char* who) {
   if (first_open) {
     // In front of the statistics record, behind anything defined since the
     // diversion began.
-    prev = Dstats ? before(Dstats) : nullptr;
+    prev = Dstats ? rec_before(MLINK, Dstats) : nullptr;
     if (!prev) {
       prev = MLINK;
       Dstats = nullptr;

@@ -15,8 +15,6 @@ namespace {
 // text.  A block is closed once its running count reaches BLOCKLIMIT, which
 // keeps its text well below the room kept here (lines missing their newline get
 // one when stored, so the text may exceed the count by a few bytes).
-constexpr int BLOCKLIMIT = 1000;
-constexpr size_t PATCHLEN = 4;  // '.', two name bytes, newline
 char block[2 * BLOCKLIMIT + 2 * LINESIZE];
 size_t block_len;  // bytes used in block (name, its zero byte, text)
 
@@ -89,13 +87,6 @@ char* chain_last(const char* name, char* head) {
   return r;
 }
 
-// The record before rec in the list that starts at head, or null.
-char* before(char* rec, char* head) {
-  for (char* p = head; p; p = rec_link(p))
-    if (rec_link(p) == rec) return p;
-  return nullptr;
-}
-
 // Makes sure that rec has room for a patch line after its text; a record
 // without the spare bytes is replaced by a larger copy.  Returns the record,
 // or null if it has no room and is not in the list.
@@ -103,7 +94,7 @@ char* with_room(char* rec, char* head) {
   char* text = rec_payload(rec);
   size_t need = static_cast<size_t>(text - rec) + std::strlen(text) + 1 + PATCHLEN;
   if (rec_size(rec) >= need) return rec;
-  char* prev = before(rec, head);
+  char* prev = rec_before(head, rec);
   if (!prev) return nullptr;
   char* r = rec_alloc(need);
   if (!r) exitm("mappend(): cannot malloc\n");
