@@ -271,7 +271,7 @@ void skip_blanks() {
   for (;;) {
     if (*LIN == ' ' || *LIN == '\t' || *LIN == '\n')
       LIN++;
-    else if (LIN[0] == '^' && (LIN[1] == 't' || LIN[1] == 'T'))
+    else if (is_tab_mark(LIN))
       LIN += 2;
     else
       break;

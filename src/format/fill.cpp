@@ -34,8 +34,6 @@ namespace {
 
 constexpr int LAST = LINESIZE - 1;  // index of the last byte of a line buffer
 
-bool is_tab_mark(const char* p) { return p[0] == '^' && (p[1] == 't' || p[1] == 'T'); }
-
 // Tabs and tab marks ("^t", "^T") of src become blanks.
 void untab(char* src) {
   char* from = std::strpbrk(src, "\t^");
@@ -257,6 +255,8 @@ int16_t next_tab(int16_t t) {
 }
 
 }  // namespace
+
+bool is_tab_mark(const char* p) { return p[0] == '^' && (p[1] == 't' || p[1] == 'T'); }
 
 // Takes the next word of src into word, blanking it out of src, and sets
 // SENTENCE when the word ends a sentence; 0 when src holds no more words.

@@ -30,6 +30,9 @@ void adjust();
 // Leading blanks, tabs and tab marks of line, measured as indent from TIVAL:
 // returns the indent reached and sets *stop to the first other character.
 int16_t lead_indent(char* line, char** stop);
+// Whether p begins a tab mark ("^t" or "^T"), which the word reader and the
+// argument scans take for a tab.
+bool is_tab_mark(const char* p);
 
 // ---- page.cpp
 void put(char* line);
