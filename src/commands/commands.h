@@ -48,6 +48,6 @@ void comand();
 
 // ---- ruler.cpp
 void redoRR();
-int verifyRR(const char* text);
+int verifyRR(const char* cand);
 void detab();
 void rlcmd();  // .rl

@@ -147,10 +147,10 @@ void tm_text() { std::fprintf(stderr, "<%s>\n", message_text()); }
 
 // .ab: the user's text is passed to exitm as data, never as a format.
 [[noreturn]] void ab() {
-  const char* text = message_text();
-  if (!*text) exitm("\n***USER ABORT***\n");
+  const char* words = message_text();
+  if (!*words) exitm("\n***USER ABORT***\n");
   char msg[LINESIZE + 3];
-  std::snprintf(msg, sizeof msg, "\n%s\n", text);
+  std::snprintf(msg, sizeof msg, "\n%s\n", words);
   exitm(msg);
 }
 

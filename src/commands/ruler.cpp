@@ -63,21 +63,21 @@ int16_t target_column(int16_t col, const char* s) {
 
 }  // namespace
 
-// Takes text as the tab ruler when it is one ("L", then "-" and stop letters,
+// Takes cand as the tab ruler when it is one ("L", then "-" and stop letters,
 // then "R", after optional blanks): sets RULER and from it the indent and the
-// right margin.  Returns 0, changing nothing, when text is no ruler.
-int verifyRR(const char* text) {
-  size_t n = std::strlen(text);
-  if (n == 0 || n > LINESIZE - 1 || text[n - 1] != 'R') return 0;
+// right margin.  Returns 0, changing nothing, when cand is no ruler.
+int verifyRR(const char* cand) {
+  size_t n = std::strlen(cand);
+  if (n == 0 || n > LINESIZE - 1 || cand[n - 1] != 'R') return 0;
   size_t i = 0;
-  while (text[i] == ' ') i++;
-  if (text[i] != 'L') return 0;
+  while (cand[i] == ' ') i++;
+  if (cand[i] != 'L') return 0;
   for (size_t k = i + 1; k < n - 1; k++)
-    if (text[k] != '-' && !is_stop_letter(text[k])) return 0;
+    if (cand[k] != '-' && !is_stop_letter(cand[k])) return 0;
   INVAL = static_cast<int16_t>(i);
   RMVAL = static_cast<int16_t>(n);
   std::memset(RULER, 0, sizeof RULER);
-  std::memcpy(RULER, text, n);
+  std::memcpy(RULER, cand, n);
   return 1;
 }
 

@@ -73,7 +73,7 @@ void dashes();
 void mappend(Cmd code);
 // Appends the next patch line to text and hands its name out in PN; when the
 // 16129 names are used up the run ends ("apatch(): no more patch names").
-void apatch(char* text);
+void apatch(char* body);
 // Patches the last block of the named chain (given room for the line first)
 // and returns it; null when no macro has the name.
 char* mpatch(const char* name, char* head);
@@ -89,14 +89,14 @@ void showm(int16_t mode);
 void release_definitions();
 
 // ---- invoke.cpp
-char* macq1(const char* text);
+char* macq1(const char* start);
 void pbmac(const char* body, ArgRec* args);
 
 // ---- diversions.cpp
 // Statistics record of a diversion: link, name 0x7F, then these payload fields.
 constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
 void dappend(Cmd code);
-void divert(const char* text);
+void divert(const char* piece);
 void enddiv();
 void dtset();
 int16_t div_trapline();            // trap line of the current diversion

@@ -110,30 +110,30 @@ void close_block(bool split, const char* who) {
   first_open = false;
 }
 
-// Copies text into the block, keeping the column of the line being diverted
+// Copies piece into the block, keeping the column of the line being diverted
 // and the widest line; control-function pairs and translation flags take no
 // column, and motions back are followed so that overprinted text counts once.
-void copy_text(const char* text) {
+void copy_text(const char* piece) {
   char tf = static_cast<char>(TFVAL[0]);
   char cf = static_cast<char>(CFVAL[0]);
   char* limit = stage_limit();
-  auto put = [&](char c) {
+  auto store = [&](char c) {
     if (Dpc2 < limit) *Dpc2++ = c;
   };
-  for (const char* s = text; *s; s++) {
+  for (const char* s = piece; *s; s++) {
     char c = *s;
     if (c == '\n') {
       Di = max(Di, Di2);
       DWIDTH = max(DWIDTH, Di);
       Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
-      put(c);
+      store(c);
     } else if (c == tf) {
-      put(c);
+      store(c);
     } else if (c == cf) {
-      put(c);
+      store(c);
       char y = s[1];
       if (y == 0) break;
-      put(y);
+      store(y);
       s++;
       switch (y) {
         case '(': Dp1 = Di; break;
@@ -151,7 +151,7 @@ void copy_text(const char* text) {
       }
     } else {
       Di++;
-      put(c);
+      store(c);
     }
   }
   *Dpc2 = 0;
@@ -224,9 +224,9 @@ void dappend(Cmd code) {
 
 // Appends one piece of output to the diversion: a finished line (no newline)
 // or a single newline for a line advance.
-void divert(const char* text) {
+void divert(const char* piece) {
   if (!DIVERTING || !Dpc2) return;
-  size_t len = std::strlen(text);
+  size_t len = std::strlen(piece);
   Dsiz = static_cast<int16_t>(Dsiz + len);
   // Blocks are only split between lines: a block whose last line still waits
   // for its newline takes that newline first, or the patch line would be read
@@ -239,7 +239,7 @@ void divert(const char* text) {
     Dsiz = static_cast<int16_t>(len + 7);
     Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
   }
-  copy_text(text);
+  copy_text(piece);
 }
 
 // Ends the diversion: the last block goes to the heap and the statistics

@@ -163,4 +163,4 @@ void vmessage(const char* fmt, std::va_list ap);
 // A warning about a physical line of a file: "<name>: line N: text" as the
 // bytes-above-127 warning has it, or the place and the text when places are
 // shown.
-void line_message(const char* name, long line, const char* text);
+void line_message(const char* name, long line, const char* what);
