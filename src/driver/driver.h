@@ -7,7 +7,7 @@
 //                        range (-O), gloss (-G), exitm
 //   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
-//   dispatch.cpp         dolns, action, inaction, act2, conderr, process,
+//   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
 //   source.cpp           source (.so), endso, input_name: the source-file stack
 //   where.cpp            the place in the input that messages name (FILE:LINE),
@@ -83,7 +83,7 @@ void decode_answer(char* answer, long line);
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input
 
-// ---- dispatch.cpp
+// ---- lineloop.cpp
 // Argument record filled by process.
 struct ArgRec {
   int16_t count;     // arguments after the name, 0..9

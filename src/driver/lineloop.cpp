@@ -1,4 +1,4 @@
-// dispatch.cpp -- the line loop: each line is text, a conditional or block
+// lineloop.cpp -- the line loop: each line is text, a conditional or block
 // command, a macro call or a built-in command.  Conditionals and blocks are
 // run (action) or skipped (inaction) in the structure of the input: a
 // conditional handles its body, a block loop each line up to its own ".}".
