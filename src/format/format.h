@@ -1,8 +1,9 @@
 // format.h -- the formatting engine: what the other subsystems may call.
 //
 //   width.cpp    strln4: width and vertical extent of output text
-//   fill.cpp     getwrd, gwLIN, text, putwrd, Brk, spread, trunc_bl, OUTcat,
-//                OUTSP, leadbl, doTI, center, adjust (.ad): filling
+//   fill.cpp     getwrd, gwLIN, text, putwrd, Brk, trunc_bl, OUTcat, OUTSP,
+//                leadbl, doTI, center: words and filling
+//   adjust.cpp   spread, adjust (.ad): the adjust mode and the padding of lines
 //   page.cpp     put, space, need, pbcmd, phead, pfoot, excurs,
 //                page_number: vertical spacing and the page cycle
 //   resume.cpp   retract, interrupted, cmd_line_used: trap resumption, what a
@@ -23,16 +24,20 @@ int gwLIN(char* word);
 void text();
 void putwrd();
 void Brk();
-void spread(char* s, int16_t n, int16_t words);
 int16_t trunc_bl(char* s);
 void doTI(char* line);
-void adjust();
 // Leading blanks, tabs and tab marks of line, measured as indent from TIVAL:
 // returns the indent reached and sets *stop to the first other character.
 int16_t lead_indent(char* line, char** stop);
 // Whether p begins a tab mark ("^t" or "^T"), which the word reader and the
 // argument scans take for a tab.
 bool is_tab_mark(const char* p);
+
+// ---- adjust.cpp
+// Pads the line s by n blanks as the adjust mode DOTJ says, at most to the
+// end of the line buffer.
+void spread(char* s, int16_t n, int16_t words);
+void adjust();  // .ad
 
 // ---- page.cpp
 void put(char* line);
