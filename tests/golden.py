@@ -26,6 +26,7 @@ above 127 made visible, with the first differing offset.
 
 A tree is checked in one process, case after case; `make test` runs one per
 area, both ways.
+Each run taking more than 20 seconds (--seconds N: N) is killed and fails.
 """
 import argparse
 import os
@@ -74,7 +75,7 @@ def find_cases(paths):
     return found
 
 
-def run_case(binary, case, env):
+def run_case(binary, case, env, seconds=20):
     with tempfile.TemporaryDirectory(prefix="tavix-case-") as scratch:
         for name in os.listdir(case):
             if name in EXPECTED or name.startswith("expect.") or name in ("args", "stdin", "env"):
@@ -94,7 +95,7 @@ def run_case(binary, case, env):
         if os.path.exists(stdinfile):
             with open(stdinfile, "rb") as f:
                 stdin_bytes = f.read()
-        env = {k: v for k, v in os.environ.items() if k != "TAVIX_PATH"}
+        env = {k: v for k, v in env.items() if k != "TAVIX_PATH"}
         envfile = os.path.join(case, "env")
         if os.path.exists(envfile):
             with open(envfile, encoding="latin-1") as f:
@@ -104,7 +105,7 @@ def run_case(binary, case, env):
                         env[k] = v
         try:
             proc = subprocess.run([binary] + args, cwd=scratch, input=stdin_bytes,
-                                  capture_output=True, timeout=20, env=env)
+                                  capture_output=True, timeout=seconds, env=env)
         except subprocess.TimeoutExpired:
             return None, None, None, {}
         files = {}
@@ -139,6 +140,8 @@ def main():
     ap.add_argument("--filter", default="", help="only cases whose path contains this")
     ap.add_argument("--general", action="store_true",
                     help="send every print line through the general passes")
+    ap.add_argument("--seconds", type=int, default=20,
+                    help="a run taking longer is killed and fails (default 20)")
     ap.add_argument("cases", nargs="+")
     opt = ap.parse_args()
     binary = os.path.abspath(opt.bin)
@@ -152,7 +155,7 @@ def main():
         env["TAVIX_GENERAL_PASSES"] = "1"
     passed = failed = 0
     for case in cases:
-        out, err, status, files = run_case(binary, case, env)
+        out, err, status, files = run_case(binary, case, env, opt.seconds)
         name = "/".join(case.split(os.sep)[-2:])  # <area>/<case>
         if out is None:
             print("FAIL %s: timed out" % name)

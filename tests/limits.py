@@ -20,12 +20,12 @@ import tempfile
 import threading
 import time
 
-# Wall time allowed for every case (plain build); each takes well under a
-# second or two on an ordinary machine.
+# Wall time allowed for a case (plain build) unless its entry in CASES gives
+# another; most take well under a second or two on an ordinary machine.
 SECONDS = 10
 # A run of the binary still going KILL_SECONDS after its case began is
 # killed, so that a runaway (what these cases guard against) fails its case
-# instead of hanging the suite: three times the allowed time, ten times that
+# instead of hanging the suite: three times the allowed time, thirty times
 # under the sanitizers (main sets it and DEADLINE, the monotonic time of the
 # kill).  KILLED lists the runs that were killed.
 KILL_SECONDS = 3 * SECONDS
@@ -131,7 +131,8 @@ def last_line(err):
 
 
 # Each case: (function building and checking the run, the address space of
-# its runs in MB for the plain build).  A function returns the Run and a list
+# its runs in MB for the plain build, and optionally its wall time in
+# seconds instead of SECONDS).  A function returns the Run and a list
 # of faults.
 
 def macros_100k(binary, scratch, sanitized):
@@ -219,11 +220,11 @@ def diversion_open(binary, scratch, sanitized):
 
 
 def strings_nested(binary, scratch, sanitized):
-    # Nested string expansions: 19 strings, each the next one twice, expand
-    # to 2^18 characters through 524,287 expansions; with 20 strings it takes
-    # 1,048,575 expansions without reading any input, more than a million,
-    # and the run ends as runaway text does; a string that expands to itself
-    # ends the same way.
+    # Nested string expansions: 24 strings, each the next one twice, expand
+    # to 2^23 characters through 16,777,215 expansions without reading any
+    # input; a string that expands to itself ends the run as runaway text
+    # does, after 25 million.  Under the sanitizers 19 strings are expanded
+    # (2^18 characters).
     faults = []
 
     def chain(n):
@@ -233,32 +234,40 @@ def strings_nested(binary, scratch, sanitized):
             text += ".ds s%d \\\\s%d\\\\\\\\s%d\\\\\n" % (k, k + 1, k + 1)
         return text + "\\s0\\\n"
 
-    document(os.path.join(scratch, "in.txt"), chain(19))
-    r = run(binary, ["in.txt"], cwd=scratch)
-    if r.status != 0 or r.out.count(b"x") != 2 ** 18:
-        faults.append("19 strings: status %d, %d x" % (r.status, r.out.count(b"x")))
-    total = r
-    for name, text in (("20 strings", chain(20)), ("self", ".ds x \\\\x\\\\\n\\x\\\n")):
+    runaway = "Runaway document: 25000000 escapes and macros expanded without reading input"
+    works = 19 if sanitized else 24
+    runs = [("%d strings" % works, chain(works), 0, 2 ** (works - 1)),
+            ("self", ".ds x \\\\x\\\\\n\\x\\\n", 1, None)]
+    total = None
+    for name, text, status, xs in runs:
         document(os.path.join(scratch, "in.txt"), text)
-        r = run(binary, ["in.txt"], cwd=scratch)
-        if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
-            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
-        total.seconds += r.seconds
+        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"x")
+        if r.status != status:
+            faults.append("%s: status %d" % (name, r.status))
+        if xs is not None and r.out != xs:
+            faults.append("%s: %d x, %d expected" % (name, r.out, xs))
+        if status == 1 and last_line(r.err) != runaway:
+            faults.append("%s: last message %r" % (name, last_line(r.err)))
+        if total:
+            r.seconds += total.seconds
+        total = r
     return total, faults
 
 
 def source_missing(binary, scratch, sanitized):
     # A macro that sources a missing file and calls itself: every attempt
     # searches the directory, and nothing is read; the run ends as runaway
-    # text does, after 10,000 attempts.
+    # text does at the 10,001st missing file (a bound of its own: files that
+    # are there may be sourced a million times).
     for i in range(200):
         document(os.path.join(scratch, "other%d.txt" % i), "")
     document(os.path.join(scratch, "in.txt"), ".de m\n.so missing.txt\n.m\n.;;\n.m\n")
     r = run(binary, ["in.txt"], cwd=scratch)
     faults = []
-    if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
+    if (r.status != 1 or last_line(r.err) !=
+            "Runaway document: 10000 files not found without reading input"):
         faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
-    if r.err.count(b"Can't open <MISSING.TXT>\n") != 10000:
+    if r.err.count(b"Can't open <MISSING.TXT>\n") != 10001:
         faults.append("%d attempts" % r.err.count(b"Can't open <MISSING.TXT>\n"))
     return r, faults
 
@@ -267,11 +276,13 @@ def warnings_flood(binary, scratch, sanitized):
     # A macro that prints a line of control bytes and calls itself: the
     # printer warns about every such byte in every pass, and a million
     # warnings without any input read end the run as runaway text does (the
-    # million and first is still written).
+    # million and first is still written), long before their 27 MB reach the
+    # bound on output.
     document(os.path.join(scratch, "in.txt"), ".de m\nx" + "\x04" * 10 + "\n.m\n.;;\n.m\n")
     r = run(binary, ["in.txt"], cwd=scratch)
     faults = []
-    if r.status != 1 or last_line(r.err) != "Too many characters pushed back":
+    if (r.status != 1 or last_line(r.err) !=
+            "Runaway document: 1000000 warnings written without reading input"):
         faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
     if r.err.count(b"\nweird character value: 4\n") != 1000001:
         faults.append("%d warnings" % r.err.count(b"\nweird character value: 4\n"))
@@ -302,8 +313,212 @@ def closed_pipe(binary, scratch, sanitized):
     faults = []
     if code != 1:
         faults.append("status %d%s" % (code, " (killed by a signal)" if code < 0 else ""))
-    if last_line(err) != "Error on writing <stdout>":
+    if last_line(err) != "Error on writing <stdout>: Broken pipe":
         faults.append("last message %r" % last_line(err))
+    return r, faults
+
+
+def file_size_limit(binary, scratch, sanitized):
+    # Output to a file under a file-size limit of 64 KB (ulimit -f): the
+    # write past it fails with the system's reason, reported like a full
+    # disk, and the run ends with status 1 instead of being killed by the
+    # signal the limit sends.
+    document(os.path.join(scratch, "in.txt"), ("line %d\n.br\n" % i for i in range(20000)))
+    limit = 64 << 10
+
+    def capped():
+        cap()
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    start = time.monotonic()
+    proc = subprocess.Popen([binary, "in.txt", "}out.prn"], cwd=scratch,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, preexec_fn=capped)
+    try:
+        err = proc.communicate(timeout=KILL_SECONDS)[1]
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        err = proc.communicate()[1]
+    r = Run(proc.returncode, b"", err, time.monotonic() - start)
+    faults = []
+    if r.status != 1:
+        faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
+    if last_line(err) != "Error on writing <out.prn>: File too large":
+        faults.append("last message %r" % last_line(err))
+    if os.path.getsize(os.path.join(scratch, "out.prn")) != limit:
+        faults.append("%d bytes written" % os.path.getsize(os.path.join(scratch, "out.prn")))
+    return r, faults
+
+
+def stdin_error(binary, scratch, sanitized):
+    # Keyboard input from a standard input that can't be read (a folder):
+    # the failure is reported with the system's reason, keyboard input ends
+    # as at its end, and the run ends with status 1.
+    start = time.monotonic()
+    fd = os.open(scratch, os.O_RDONLY)
+    try:
+        proc = subprocess.Popen([binary, "-K"], cwd=scratch, stdin=fd, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=cap)
+    finally:
+        os.close(fd)
+    try:
+        out, err = proc.communicate(timeout=KILL_SECONDS)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+    r = Run(proc.returncode, out, err, time.monotonic() - start)
+    faults = []
+    if r.status != 1:
+        faults.append("status %d" % r.status)
+    want = b"KError on reading <stdin>: Is a directory\nEnd of keyboard input <K>\n"
+    if want not in err:
+        faults.append("messages %r" % err)
+    return r, faults
+
+
+def loops(inner, body, outer, passes):
+    """Macros for `outer` passes of a loop of `passes` passes of the macro
+    `inner` (whose body is given), counted in the registers o and i (a
+    register holds at most 30000); `.outer` runs them."""
+    return (".nr o 0\n.de %s\n%s.nr i +1\n.if i<%d .%s\n.;;\n" % (inner, body, passes, inner) +
+            ".de outer\n.nr i 0\n.%s\n.nr o +1\n.if o<%d .outer\n.;;\n" % (inner, outer))
+
+
+def mail_merge(binary, scratch, sanitized):
+    # A mail merge: a macro loop that sources one record file per pass,
+    # 100,000 records (10,000 under the sanitizers) without a line of the
+    # command line's file read in between.  Each record is read from its
+    # file, so only the bound on files sourced (a million) is in reach.
+    records = 10000 if sanitized else 100000
+    document(os.path.join(scratch, "record.txt"), "Dear reader \\o\\-\\i\\, thank you.\n.br\n")
+    document(os.path.join(scratch, "in.txt"),
+             loops("rec", ".so record.txt\n", records // 1000, 1000) + ".outer\n")
+    r = run(binary, ["in.txt"], cwd=scratch, count_out=b"D")
+    faults = []
+    if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    if r.out != records:
+        faults.append("%d letters, %d expected" % (r.out, records))
+    return r, faults
+
+
+def page_loops(binary, scratch, sanitized):
+    # Certificates: one numbered page per pass of a loop, 100,000 pages; with
+    # a footer trap that ends each page, 50,000 pages (the page and the trap
+    # count two toward the bound of a million).  A tenth of each under the
+    # sanitizers.
+    faults = []
+    pages = 10000 if sanitized else 100000
+    body = "Certificate \\\\o\\\\-\\\\i\\\\\n.bp\n"
+    footer = ".de ft\n.sp\n- \\\\#\\\\ -\n.bp\n.;;\n.wh -3 ft\n"
+    total = None
+    for name, head, n in (("no trap", "", pages), ("footer trap", footer, pages // 2)):
+        document(os.path.join(scratch, "in.txt"),
+                 head + loops("page", body, n // 1000, 1000) + ".outer\n")
+        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"\n")
+        if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
+        if r.out != 66 * n:
+            faults.append("%s: %d pages, %d expected" % (name, r.out / 66, n))
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
+
+
+def serial_table(binary, scratch, sanitized):
+    # A table of 2.5 million serial numbers (250,000 under the sanitizers)
+    # made by nested counting loops, with a footer trap: about six
+    # expansions a row and 19,532 pages of 135 lines, all without reading
+    # input (pages past 30000 would not be printed).
+    rows = 250000 if sanitized else 2500000
+    footer = ".de ft\n.sp\n- \\\\#\\\\ -\n.bp\n.;;\n.wh -3 ft\n"
+    document(os.path.join(scratch, "in.txt"),
+             ".nf\n.pl 135\n" + footer + loops("row", "\\\\o\\\\:\\\\i\\\\\n", rows // 1000, 1000) +
+             ".outer\n")
+    r = run(binary, ["in.txt"], cwd=scratch, count_out=b":")
+    faults = []
+    if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    if r.out != rows:
+        faults.append("%d rows, %d expected" % (r.out, rows))
+    return r, faults
+
+
+def bold_table(binary, scratch, sanitized):
+    # A bold table from one macro call: 1,500,000 rows of 238 characters,
+    # each struck three times, 1.07 GB of output made without reading input
+    # (a twentieth under the sanitizers).  Every row's filler letters J are
+    # counted: 22 a row, three strikes each.
+    rows = 75000 if sanitized else 1500000
+    row = "^BSerial \\\\o\\\\-\\\\i\\\\ " + "ABCDEFGHIJ" * 22 + "^b\n"
+    document(os.path.join(scratch, "in.txt"),
+             ".nf\n" + loops("row", row, rows // 5000, 5000) + ".outer\n")
+    r = run(binary, ["in.txt"], cwd=scratch, count_out=b"J")
+    faults = []
+    if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    if r.out != rows * 22 * 3:
+        faults.append("%d strikes of J, %d expected" % (r.out, rows * 22 * 3))
+    return r, faults
+
+
+def lines_runaway(binary, scratch, sanitized):
+    # A macro of a thousand comment lines that calls itself counts one
+    # expansion per call: 50 million lines without reading input end it,
+    # long before 25 million expansions would.
+    document(os.path.join(scratch, "in.txt"), ".de m\n" + ".. a comment\n" * 1000 + ".m\n.;;\n.m\n")
+    r = run(binary, ["in.txt"], cwd=scratch)
+    faults = []
+    if (r.status != 1 or last_line(r.err) !=
+            "Runaway document: 50000000 lines handled without reading input"):
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    return r, faults
+
+
+def message_flood(binary, scratch, sanitized):
+    # A macro that lists every macro (.pm 0), prints a line in bold with
+    # double strike and calls itself: the run ends when its messages and its
+    # printer bytes together reach 2 GB without reading input (about 3 % of
+    # them printer bytes, so a bound that missed either would let the run go
+    # on past it).  Both streams are counted, not kept.
+    defs = "".join(".de x%d\n%s\n.;;\n" % (i, ("body line %d " % i).ljust(250, "y"))
+                   for i in range(200))
+    line = "^B^D" + "printed line " * 19 + "^d^b"
+    document(os.path.join(scratch, "in.txt"),
+             ".nf\n.de m\n.pm 0\n%s\n.m\n.;;\n%s.m\n" % (line, defs))
+    start = time.monotonic()
+    proc = subprocess.Popen([binary, "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=cap)
+    killer = threading.Timer(KILL_SECONDS, proc.kill)
+    killer.start()
+    sizes = {"out": 0, "err": 0}
+    tail = [b""]
+
+    def drain(stream, name):
+        while True:
+            block = stream.read(1 << 20)
+            if not block:
+                break
+            sizes[name] += len(block)
+            if name == "err":
+                tail[0] = (tail[0] + block)[-4096:]
+    threads = [threading.Thread(target=drain, args=(proc.stdout, "out")),
+               threading.Thread(target=drain, args=(proc.stderr, "err"))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    code = proc.wait()
+    killer.cancel()
+    r = Run(code, b"", tail[0], time.monotonic() - start)
+    faults = []
+    bound = 2 << 30
+    if code != 1 or last_line(tail[0]) != (
+            "Runaway document: %d bytes of output written without reading input" % bound):
+        faults.append("status %d, last message %r" % (code, last_line(tail[0])))
+    total = sizes["out"] + sizes["err"]
+    if not bound <= total <= bound + (1 << 20) or sizes["out"] < bound // 50:
+        faults.append("%d bytes printed and %d of messages" % (sizes["out"], sizes["err"]))
     return r, faults
 
 
@@ -316,24 +531,33 @@ CASES = {
     "source-missing": (source_missing, 16),
     "warnings-flood": (warnings_flood, 16),
     "closed-pipe": (closed_pipe, 16),
+    "stdin-error": (stdin_error, 16),
+    "file-size-limit": (file_size_limit, 16),
+    "mail-merge": (mail_merge, 16),
+    "page-loops": (page_loops, 16),
+    "serial-table": (serial_table, 16),
+    "bold-table": (bold_table, 16, 30),
+    "lines-runaway": (lines_runaway, 16, 20),
+    "message-flood": (message_flood, 16, 20),
 }
 
 
 def main():
-    global CAP_MB, KILL_SECONDS, DEADLINE
+    global CAP_MB, SECONDS, KILL_SECONDS, DEADLINE
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
     ap.add_argument("--sanitized", action="store_true")
     ap.add_argument("--cap", type=int, help="address space in MB instead of the case's")
     ap.add_argument("case", choices=sorted(CASES))
     a = ap.parse_args()
-    func, cap_mb = CASES[a.case]
+    func, cap_mb, *seconds = CASES[a.case]
+    if seconds:
+        SECONDS = seconds[0]
+    KILL_SECONDS = SECONDS * (30 if a.sanitized else 3)
     if a.cap:
         cap_mb = a.cap
     if not a.sanitized:
         CAP_MB = cap_mb
-    else:
-        KILL_SECONDS = 30 * SECONDS
     DEADLINE = time.monotonic() + KILL_SECONDS
     with tempfile.TemporaryDirectory(prefix="tavix-limits-") as scratch:
         r, faults = func(os.path.abspath(a.bin), scratch, a.sanitized)

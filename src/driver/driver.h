@@ -5,7 +5,8 @@
 //   main.cpp             main: hands the command line to tavix_main
 //   entry.cpp            tavix_main, --help and --version, the argument passes,
 //                        range (-O), gloss (-G), exitm
-//   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard
+//   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
+//                        note_*: the runaway bounds; input_failed: read errors
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
@@ -37,7 +38,7 @@ void check_output();
 void range(const char* s);  // -O page range
 // An input file or a .so file could not be opened: the run goes on and its
 // exit status is 1.
-void input_failed();
+void open_failed();
 
 // ---- input.cpp
 void putback(char c);
@@ -54,18 +55,29 @@ int plain_run(char* dst, int cap, int esc);
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
+// Counts one line read by the line reader; ends the run when lines have been
+// read for too long without any input being read.
+void note_line();
 // Counts one page begun or trap sprung; ends the run when pages and traps
 // have gone on for too long without any input being read.
 void note_costly();
 // Counts one file sourced; ends the run when files have been sourced for too
 // long without any line of the command line's files or the keyboard read.
 void note_source();
+// Counts one of them that could not be opened; ends the run when too many
+// were missing.
+void note_missing();
 // Counts one warning about a byte the printer has no use for; ends the run
 // when too many have been written without any input being read.
 void note_warning();
-// Counts bytes sent to the printer; ends the run when so much output has been
-// made without any input being read that the text can only be running away.
+// Counts bytes sent to the printer; ends the run when so much output (bytes
+// written to standard error included) has been made without any input being
+// read that the text can only be running away.
 void note_output(long bytes);
+// True once a read of an input file or of standard input has failed (each
+// failure was reported with "Error on reading <name>: reason"); a failure of
+// standard input not yet reported is reported now.
+bool input_failed();
 // Forgets the expansion count and a keyboard line cut in pieces, and reads
 // 7-bit text again (reset_state).
 void reset_input();

@@ -2,6 +2,7 @@
 // arguments in their order (options, keyboard input, input files), the
 // flushes at the end of each file and of the run, and the fatal exit.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "format/format.h"
+#include "output/output.h"
 #include "platform/platform.h"
 
 static void gloss();  // -G glossary page of translations
@@ -62,8 +64,8 @@ constexpr const char* HELP =
     ".so looks for its file in the current folder, the folder of the file that\n"
     "holds the .so, each folder of TAVIX_PATH (colon-separated), then\n"
     TAVIX_DATADIR ".\n"
-    "Exit status 0 on success; 1 when an input or .so file could not be opened,\n"
-    "the output failed, or a fatal error ended the run.\n"
+    "Exit status 0 on success; 1 when an input or .so file could not be opened\n"
+    "or read, the output failed, or a fatal error ended the run.\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
 
@@ -111,25 +113,29 @@ struct RunFaults {
 };
 RunFaults faults;
 
-// "Error on writing <name>", once per run.
-void report_write_error() {
+// "Error on writing <name>: reason", once per run; the reason is that of the
+// first write that failed, else err.
+void report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
-  std::fprintf(stderr, "Error on writing <%s>\n", faults.output.c_str());
+  if (output_error() != 0) err = output_error();
+  std::fprintf(stderr, "Error on writing <%s>: %s\n", faults.output.c_str(),
+               std::strerror(err != 0 ? err : EIO));
 }
 
-// Flushes and closes the output; false when any byte written to it since it
-// was opened did not arrive or the close failed.
-bool close_output() {
-  if (!ofp) return true;
-  bool ok = std::ferror(ofp) == 0;
-  if (std::fclose(ofp) != 0) ok = false;
+// Flushes and closes the output; 0 when every byte written to it since it was
+// opened arrived and the close succeeded, else the system's error number.
+int close_output() {
+  if (!ofp) return 0;
+  int err = std::ferror(ofp) ? EIO : 0;
+  errno = 0;
+  if (std::fclose(ofp) != 0) err = errno != 0 ? errno : EIO;
   ofp = nullptr;
-  return ok;
+  return err;
 }
 
-[[noreturn]] void open_error(const char* name) {
-  std::string msg = std::string("Error on opening <") + name + ">\n";
+[[noreturn]] void open_error(const char* name, int err) {
+  std::string msg = std::string("Error on opening <") + name + ">: " + std::strerror(err) + "\n";
   exitm(msg.c_str());
 }
 
@@ -142,8 +148,9 @@ void choose_output(int argc, char** argv) {
     const char* name = arg + 1;
     if (lint_mode()) return;  // --lint writes no output
     std::fprintf(stderr, "Opening output file <%s>\n", name);
+    errno = 0;
     FILE* f = open_output(name);
-    if (!f) open_error(name);
+    if (!f) open_error(name, errno != 0 ? errno : EIO);
     std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
     ofp = f;
     faults.output = name;
@@ -266,7 +273,7 @@ void end_of_run() {
 
 void exitm(const char* msg) {
   if (*msg) message("%s", msg);
-  if (!close_output()) report_write_error();
+  if (int err = close_output()) report_write_error(err);
   std::fflush(stderr);
 #if defined(TAVIX_FUZZ) || defined(TAVIX_WEB)
   // The fuzz target and the playground page run many documents in one
@@ -277,24 +284,33 @@ void exitm(const char* msg) {
 #endif
 }
 
-void input_failed() { faults.open_failed = true; }
+void open_failed() { faults.open_failed = true; }
 
 void check_output() {
   if (ofp && std::ferror(ofp)) {
-    report_write_error();
+    report_write_error(errno);
     exitm("");
   }
 }
 
+// A run of digits of -O as a page number: the whole number, lowered to the
+// largest page number 32767 (0 when there are no digits); s is left after it.
+static int16_t page_number(const char*& s) {
+  long n = 0;
+  while (*s >= '0' && *s <= '9') {
+    n = n * 10 + (*s++ - '0');
+    if (n > INT16_MAX) n = INT16_MAX;
+  }
+  return static_cast<int16_t>(n);
+}
+
 void range(const char* s) {
-  uint16_t a = 0;
-  while (*s >= '0' && *s <= '9') a = static_cast<uint16_t>(a * 10 + (*s++ - '0'));
-  if (a != 0) FIRSTPAGE = static_cast<int16_t>(a);
+  int16_t a = page_number(s);
+  if (a != 0) FIRSTPAGE = a;
   if (*s == '-') {
     s++;
-    uint16_t b = 0;
-    while (*s >= '0' && *s <= '9') b = static_cast<uint16_t>(b * 10 + (*s++ - '0'));
-    if (b != 0) LASTPAGE = static_cast<int16_t>(b);
+    int16_t b = page_number(s);
+    if (b != 0) LASTPAGE = b;
   } else {
     LASTPAGE = FIRSTPAGE;
   }
@@ -332,6 +348,7 @@ int tavix_main(int argc, char** argv) {
   reset_state();
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
+  count_errors();  // messages count toward the runaway bound on output
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, stderr);
   if (lint_mode()) ofp = open_discard();
@@ -353,11 +370,11 @@ int tavix_main(int argc, char** argv) {
   end_of_run();
   // The exit status tells whether every byte reached the output and every
   // input file was read.
-  int status = faults.open_failed ? 1 : 0;
+  int status = faults.open_failed || input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
-  if (!close_output()) {
-    report_write_error();
+  if (int err = close_output()) {
+    report_write_error(err);
     status = 1;
   }
   std::fflush(stderr);

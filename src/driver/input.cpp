@@ -23,43 +23,82 @@ constexpr long RUNAWAY_DIVISOR = 1;
 // Escapes expanded and macros called since the last character came from a
 // file or the keyboard.  Text that expands into itself for ever (a string
 // whose value is its own escape, a macro whose body only calls itself) would
-// otherwise run without end; past this many expansions the run ends as a
-// full push-back buffer does.
-constexpr long MAXEXPANSIONS = 1000000 / RUNAWAY_DIVISOR;
+// otherwise run without end.  A table of serial numbers made by nested
+// counting loops takes four to six per row: 25 million leave room for four
+// million rows, and a runaway of empty calls reaches it in seconds.
+constexpr long MAXEXPANSIONS = 25000000 / RUNAWAY_DIVISOR;
 long expansions = 0;
+
+// Lines handled (text and commands) since the last character came from a
+// file or the keyboard.  A macro whose body is many lines counts one
+// expansion per call however long the body: one that runs ten commands and
+// calls itself would take minutes to reach the bound on expansions.  A row
+// of a table made by counting loops takes three or four lines: 50 million
+// leave room for over ten million rows, and ten-line bodies that call
+// themselves reach it in seconds.
+constexpr long MAXLINES = 50000000 / RUNAWAY_DIVISOR;
+long lines = 0;
 
 // Pages begun and traps sprung (page, diversion and input-line traps) since
 // the last character came from a file or the keyboard.  A trap macro that
 // leaves text for the next page, where the trap springs again, or an
 // input-line trap macro whose own text lines spring it again, would run for
 // ever without reading any input, and a macro that begins a page and calls
-// itself makes a page per expansion.  Each such step can cost a page, so the
-// bound is far below that of expansions; past it the run ends as runaway
-// text does.
-constexpr long MAXCOSTLY = 10000 / RUNAWAY_DIVISOR;
+// itself makes a page per expansion.  A loop that makes one page per pass
+// with a footer trap counts two per page: a million leave room for 500,000
+// pages.
+constexpr long MAXCOSTLY = 1000000 / RUNAWAY_DIVISOR;
 long costly = 0;
 
 // Files sourced (or tried) since the last character came from a file named
 // on the command line or from the keyboard.  A macro that sources a file and
 // then calls itself reads that file again and again, and a missing one costs
-// a search of its directory each time: neither would ever end.
-constexpr long MAXSOURCED = 10000 / RUNAWAY_DIVISOR;
+// a search of its directory each time: neither would ever end.  A mail merge
+// that sources one record file per pass of a loop counts one per record.
+constexpr long MAXSOURCED = 1000000 / RUNAWAY_DIVISOR;
 long sourced = 0;
+
+// Of those, files that could not be opened: each costs a search of the
+// folder for a name that matches without regard to case, which in a large
+// folder takes a thousand times as long as reading a small file.
+constexpr long MAXMISSING = 10000 / RUNAWAY_DIVISOR;
+long missing = 0;
 
 // Warnings about bytes the printer has no use for ("weird character"),
 // written since the last character came from a file or the keyboard.  One is
 // written for every such byte in every pass over a line, so runaway text full
-// of them floods the error stream long before the other bounds end it.
+// of them floods the error stream.
 constexpr long MAXWARNINGS = 1000000 / RUNAWAY_DIVISOR;
 long warnings = 0;
 
-// Bytes sent to the printer since the last character came from a file or the
-// keyboard.  Text that runs away while printing kilobytes at each step (long
-// bold lines, many passes) would take minutes to reach the bound on
-// expansions; no document prints this much from text it read before: a
-// diversion or macro holds at most about 16 MB.
-constexpr long MAXOUTPUT = 256L * 1024 * 1024 / RUNAWAY_DIVISOR;
-long output = 0;
+// Bytes sent to the printer or written to standard error since the last
+// character came from a file or the keyboard.  Text that runs away while
+// printing kilobytes at each step (long bold lines, many passes), or listing
+// every macro at each step, fills the disk long before the bound on
+// expansions; a table printed in bold from one macro call may well make a
+// gigabyte.
+constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024 / RUNAWAY_DIVISOR;
+long long output = 0;
+long long errors_at_input = 0;  // error_bytes() when input was last read
+
+// Ends the run because a runaway bound was passed: "Runaway document: N what
+// without reading input".
+[[noreturn]] void runaway(long long figure, const char* what) {
+  char msg[160];
+  std::snprintf(msg, sizeof msg, "Runaway document: %lld %s without reading input\n", figure,
+                what);
+  exitm(msg);
+}
+
+// Printer bytes and error-stream bytes together, against their bound.
+void check_output_bound() {
+  if (output + (error_bytes() - errors_at_input) > MAXOUTPUT)
+    runaway(MAXOUTPUT, "bytes of output written");
+}
+
+// 1 once a read of an input file or of standard input has failed: the run
+// ends with exit status 1.
+bool read_failed = false;
 
 // 1 while the keyboard line in KLINE was cut at its 510th character and the
 // rest of the typed line is still to come: no prompt before that rest.
@@ -118,11 +157,15 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d) 
 
 void reset_input() {
   expansions = 0;
+  lines = 0;
   costly = 0;
   sourced = 0;
+  missing = 0;
   warnings = 0;
   output = 0;
+  errors_at_input = error_bytes();
   kline_continues = false;
+  read_failed = false;
   charset = Charset::Ascii7;
   for (InputPlace& h : file_level) h = InputPlace{};
   keyboard = InputPlace{};
@@ -154,24 +197,36 @@ void decode_answer(char* answer, long line) {
 }
 
 void note_expansion() {
-  if (++expansions > MAXEXPANSIONS) exitm("Too many characters pushed back\n");
+  if (++expansions > MAXEXPANSIONS) runaway(MAXEXPANSIONS, "escapes and macros expanded");
+  check_output_bound();
+}
+
+void note_line() {
+  if (++lines > MAXLINES) runaway(MAXLINES, "lines handled");
 }
 
 void note_costly() {
-  if (++costly > MAXCOSTLY) exitm("Too many characters pushed back\n");
+  if (++costly > MAXCOSTLY) runaway(MAXCOSTLY, "pages begun and traps sprung");
+  check_output_bound();
 }
 
 void note_warning() {
-  if (++warnings > MAXWARNINGS) exitm("Too many characters pushed back\n");
+  if (++warnings > MAXWARNINGS) runaway(MAXWARNINGS, "warnings written");
+  check_output_bound();
 }
 
 void note_output(long bytes) {
   output += bytes;
-  if (output > MAXOUTPUT) exitm("Too many characters pushed back\n");
+  check_output_bound();
 }
 
 void note_source() {
-  if (++sourced > MAXSOURCED) exitm("Too many characters pushed back\n");
+  if (++sourced > MAXSOURCED) runaway(MAXSOURCED, "files sourced");
+  check_output_bound();
+}
+
+void note_missing() {
+  if (++missing > MAXMISSING) runaway(MAXMISSING, "files not found");
 }
 
 // Pushes c back into the input: it is read before anything else.
@@ -194,6 +249,18 @@ void pbstr(const char* s) {
   char* top = BACKBUF + BINP + n;
   for (size_t k = 0; k < n; k++) top[-static_cast<ptrdiff_t>(k)] = s[k];
   BINP = static_cast<int16_t>(BINP + n);
+}
+
+// "Error on reading <name>: reason" for a read that failed with err (if any).
+static void read_error(const char* name, int err) {
+  if (err == 0) return;
+  read_failed = true;
+  message("Error on reading <%s>: %s\n", name, std::strerror(err));
+}
+
+bool input_failed() {
+  read_error("stdin", take_stdin_error());
+  return read_failed;
 }
 
 void file_begun() {
@@ -235,15 +302,26 @@ namespace {
 // A character came from a file or the keyboard: the runaway counts start
 // again; that of files sourced only for a command-line file or the keyboard.
 void input_read() {
-  expansions = costly = warnings = output = 0;
-  if (FPTR == 0 || KEYBD != 0) sourced = 0;
+  expansions = lines = costly = warnings = 0;
+  output = 0;
+  errors_at_input = error_bytes();
+  if (FPTR == 0 || KEYBD != 0) sourced = missing = 0;
 }
 
 // Next byte from the keyboard or the file, -1 at the end.
+// A failed read ends the file (or the keyboard input) as its end does, with
+// its report; what was read before it is formatted.
 int source_byte(FILE* fp) {
-  if (KEYBD != 0) return kgetc();
+  if (KEYBD != 0) {
+    const int c = kgetc();
+    if (c == -1) read_error("stdin", take_stdin_error());
+    return c;
+  }
   const int c = fp ? read_byte(fp) : -1;
-  if (c != -1) where_char(c);
+  if (c != -1)
+    where_char(c);
+  else if (fp)
+    read_error(FSTACK[FPTR].name, take_read_error(fp));
   return c;
 }
 

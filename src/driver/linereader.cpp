@@ -131,6 +131,7 @@ char* fgets3() {
     LIN = nullptr;
     return nullptr;
   }
+  note_line();
   int n = 0;
   for (;;) {
     int esc = ICVAL[0];

@@ -75,7 +75,8 @@ void source() {
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
   message("Can't open <%s>\n", upper.c_str());
-  input_failed();
+  open_failed();
+  note_missing();
 }
 
 // At the end of a source file: closes it and goes back to the level that read

@@ -3,7 +3,8 @@
 //   lineout.cpp  putout, blankb, putline, putlinout, offset: the print line,
 //                page offset and line numbers
 //   printer.cpp  class_, cputc, printout, padv, flp, prpass, lbc, retype,
-//                initxu, trch, pcont, fraction, whole: passes and paper motion
+//                initxu, trch, pcont, fraction, whole, strikes_of: passes and
+//                paper motion; output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
@@ -28,12 +29,21 @@ void offset(char* s, int16_t n);
 int16_t class_(char c);
 void cputc(int c, FILE* fp);
 void cwrite(const char* s, size_t n);
+// The system's error number of the first write to the output that failed
+// (0: none); clear_output_error forgets it (reset_state).
+int output_error();
+void clear_output_error();
 void printout(int numbered);
 // printout for a print line known to hold blanks and printing characters only
 // (no control function, translation flag or control byte).
 void printout_plain(int numbered);
 void padv();
 int16_t lbc(int16_t row, const char* s);
+// The strikes of a character printed with the strike count mcnt (MCNT): the
+// count itself up to 6; past it, where bold or double strike were switched on
+// again before being switched off, 6 when double strike is in it, else 3:
+// more strikes cannot darken the paper, they only take time and paper.
+int16_t strikes_of(int16_t mcnt);
 void initxu();
 void whole();
 

@@ -19,6 +19,7 @@
 // are.  After the translation flag they have no translation (translations
 // exist for the characters 32 to 127 only) and print as the flag and "?".
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +42,9 @@ namespace {
 // last line was begun; handed to the runaway count line by line, so that the
 // byte routines only add.
 long written = 0;
+
+// errno of the first write to the output that failed, for "Error on writing".
+int write_errno = 0;
 
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(CFVAL[0]); }
@@ -144,6 +148,9 @@ int16_t class_(char c) {
   return -4;
 }
 
+int output_error() { return write_errno; }
+void clear_output_error() { write_errno = 0; }
+
 // Writes one byte of formatted output, unless the page is suppressed (-O);
 // byte 26 is replaced by the substitute CZSUB.
 void cputc(int c, FILE* fp) {
@@ -151,7 +158,7 @@ void cputc(int c, FILE* fp) {
   if (SUPPRESS != 0 || fp == nullptr) return;
   int b = c & 0xFF;
   if (b == 26) b = CZSUB & 0xFF;
-  putc_unlocked(b, fp);
+  if (putc_unlocked(b, fp) == EOF && write_errno == 0) write_errno = errno;
 }
 
 // Writes the n bytes of s to the output as cputc would, one after another.
@@ -161,7 +168,7 @@ void cwrite(const char* s, size_t n) {
   while (n > 0) {
     const void* z = std::memchr(s, 26, n);
     size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
-    std::fwrite(s, 1, k, ofp);
+    if (std::fwrite(s, 1, k, ofp) < k && write_errno == 0) write_errno = errno;
     if (k == n) return;
     cputc(26, ofp);
     s += k + 1;
@@ -359,6 +366,11 @@ int16_t lbc(int16_t row, const char* s) {
   return static_cast<int16_t>(count);
 }
 
+int16_t strikes_of(int16_t mcnt) {
+  if (mcnt <= 6) return mcnt;
+  return mcnt % 2 == 0 ? 6 : 3;
+}
+
 // One pass over OUTBUF2 for row: prints each character that the head can reach
 // going right and blanks it out; runs the control functions.  Only the final
 // pass keeps the print modes the line switched.
@@ -397,7 +409,7 @@ static void prpass(int16_t row, int final) {
         headto();
         out(c == static_cast<char>(SCVAL[0]) ? ' ' : c);
         PP = static_cast<int16_t>(PP + 1);
-        if (MCNT > OCNT) {
+        if (strikes_of(MCNT) > OCNT) {
           DBUF[BPOS] = c;
           if (BPOS > DPOS) DPOS = BPOS;
         }
@@ -417,7 +429,7 @@ static void prpass(int16_t row, int final) {
         headto();
         trch(d);
         PP = static_cast<int16_t>(PP + 1);
-        if (MCNT > OCNT) {
+        if (strikes_of(MCNT) > OCNT) {
           DBUF[BPOS] = d;
           DBUF[BPOS - 1] = c;
           if (BPOS > DPOS) DPOS = BPOS;

@@ -141,8 +141,8 @@ bool simple_line(bool numbers) {
   // its control functions, up to the last printing character, and its marks
   // go straight into XBUF and UBUF (blank while no column is marked; a line
   // found not to be simple after all blanks them again).  The characters
-  // struck again are kept with their column and number of strikes (MCNT
-  // there), as runs of neighbouring printing characters with the same
+  // struck again are kept with their column and number of strikes (as MCNT
+  // there asks), as runs of neighbouring printing characters with the same
   // strikes and marks (first holds them: its index is the column); a later
   // strike marks the columns of what it prints.
   struct Again {
@@ -165,17 +165,19 @@ bool simple_line(bool numbers) {
     if (ucol > -1 || xcol > -1) initxu();
     return false;
   };
-  // The printing character at column at is struck m times.
+  // The printing character at column at is struck as often as m asks.
   auto again_at = [&](int at) {
+    const int16_t times = strikes_of(m);
     if (na > 0) {
       Again& a = again[na - 1];
-      if (a.col + a.len == at && a.strikes == m && a.under == (uf != 0) && a.cross == (xf != 0)) {
+      if (a.col + a.len == at && a.strikes == times && a.under == (uf != 0) &&
+          a.cross == (xf != 0)) {
         a.len = static_cast<int16_t>(a.len + 1);
         return;
       }
     }
-    again[na++] = {static_cast<int16_t>(at), 1, m, uf != 0, xf != 0};
-    if (m > most) most = m;
+    again[na++] = {static_cast<int16_t>(at), 1, times, uf != 0, xf != 0};
+    if (times > most) most = times;
   };
   for (int i = 0; i < len; i++) {
     if (std::endian::native == std::endian::little && i + 8 <= len) {

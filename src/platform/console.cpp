@@ -1,20 +1,29 @@
-// console.cpp -- standard input as the console: the page pause and line input.
+// console.cpp -- standard input as the console: the page pause and line input;
+// standard error through a stream that counts the bytes of the messages.
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/platform.h"
 
 namespace {
 long newlines = 0;  // newlines read from standard input
+int read_error = 0;  // errno of a failed read of standard input, until taken
 
 // Next byte of standard input as DOS text: carriage returns dropped, byte 26
 // the end.  The 26 is put back so that the end stays the end for every later
-// read, whoever reads.
+// read, whoever reads.  After a failed read standard input is at its end.
 int dos_getc() {
+  if (std::ferror(stdin)) return EOF;
   for (;;) {
+    errno = 0;
     int c = std::getc(stdin);
+    if (c == EOF && std::ferror(stdin)) {
+      read_error = errno != 0 ? errno : EIO;
+      return EOF;
+    }
     if (c == '\r') continue;
     if (c == 26) {
       std::ungetc(26, stdin);
@@ -87,6 +96,51 @@ int read_line(char* buf, size_t cap) {
 long stdin_lines() { return newlines; }
 
 void reset_stdin_lines() { newlines = 0; }
+
+#if defined(__GLIBC__)
+namespace {
+// The stream standard error was before count_errors, and the bytes written
+// through it since.
+FILE* error_sink = nullptr;
+long long errors_written = 0;
+
+ssize_t write_counted(void*, const char* buf, size_t n) {
+  errors_written += static_cast<long long>(n);
+  std::fwrite(buf, 1, n, error_sink);
+  // A message that could not be written is lost all the same; the stream
+  // goes on counting what it is given.
+  return static_cast<ssize_t>(n);
+}
+}  // namespace
+
+void count_errors() {
+  if (error_sink != nullptr) return;
+  cookie_io_functions_t io{nullptr, write_counted, nullptr, nullptr};
+  FILE* counted = fopencookie(nullptr, "w", io);
+  if (counted == nullptr) return;
+  std::fflush(stderr);
+  error_sink = stderr;
+  stderr = counted;
+}
+
+long long error_bytes() { return errors_written; }
+#else
+// Without glibc's cookie streams standard error can't be made to count: the
+// bytes counted are those it holds where it is a file (the playground's
+// messages file), its position.
+void count_errors() {}
+
+long long error_bytes() {
+  const long at = std::ftell(stderr);
+  return at > 0 ? at : 0;
+}
+#endif
+
+int take_stdin_error() {
+  int err = read_error;
+  read_error = 0;
+  return err;
+}
 
 void discard_line() {
   int c;

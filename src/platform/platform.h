@@ -5,9 +5,11 @@
 //                upper-cased source name on a case-sensitive file system),
 //                search_source (the folders a .so file is looked for in)
 //   console.cpp  wait_key (the page pause), read_line and discard_line
-//                (standard input lines, read as DOS text)
-//   reader.cpp   read_byte, read_run, peek_line, close_input: input files
-//                read as DOS text through a read-ahead buffer of their own
+//                (standard input lines, read as DOS text), take_stdin_error;
+//                count_errors, error_bytes: standard error, its bytes counted
+//   reader.cpp   read_byte, read_run, peek_line, close_input, take_read_error:
+//                input files read as DOS text through a read-ahead buffer of
+//                their own
 //   bytes.h      tests on eight bytes at a time, for the scans of lines
 //   charset.cpp  TextDecoder, printer_byte, utf8_text, printer_text,
 //                looks_utf8: input in UTF-8 or code page 437 read as the
@@ -66,6 +68,13 @@ int read_run(FILE* fp, char* dst, int cap, int esc);
 // *p points at them; *whole is false when the buffered bytes end first.
 // Returns how many (0 for a stream without read-ahead).
 size_t peek_line(FILE* fp, const unsigned char** p, bool* whole);
+// The system's error number of a failed read of fp, 0 when there was none.  A
+// failed read ends the file as its end would; the error is given once, and
+// the next call gives 0.
+int take_read_error(FILE* fp);
+// For tests: the nth read of an input file's read-ahead from now on (1: the
+// next one) fails with the error number err; 0 plans no failure.
+void inject_read_fault(long nth, int err);
 // Closes an input file, with its read-ahead.
 void close_input(FILE* fp);
 // Gives fp a read-ahead buffer (open_input and open_source do).
@@ -89,6 +98,15 @@ constexpr int LINE_PARTIAL = 2;   // cap-1 characters stored, the line goes on
 // longer line stays unread (LINE_PARTIAL).  A last line without a newline
 // counts as whole.  buf is always terminated.
 int read_line(char* buf, size_t cap);
+// The system's error number of a failed read of standard input by the
+// readers above, 0 when there was none; given once, like take_read_error.
+int take_stdin_error();
+// Makes standard error a stream that writes through the one it was and
+// counts the bytes it writes (once per process; later calls do nothing).
+void count_errors();
+// Bytes written to standard error since count_errors (those still in its
+// buffer not yet counted).
+long long error_bytes();
 // Reads and drops the rest of the current standard input line.
 void discard_line();
 // Newlines read from standard input so far, by every reader above;

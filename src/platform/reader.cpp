@@ -27,6 +27,7 @@ struct InFile {
   size_t pos = 0;            // next unread byte in buf
   size_t end = 0;            // bytes held in buf
   bool ended = false;        // the file gave its end (or an error): no more reads
+  int error = 0;             // errno of a failed read, until it is taken
 };
 
 // More files are open at once only through deeper .so nesting than the
@@ -59,7 +60,26 @@ class Readers {
     f->fp = fp;
     f->pos = f->end = 0;
     f->ended = false;
+    f->error = 0;
   }
+
+  // The read(2) of an input file, or the failure planned for it by
+  // inject_read_fault.
+  ssize_t read(int fd, void* buf, size_t n) {
+    if (fault_in_ > 0 && --fault_in_ == 0) {
+      errno = fault_errno_;
+      return -1;
+    }
+    return ::read(fd, buf, n);
+  }
+
+  void plan_fault(long nth, int err) {
+    fault_in_ = nth;
+    fault_errno_ = err;
+  }
+
+  // errno of the last failed getc of a stream without read-ahead.
+  int other_error = 0;
 
   void detach(FILE* fp) {
     if (InFile* f = find(fp)) {
@@ -71,6 +91,8 @@ class Readers {
  private:
   InFile slots_[SLOTS];
   InFile* last_ = nullptr;
+  long fault_in_ = 0;  // reads until the planned failure; 0 = none planned
+  int fault_errno_ = 0;
 };
 
 Readers& readers() {
@@ -78,15 +100,17 @@ Readers& readers() {
   return r;
 }
 
-// Refills f's buffer when it is used up; false at the end of the file.
+// Refills f's buffer when it is used up; false at the end of the file.  A
+// failed read ends the file too, and its error is kept for take_read_error.
 bool refill(InFile& f) {
   if (f.pos < f.end) return true;
   if (f.ended) return false;
   f.pos = f.end = 0;
   for (;;) {
-    ssize_t got = ::read(fileno(f.fp), f.buf, READAHEAD);
+    ssize_t got = readers().read(fileno(f.fp), f.buf, READAHEAD);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
+      if (got < 0) f.error = errno != 0 ? errno : EIO;
       f.ended = true;
       return false;
     }
@@ -95,10 +119,17 @@ bool refill(InFile& f) {
   }
 }
 
-// getc under the DOS text rules, for streams without a read-ahead buffer.
+// getc under the DOS text rules, for streams without a read-ahead buffer.  A
+// stream whose read failed is at its end from then on.
 int dos_getc(FILE* fp) {
+  if (std::ferror(fp)) return -1;
   for (;;) {
+    errno = 0;
     int c = std::getc(fp);
+    if (c == EOF && std::ferror(fp)) {
+      readers().other_error = errno != 0 ? errno : EIO;
+      return -1;
+    }
     if (c == '\r') continue;
     if (c == 26) {
       std::ungetc(26, fp);
@@ -113,6 +144,20 @@ int dos_getc(FILE* fp) {
 void attach_reader(FILE* fp) {
   if (fp != nullptr) readers().attach(fp);
 }
+
+int take_read_error(FILE* fp) {
+  int err = 0;
+  if (InFile* f = readers().find(fp)) {
+    err = f->error;
+    f->error = 0;
+  } else {
+    err = readers().other_error;
+    readers().other_error = 0;
+  }
+  return err;
+}
+
+void inject_read_fault(long nth, int err) { readers().plan_fault(nth, err); }
 
 void close_input(FILE* fp) {
   if (fp == nullptr) return;

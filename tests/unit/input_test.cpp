@@ -230,7 +230,8 @@ TEST(Fgets3, SelfReferenceFillsThePushBack) {
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
   rec_setlink(SLINK, rec);
   rec_named(SLINK, "loop");
-  EXPECT_EXIT(lines(), testing::ExitedWithCode(1), "^Too many characters pushed back\n$");
+  EXPECT_EXIT(lines(), testing::ExitedWithCode(1),
+              "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$");
 }
 
 // Standard input reads the given bytes.
@@ -348,7 +349,11 @@ struct RangeCase {
 
 TEST(Range, PageRanges) {
   const RangeCase cases[] = {
-      {"5", 5, 5}, {"5-9", 5, 9}, {"5-", 5, 30000}, {"-9", 1, 9}, {"", 1, 1}, {"65537", 1, 1},
+      {"5", 5, 5}, {"5-9", 5, 9}, {"5-", 5, 30000}, {"-9", 1, 9}, {"", 1, 1},
+      // A whole number above the largest page number is lowered to it, not
+      // wrapped around to a small one.
+      {"65538", 32767, 32767}, {"2-65538", 2, 32767}, {"32767", 32767, 32767},
+      {"99999999999999999999-3", 32767, 3},
   };
   for (const RangeCase& k : cases) {
     FIRSTPAGE = 1;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,6 +86,30 @@ TEST(Reader, RunsAndBytesGiveTheDosText) {
     EXPECT_EQ(read_run(fp, run, 8, '\\'), 0);
     close_input(fp);
   }
+}
+
+TEST(Reader, AFailedReadEndsTheFileAndIsGivenOnce) {
+  // Three refills' worth of lines; the third read fails: the first two
+  // pieces are read, then the file ends, and the error is given once.
+  std::string bytes;
+  for (int i = 0; bytes.size() < 100000; i++) bytes += "line " + std::to_string(i) + "\n";
+  FileOf file(bytes);
+  FILE* fp = open_input(file.path());
+  ASSERT_NE(fp, nullptr);
+  inject_read_fault(3, EIO);
+  std::string got = read_all(fp, 64);
+  EXPECT_EQ(got, bytes.substr(0, 2 << 15));
+  EXPECT_EQ(take_read_error(fp), EIO);
+  EXPECT_EQ(take_read_error(fp), 0);
+  EXPECT_EQ(read_byte(fp), -1);
+  EXPECT_EQ(take_read_error(fp), 0);
+  close_input(fp);
+  // A file read to its end has no error.
+  fp = open_input(file.path());
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(read_all(fp, 64), bytes);
+  EXPECT_EQ(take_read_error(fp), 0);
+  close_input(fp);
 }
 
 TEST(Reader, OtherStreamsAreReadByteByByte) {
