@@ -179,9 +179,7 @@ void detab() {
       case -2:
         break;
       default:  // any other control byte
-        message("\nweird character value: %o\n",
-                     static_cast<unsigned>(static_cast<unsigned char>(c)));
-        note_warning();
+        weird_character(c);
         break;
     }
   }

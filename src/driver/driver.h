@@ -6,7 +6,8 @@
 //   entry.cpp            tavix_main, --help and --version, the argument passes,
 //                        range (-O), gloss (-G), exitm
 //   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
-//                        note_*: the runaway bounds; input_failed: read errors
+//                        note_*: the runaway bounds; weird_character; input_failed:
+//                        read errors
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
@@ -70,6 +71,9 @@ void note_missing();
 // Counts one warning about a byte the printer has no use for; ends the run
 // when too many have been written without any input being read.
 void note_warning();
+// Warns about the byte c, which the printer has no use for ("weird character
+// value: N", octal), and counts the warning with note_warning.
+void weird_character(char c);
 // Counts bytes sent to the printer; ends the run when so much output (bytes
 // written to standard error included) has been made without any input being
 // read that the text can only be running away.

@@ -215,6 +215,11 @@ void note_warning() {
   check_output_bound();
 }
 
+void weird_character(char c) {
+  message("\nweird character value: %o\n", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  note_warning();
+}
+
 void note_output(long bytes) {
   output += bytes;
   check_output_bound();

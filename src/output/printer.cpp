@@ -387,9 +387,7 @@ static void prpass(int16_t row, int final) {
       case -4:
       case -3:
       case -2:
-        message("\nweird character value: %o\n",
-                     static_cast<unsigned>(static_cast<unsigned char>(c)));
-        note_warning();
+        weird_character(c);
         break;
       case 0: {
         // A run of blanks only moves the column (the blank is no flag here,
