@@ -2,9 +2,11 @@
 //
 //   lineout.cpp  putout, blankb, putline, putlinout, offset: the print line,
 //                page offset and line numbers
-//   printer.cpp  class_, cputc, printout, padv, flp, prpass, lbc, retype,
-//                initxu, trch, pcont, fraction, whole, strikes_of: passes and
-//                paper motion; output_error: the first write that failed
+//   printer.cpp  class_, printout, padv, flp, prpass, lbc, retype, initxu,
+//                trch, pcont, fraction, whole, strikes_of: passes and paper
+//                motion
+//   stream.cpp   cputc, cwrite: the bytes of the output, their count toward
+//                the output bound, output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
@@ -27,12 +29,6 @@ void offset(char* s, int16_t n);
 // ---- printer.cpp
 // Character class (the system's "class"; renamed since class is a keyword).
 int16_t class_(char c);
-void cputc(int c, FILE* fp);
-void cwrite(const char* s, size_t n);
-// The system's error number of the first write to the output that failed
-// (0: none); clear_output_error forgets it (reset_state).
-int output_error();
-void clear_output_error();
 void printout(int numbered);
 // printout for a print line known to hold blanks and printing characters only
 // (no control function, translation flag or control byte).
@@ -46,6 +42,18 @@ int16_t lbc(int16_t row, const char* s);
 int16_t strikes_of(int16_t mcnt);
 void initxu();
 void whole();
+
+// ---- stream.cpp
+void cputc(int c, FILE* fp);
+void cwrite(const char* s, size_t n);
+// Hands the bytes written since the last call to the runaway bound
+// (note_output); printout calls it once a line.
+void count_output();
+// The system's error number of the first write to the output that failed
+// (0: none).
+int output_error();
+// Forgets the write error and the bytes not yet counted (reset_state).
+void reset_output_stream();
 
 // ---- strikes.cpp (for printout)
 // Print the line in OUTBUF2 when it is plain (known: it is known to be) or

@@ -10,8 +10,7 @@
 //     the row after its passes;
 //   - rows are reached with fractional line feeds, and the paper is moved to
 //     each line (padv), never backwards.
-// Every byte goes through cputc (runs of bytes through cwrite), which drops
-// the bytes of pages outside the printed range and replaces the byte 26.
+// Every byte goes through cputc (runs of bytes through cwrite, stream.cpp).
 //
 // Bytes 128 to 255 in a print line are printable characters of one column
 // throughout: they are counted by lbc like any other printable character (so
@@ -19,7 +18,6 @@
 // are.  After the translation flag they have no translation (translations
 // exist for the characters 32 to 127 only) and print as the flag and "?".
 #include <bit>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,14 +35,6 @@ static void pcont(char c);
 static void fraction();
 
 namespace {
-
-// Bytes sent to the printer (or dropped outside the printed range) since the
-// last line was begun; handed to the runaway count line by line, so that the
-// byte routines only add.
-long written = 0;
-
-// errno of the first write to the output that failed, for "Error on writing".
-int write_errno = 0;
 
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(CFVAL[0]); }
@@ -148,34 +138,6 @@ int16_t class_(char c) {
   return -4;
 }
 
-int output_error() { return write_errno; }
-void clear_output_error() { write_errno = 0; }
-
-// Writes one byte of formatted output, unless the page is suppressed (-O);
-// byte 26 is replaced by the substitute CZSUB.
-void cputc(int c, FILE* fp) {
-  ++written;
-  if (SUPPRESS != 0 || fp == nullptr) return;
-  int b = c & 0xFF;
-  if (b == 26) b = CZSUB & 0xFF;
-  if (putc_unlocked(b, fp) == EOF && write_errno == 0) write_errno = errno;
-}
-
-// Writes the n bytes of s to the output as cputc would, one after another.
-void cwrite(const char* s, size_t n) {
-  written += static_cast<long>(n);
-  if (SUPPRESS != 0 || ofp == nullptr) return;
-  while (n > 0) {
-    const void* z = std::memchr(s, 26, n);
-    size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
-    if (std::fwrite(s, 1, k, ofp) < k && write_errno == 0) write_errno = errno;
-    if (k == n) return;
-    cputc(26, ofp);
-    s += k + 1;
-    n -= k + 1;
-  }
-}
-
 // Prints the line in OUTBUF2: moves the paper to it, strikes each of its rows
 // of half-line levels in as many passes as needed (with the line number when
 // numbered), and leaves the paper on its bottom row.
@@ -189,8 +151,7 @@ void printout_plain(int numbered) { print_line(numbered, true); }
 static void print_line(int numbered, bool plain) {
   const bool general = general_passes();
   if (general) plain = false;
-  note_output(written);
-  written = 0;
+  count_output();
   const int16_t savev = VLINENO;
   const int16_t savefv = FVLINENO;
   const bool numbers = numbered == 1 && NUMBERING != 0;
