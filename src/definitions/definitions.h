@@ -93,6 +93,9 @@ char* macq1(const char* start);
 void pbmac(const char* body, ArgRec* args);
 
 // ---- diversions.cpp
+// Forgets the block of a diversion left in the work area (release_definitions;
+// Dbuff and its pointers are start values of the state register).
+void forget_diversion_work();
 // Statistics record of a diversion: link, name 0x7F, then these payload fields.
 constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
 void dappend(Cmd code);

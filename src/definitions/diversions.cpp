@@ -159,6 +159,11 @@ void copy_text(const char* piece) {
 
 }  // namespace
 
+void forget_diversion_work() {
+  first_open = false;
+  text_start = nullptr;
+}
+
 // .di name and .da name (code Cmd::di, Cmd::da) begin collecting; either without a
 // name ends the diversion being collected.
 void dappend(Cmd code) {

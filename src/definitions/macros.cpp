@@ -337,6 +337,7 @@ void rm1(const char* name) {
 // Releases every record of the three lists; the lists are empty afterwards.
 void release_definitions() {
   forget_chain();
+  forget_diversion_work();
   for (char* head : {SLINK, MLINK, RLINK}) {
     char* r = rec_link(head);
     while (r) {
