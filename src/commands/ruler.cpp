@@ -153,15 +153,11 @@ void detab() {
         }
         out.put2(c, code);
         p++;
-        switch (code) {
-          case '(': mark[0] = CP; break;
-          case '[': mark[1] = CP; break;
-          case '{': mark[2] = CP; break;
-          case ')': if (mark[0] >= 0) CP = mark[0]; break;
-          case ']': if (mark[1] >= 0) CP = mark[1]; break;
-          case '}': if (mark[2] >= 0) CP = mark[2]; break;
-          case 'H':
-          case 'h': if (CP) CP--; break;
+        const CtlLetter l = ctl_letter(code);
+        switch (l.fn) {
+          case CtlFn::mark: mark[l.slot] = CP; break;
+          case CtlFn::back_to: if (mark[l.slot] >= 0) CP = mark[l.slot]; break;
+          case CtlFn::back: if (CP) CP--; break;
           default: break;
         }
         break;

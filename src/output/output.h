@@ -19,6 +19,58 @@
 
 #include "driver/state.h"
 
+// The built-in meanings of the letter after the control-function character
+// (CFVAL), for every stage that reads output text: the width, the tab
+// expansion, the printer passes and the one-pass print lines.  A code defined
+// for the letter with .ou (CPTR) replaces the meaning where the printer sends
+// it.
+enum class CtlFn : uint8_t {
+  other,       // no built-in meaning
+  mark,        // ( [ {: remember the column in slot 0, 1, 2
+  back_to,     // ) ] }: go back to the column of slot 0, 1, 2
+  up,          // +: half a line up
+  down,        // -: half a line down
+  back,        // H h: one column back
+  strikes,     // B b D d: bold (strikes times 3) and double strike (times 2)
+               // on, or off (divided, at least 1)
+  under_on,    // U
+  under_off,   // u
+  cross_on,    // X
+  cross_off,   // x
+};
+struct CtlLetter {
+  CtlFn fn;
+  int8_t slot;  // mark and back_to: the column slot
+};
+constexpr CtlLetter ctl_letter(char y) {
+  switch (y) {
+    case '(': return {CtlFn::mark, 0};
+    case '[': return {CtlFn::mark, 1};
+    case '{': return {CtlFn::mark, 2};
+    case ')': return {CtlFn::back_to, 0};
+    case ']': return {CtlFn::back_to, 1};
+    case '}': return {CtlFn::back_to, 2};
+    case '+': return {CtlFn::up, 0};
+    case '-': return {CtlFn::down, 0};
+    case 'H': case 'h': return {CtlFn::back, 0};
+    case 'B': case 'b': case 'D': case 'd': return {CtlFn::strikes, 0};
+    case 'U': return {CtlFn::under_on, 0};
+    case 'u': return {CtlFn::under_off, 0};
+    case 'X': return {CtlFn::cross_on, 0};
+    case 'x': return {CtlFn::cross_off, 0};
+    default: return {CtlFn::other, 0};
+  }
+}
+// The strike count m after the strike letter y (B b D d).
+constexpr int16_t struck(int16_t m, char y) {
+  switch (y) {
+    case 'B': return static_cast<int16_t>(m * 3);
+    case 'b': return static_cast<int16_t>(m / 3 < 1 ? 1 : m / 3);
+    case 'D': return static_cast<int16_t>(m * 2);
+    default: return static_cast<int16_t>(m / 2 < 1 ? 1 : m / 2);
+  }
+}
+
 // ---- lineout.cpp
 void putout(char c);
 void blankb(int16_t n);

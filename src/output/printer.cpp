@@ -339,7 +339,7 @@ static void prpass(int16_t row, int final) {
   const int16_t saveXF = XF, saveUF = UF, saveMCNT = MCNT;
   PP = CP = BPOS = 0;
   int v = 0;
-  int16_t col1 = 0, col2 = 0, col3 = 0;
+  int16_t cols[3] = {0, 0, 0};  // the columns remembered by ( [ {
 
   while (BPOS < LINESIZE - 1 && OUTBUF2[BPOS] != 0) {
     const char c = OUTBUF2[BPOS];
@@ -409,28 +409,21 @@ static void prpass(int16_t row, int final) {
           pcont(d);
           break;
         }
-        switch (d) {
-          case '(': col1 = CP; break;
-          case '[': col2 = CP; break;
-          case '{': col3 = CP; break;
-          case ')': CP = col1; break;
-          case ']': CP = col2; break;
-          case '}': CP = col3; break;
-          case '+': v--; break;
-          case '-': v++; break;
-          case 'B': MCNT = static_cast<int16_t>(MCNT * 3); break;
-          case 'b': MCNT = static_cast<int16_t>(MCNT / 3 < 1 ? 1 : MCNT / 3); break;
-          case 'D': MCNT = static_cast<int16_t>(MCNT * 2); break;
-          case 'd': MCNT = static_cast<int16_t>(MCNT / 2 < 1 ? 1 : MCNT / 2); break;
-          case 'H':
-          case 'h':
+        const CtlLetter l = ctl_letter(d);
+        switch (l.fn) {
+          case CtlFn::mark: cols[l.slot] = CP; break;
+          case CtlFn::back_to: CP = cols[l.slot]; break;
+          case CtlFn::up: v--; break;
+          case CtlFn::down: v++; break;
+          case CtlFn::strikes: MCNT = struck(MCNT, d); break;
+          case CtlFn::back:
             if (CP > 0) CP = static_cast<int16_t>(CP - 1);
             break;
-          case 'U': UF = 1; break;
-          case 'u': UF = 0; break;
-          case 'X': XF = 1; break;
-          case 'x': XF = 0; break;
-          default: break;
+          case CtlFn::under_on: UF = 1; break;
+          case CtlFn::under_off: UF = 0; break;
+          case CtlFn::cross_on: XF = 1; break;
+          case CtlFn::cross_off: XF = 0; break;
+          case CtlFn::other: break;
         }
         break;
       }
