@@ -4,8 +4,7 @@
 //                   declared here); comtyp1
 //   expr.cpp        get_val2, setnxtval, expr and its levels, amat: arguments
 //   setters.cpp     set, setS, setchar, initsk, min, max: parameters and stacks
-//   dispatcher.cpp  comand: runs one built-in command; the parameter commands;
-//                   cmd_retracted, cmd_line_used: the running command at a trap
+//   dispatcher.cpp  comand: runs one built-in command; the parameter commands
 //   ruler.cpp       redoRR, verifyRR, detab, rlcmd (.rl): the tab ruler
 #pragma once
 
@@ -46,15 +45,9 @@ int16_t max(int16_t a, int16_t b);
 
 // ---- dispatcher.cpp
 void comand();
-// True when a trap has pushed the running command's line back behind the trap
-// macro: the command does nothing more and runs again after the macro.
-bool cmd_retracted();
-// The running command has used its line up: a trap sprung from now on reads
-// nothing of it again.
-void cmd_line_used();
 
 // ---- ruler.cpp
 void redoRR();
-int verifyRR(const char* text);
+int verifyRR(const char* cand);
 void detab();
 void rlcmd();  // .rl

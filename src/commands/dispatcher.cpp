@@ -42,25 +42,25 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
 // The break that begins a command; true when the output of the pending line
 // sprang a trap, which has pushed the command line back behind the trap
 // macro: the command then does nothing more now.
-bool brk_retracted() {
+bool brk_interrupted() {
   Brk();
   lint_modes("paragraph");
-  return cmd_retracted();
+  return interrupted();
 }
 
 // .fi and .nf: break, then set the fill mode.
 void brk_fill(int16_t fill) {
-  if (brk_retracted()) return;
+  if (brk_interrupted()) return;
   FILL = fill;
 }
 
 void ti() {
-  if (brk_retracted()) return;
+  if (brk_interrupted()) return;
   setp(&TIVAL, 0, 0, RMVAL);
 }
 
 void ce() {
-  if (brk_retracted()) return;
+  if (brk_interrupted()) return;
   setp(&CEVAL, 1, 0, 135);
 }
 
@@ -77,7 +77,7 @@ void margin_trap(int16_t* stk) {
 }
 
 void bp() {
-  if (brk_retracted()) return;
+  if (brk_interrupted()) return;
   Arg a = arg1();
   bool open = VLINENO > 0 && VLINENO < FOOTLOC;
   if (!open && a.val == NOVALUE) return;
@@ -85,7 +85,7 @@ void bp() {
     // A trap above the footer stops the run to the page end: the .bp runs
     // again after the trap macro and ends the page then.
     space(135);
-    if (cmd_retracted()) return;
+    if (interrupted()) return;
   }
   set(&CURPAG, a.val, a.sign, static_cast<int16_t>(CURPAG + 1), 0, 9999);
   NEWPAG = CURPAG;
@@ -147,10 +147,10 @@ void tm_text() { std::fprintf(stderr, "<%s>\n", message_text()); }
 
 // .ab: the user's text is passed to exitm as data, never as a format.
 [[noreturn]] void ab() {
-  const char* text = message_text();
-  if (!*text) exitm("\n***USER ABORT***\n");
+  const char* words = message_text();
+  if (!*words) exitm("\n***USER ABORT***\n");
   char msg[LINESIZE + 3];
-  std::snprintf(msg, sizeof msg, "\n%s\n", text);
+  std::snprintf(msg, sizeof msg, "\n%s\n", words);
   exitm(msg);
 }
 
@@ -199,45 +199,19 @@ void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
 
 void unknown() { message("UNKNOWN COMMAND: <%s>\n", LINE); }
 
-// The command being run, for the page cycle: set for the length of one
-// command, the previous state restored afterwards.
-class Running {
- public:
-  explicit Running(char* line) : run_(CMDRUN), line_(CMDLINE) {
-    CMDRUN = CmdRun::running;
-    CMDLINE = line;
-  }
-  ~Running() {
-    CMDRUN = run_;
-    CMDLINE = line_;
-  }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-
- private:
-  CmdRun run_;
-  char* line_;
-};
-
 }  // namespace
-
-bool cmd_retracted() { return CMDRUN == CmdRun::retracted; }
-
-void cmd_line_used() {
-  if (CMDRUN == CmdRun::running) CMDRUN = CmdRun::done;
-}
 
 // Runs the built-in command whose name is at LIN; an unknown name is reported.
 void comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
-  Running running(LIN - 1);
+  RunningCommand running(LIN - 1);
   const Cmd code = comtyp1(LIN);
   switch (code) {
     case Cmd::fi: brk_fill(1); break;
     case Cmd::ti: ti(); break;
     case Cmd::bp: bp(); break;
-    case Cmd::br: brk_retracted(); break;
+    case Cmd::br: brk_interrupted(); break;
     case Cmd::ce: ce(); break;
     case Cmd::ls: setstk(LSVAL, 1, 1, 135); break;
     case Cmd::nf: brk_fill(0); break;

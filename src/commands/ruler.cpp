@@ -63,21 +63,21 @@ int16_t target_column(int16_t col, const char* s) {
 
 }  // namespace
 
-// Takes text as the tab ruler when it is one ("L", then "-" and stop letters,
+// Takes cand as the tab ruler when it is one ("L", then "-" and stop letters,
 // then "R", after optional blanks): sets RULER and from it the indent and the
-// right margin.  Returns 0, changing nothing, when text is no ruler.
-int verifyRR(const char* text) {
-  size_t n = std::strlen(text);
-  if (n == 0 || n > LINESIZE - 1 || text[n - 1] != 'R') return 0;
+// right margin.  Returns 0, changing nothing, when cand is no ruler.
+int verifyRR(const char* cand) {
+  size_t n = std::strlen(cand);
+  if (n == 0 || n > LINESIZE - 1 || cand[n - 1] != 'R') return 0;
   size_t i = 0;
-  while (text[i] == ' ') i++;
-  if (text[i] != 'L') return 0;
+  while (cand[i] == ' ') i++;
+  if (cand[i] != 'L') return 0;
   for (size_t k = i + 1; k < n - 1; k++)
-    if (text[k] != '-' && !is_stop_letter(text[k])) return 0;
+    if (cand[k] != '-' && !is_stop_letter(cand[k])) return 0;
   INVAL = static_cast<int16_t>(i);
   RMVAL = static_cast<int16_t>(n);
   std::memset(RULER, 0, sizeof RULER);
-  std::memcpy(RULER, text, n);
+  std::memcpy(RULER, cand, n);
   return 1;
 }
 
@@ -153,15 +153,11 @@ void detab() {
         }
         out.put2(c, code);
         p++;
-        switch (code) {
-          case '(': mark[0] = CP; break;
-          case '[': mark[1] = CP; break;
-          case '{': mark[2] = CP; break;
-          case ')': if (mark[0] >= 0) CP = mark[0]; break;
-          case ']': if (mark[1] >= 0) CP = mark[1]; break;
-          case '}': if (mark[2] >= 0) CP = mark[2]; break;
-          case 'H':
-          case 'h': if (CP) CP--; break;
+        const CtlLetter l = ctl_letter(code);
+        switch (l.fn) {
+          case CtlFn::mark: mark[l.slot] = CP; break;
+          case CtlFn::back_to: if (mark[l.slot] >= 0) CP = mark[l.slot]; break;
+          case CtlFn::back: if (CP) CP--; break;
           default: break;
         }
         break;
@@ -179,9 +175,7 @@ void detab() {
       case -2:
         break;
       default:  // any other control byte
-        message("\nweird character value: %o\n",
-                     static_cast<unsigned>(static_cast<unsigned char>(c)));
-        note_warning();
+        weird_character(c);
         break;
     }
   }

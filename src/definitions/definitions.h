@@ -50,6 +50,15 @@ void rec_restart();
 // would meet the generated names of continuation blocks and diversion
 // records).  Always true otherwise.
 bool ascii_name(const char* name, const char* cmd);
+// The record whose link is rec, searched from head; null when rec is not in
+// the list.
+char* rec_before(char* head, const char* rec);
+// The bodies of macros and diversions are stored in blocks.  A block is
+// closed once its running count of text reaches BLOCKLIMIT and goes on in a
+// block named by the patch line at its end: a period, the two bytes of a
+// patch name and a newline, PATCHLEN bytes.
+constexpr int BLOCKLIMIT = 1000;
+constexpr int PATCHLEN = 4;
 
 // ---- strings.cpp
 void insert();
@@ -64,7 +73,7 @@ void dashes();
 void mappend(Cmd code);
 // Appends the next patch line to text and hands its name out in PN; when the
 // 16129 names are used up the run ends ("apatch(): no more patch names").
-void apatch(char* text);
+void apatch(char* body);
 // Patches the last block of the named chain (given room for the line first)
 // and returns it; null when no macro has the name.
 char* mpatch(const char* name, char* head);
@@ -80,14 +89,17 @@ void showm(int16_t mode);
 void release_definitions();
 
 // ---- invoke.cpp
-char* macq1(const char* text);
+char* macq1(const char* start);
 void pbmac(const char* body, ArgRec* args);
 
 // ---- diversions.cpp
+// Forgets the block of a diversion left in the work area (release_definitions;
+// Dbuff and its pointers are start values of the state register).
+void forget_diversion_work();
 // Statistics record of a diversion: link, name 0x7F, then these payload fields.
 constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
 void dappend(Cmd code);
-void divert(const char* text);
+void divert(const char* piece);
 void enddiv();
 void dtset();
 int16_t div_trapline();            // trap line of the current diversion

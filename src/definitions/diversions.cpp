@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int BLOCKLIMIT = 1000;  // running count at which a block is closed
-constexpr int PATCHLEN = 4;       // '.', two name bytes, newline
 constexpr int SPARE = 4;          // room for one patch line after a block's text
 constexpr int TRAPMACSIZE = LINESIZE;
 constexpr size_t STATSIZE = sizeof(char*) + 2 + DS_TRAPMAC + TRAPMACSIZE;
@@ -69,14 +67,6 @@ void link_behind(char* prev, char* rec) {
   rec_setlink(prev, rec);
 }
 
-// The record whose link is rec, searched from the head of MLINK; null if rec
-// is not in the list.
-char* before(const char* rec) {
-  for (char* p = MLINK; p; p = rec_link(p))
-    if (rec_link(p) == rec) return p;
-  return nullptr;
-}
-
 // Starts a new block called name in the work area.
 void start_block(const char* name) {
   size_t n = std::strlen(name);
@@ -105,7 +95,7 @@ void close_block(bool split, const char* who) {
   if (first_open) {
     // In front of the statistics record, behind anything defined since the
     // diversion began.
-    prev = Dstats ? before(Dstats) : nullptr;
+    prev = Dstats ? rec_before(MLINK, Dstats) : nullptr;
     if (!prev) {
       prev = MLINK;
       Dstats = nullptr;
@@ -120,30 +110,30 @@ void close_block(bool split, const char* who) {
   first_open = false;
 }
 
-// Copies text into the block, keeping the column of the line being diverted
+// Copies piece into the block, keeping the column of the line being diverted
 // and the widest line; control-function pairs and translation flags take no
 // column, and motions back are followed so that overprinted text counts once.
-void copy_text(const char* text) {
+void copy_text(const char* piece) {
   char tf = static_cast<char>(TFVAL[0]);
   char cf = static_cast<char>(CFVAL[0]);
   char* limit = stage_limit();
-  auto put = [&](char c) {
+  auto store = [&](char c) {
     if (Dpc2 < limit) *Dpc2++ = c;
   };
-  for (const char* s = text; *s; s++) {
+  for (const char* s = piece; *s; s++) {
     char c = *s;
     if (c == '\n') {
       Di = max(Di, Di2);
       DWIDTH = max(DWIDTH, Di);
       Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
-      put(c);
+      store(c);
     } else if (c == tf) {
-      put(c);
+      store(c);
     } else if (c == cf) {
-      put(c);
+      store(c);
       char y = s[1];
       if (y == 0) break;
-      put(y);
+      store(y);
       s++;
       switch (y) {
         case '(': Dp1 = Di; break;
@@ -161,13 +151,18 @@ void copy_text(const char* text) {
       }
     } else {
       Di++;
-      put(c);
+      store(c);
     }
   }
   *Dpc2 = 0;
 }
 
 }  // namespace
+
+void forget_diversion_work() {
+  first_open = false;
+  text_start = nullptr;
+}
 
 // .di name and .da name (code Cmd::di, Cmd::da) begin collecting; either without a
 // name ends the diversion being collected.
@@ -234,9 +229,9 @@ void dappend(Cmd code) {
 
 // Appends one piece of output to the diversion: a finished line (no newline)
 // or a single newline for a line advance.
-void divert(const char* text) {
+void divert(const char* piece) {
   if (!DIVERTING || !Dpc2) return;
-  size_t len = std::strlen(text);
+  size_t len = std::strlen(piece);
   Dsiz = static_cast<int16_t>(Dsiz + len);
   // Blocks are only split between lines: a block whose last line still waits
   // for its newline takes that newline first, or the patch line would be read
@@ -249,7 +244,7 @@ void divert(const char* text) {
     Dsiz = static_cast<int16_t>(len + 7);
     Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
   }
-  copy_text(text);
+  copy_text(piece);
 }
 
 // Ends the diversion: the last block goes to the heap and the statistics

@@ -5,16 +5,16 @@
 #include "definitions/definitions.h"
 #include "output/output.h"
 
-// The body of the newest macro named by the run of name characters at the
-// start of text, or null.
-char* macq1(const char* text) {
-  if (!text) return nullptr;
+// The body of the newest macro named by the run of name characters that
+// begins at start, or null.
+char* macq1(const char* start) {
+  if (!start) return nullptr;
   char name[LINESIZE + 1];
   size_t n = 0;
-  while (text[n] && class_(text[n]) == 1) {
+  while (start[n] && class_(start[n]) == 1) {
     // No stored name is longer than a line, so a longer run names nothing.
     if (n == LINESIZE) return nullptr;
-    name[n] = text[n];
+    name[n] = start[n];
     n++;
   }
   name[n] = 0;
@@ -30,8 +30,8 @@ void pbmac(const char* body, ArgRec* args) {
   size_t n = std::strlen(body);
   if (n == 0) return;
   int count = args->count < 0 ? 0 : args->count > 9 ? 9 : args->count;
-  const char digit = static_cast<char>('0' + count);
-  putback(body[n - 1] == '$' ? digit : body[n - 1]);
+  const char count_char = static_cast<char>('0' + count);
+  putback(body[n - 1] == '$' ? count_char : body[n - 1]);
   for (size_t i = n - 1; i-- > 0;) {
     char c = body[i];
     if (c != '$') {
@@ -40,7 +40,7 @@ void pbmac(const char* body, ArgRec* args) {
     }
     if (BINP <= 0) {
       // Nothing follows the $ in this region: it stands for the count.
-      putback(digit);
+      putback(count_char);
       continue;
     }
     char next = BACKBUF[BINP];
@@ -50,7 +50,7 @@ void pbmac(const char* body, ArgRec* args) {
       if (arg) pbstr(arg);
     } else {
       putback(next);
-      putback(digit);
+      putback(count_char);
     }
   }
 }

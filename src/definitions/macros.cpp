@@ -15,8 +15,6 @@ namespace {
 // text.  A block is closed once its running count reaches BLOCKLIMIT, which
 // keeps its text well below the room kept here (lines missing their newline get
 // one when stored, so the text may exceed the count by a few bytes).
-constexpr int BLOCKLIMIT = 1000;
-constexpr size_t PATCHLEN = 4;  // '.', two name bytes, newline
 char block[2 * BLOCKLIMIT + 2 * LINESIZE];
 size_t block_len;  // bytes used in block (name, its zero byte, text)
 
@@ -60,10 +58,10 @@ void block_add(const char* s, size_t n) {
 // links it in directly behind prev.  Returns the new record.
 char* block_close(char* prev, size_t extra) {
   block[block_len] = 0;
-  size_t text = block_len + 1;
-  char* r = rec_alloc(sizeof(char*) + text + extra);
+  size_t used = block_len + 1;
+  char* r = rec_alloc(sizeof(char*) + used + extra);
   if (!r) exitm("mappend(): cannot malloc\n");
-  std::memcpy(rec_name(r), block, text);
+  std::memcpy(rec_name(r), block, used);
   rec_named(MLINK, block);
   rec_setlink(r, rec_link(prev));
   rec_setlink(prev, r);
@@ -89,23 +87,16 @@ char* chain_last(const char* name, char* head) {
   return r;
 }
 
-// The record before rec in the list that starts at head, or null.
-char* before(char* rec, char* head) {
-  for (char* p = head; p; p = rec_link(p))
-    if (rec_link(p) == rec) return p;
-  return nullptr;
-}
-
 // Makes sure that rec has room for a patch line after its text; a record
 // without the spare bytes is replaced by a larger copy.  Returns the record,
 // or null if it has no room and is not in the list.
 char* with_room(char* rec, char* head) {
-  char* text = rec_payload(rec);
-  size_t need = static_cast<size_t>(text - rec) + std::strlen(text) + 1 + PATCHLEN;
-  if (rec_size(rec) >= need) return rec;
-  char* prev = before(rec, head);
+  char* body = rec_payload(rec);
+  size_t size = static_cast<size_t>(body - rec) + std::strlen(body) + 1 + PATCHLEN;
+  if (rec_size(rec) >= size) return rec;
+  char* prev = rec_before(head, rec);
   if (!prev) return nullptr;
-  char* r = rec_alloc(need);
+  char* r = rec_alloc(size);
   if (!r) exitm("mappend(): cannot malloc\n");
   std::memcpy(r, rec, rec_size(rec));
   rec_setlink(prev, r);
@@ -206,14 +197,14 @@ void mappend(Cmd code) {
   block_close(prev, PATCHLEN);
 }
 
-// Appends the patch line PatchName to text, hands its name out in PN and moves
+// Appends the patch line PatchName to body, hands its name out in PN and moves
 // PatchName on to the next name.  The names run 0xFE 0xFE, 0xFE 0xFD, ...,
 // 0xFE 0x80, 0xFD 0xFE, ... down to 0x80 0x80; a name below that would no
 // longer mark a continuation block, so running out ends the run.
-void apatch(char* text) {
+void apatch(char* body) {
   if (static_cast<unsigned char>(PatchName[1]) < 0x80)
     exitm("apatch(): no more patch names\n");
-  std::strcat(text, PatchName);
+  std::strcat(body, PatchName);
   PN[0] = PatchName[1];
   PN[1] = PatchName[2];
   PN[2] = 0;
@@ -346,6 +337,7 @@ void rm1(const char* name) {
 // Releases every record of the three lists; the lists are empty afterwards.
 void release_definitions() {
   forget_chain();
+  forget_diversion_work();
   for (char* head : {SLINK, MLINK, RLINK}) {
     char* r = rec_link(head);
     while (r) {
@@ -366,28 +358,28 @@ void showm(int16_t mode) {
   fputs("MACROS DEFINED:\n", stderr);
   char* r = rec_link(MLINK);
   while (r) {
-    char* text = rec_payload(r);
+    char* body = rec_payload(r);
     size_t size = rec_size(r);
-    size_t off = static_cast<size_t>(text - r);
+    size_t off = static_cast<size_t>(body - r);
     if (named_as_stats(r) && size >= off + DS_TRAPMAC + 1) {
-      fprintf(stderr, "[%04X diversion] dl=%d, dn=%d", rec_id(r), get16(text + DS_WIDTH),
-              get16(text + DS_LINES));
-      int16_t trapline = get16(text + DS_TRAPLINE);
+      fprintf(stderr, "[%04X diversion] dl=%d, dn=%d", rec_id(r), get16(body + DS_WIDTH),
+              get16(body + DS_LINES));
+      int16_t trapline = get16(body + DS_TRAPLINE);
       if (trapline > 0)
         fprintf(stderr, ", .dt %d %.*s", trapline, static_cast<int>(size - off - DS_TRAPMAC),
-                text + DS_TRAPMAC);
+                body + DS_TRAPMAC);
       fputs("\n\n", stderr);
       r = rec_link(r);
       continue;
     }
     fprintf(stderr, "%04X  .%s\n", rec_id(r), rec_name(r));
     if (mode == 0) {
-      fprintf(stderr, "%s\n", text);
+      fprintf(stderr, "%s\n", body);
       r = rec_link(r);
       continue;
     }
     int lines = 0;
-    for (const char* c = text; *c; c++) lines += *c == '\n';
+    for (const char* c = body; *c; c++) lines += *c == '\n';
     r = rec_link(r);
     while (r && continuation(r)) {
       lines--;

@@ -141,3 +141,9 @@ bool ascii_name(const char* name, const char* cmd) {
     }
   return true;
 }
+
+char* rec_before(char* head, const char* rec) {
+  for (char* p = head; p; p = rec_link(p))
+    if (rec_link(p) == rec) return p;
+  return nullptr;
+}

@@ -23,19 +23,19 @@ void insert() {
   }
   // Words of the argument record are at most a line long.
   char name[sizeof rec.line + 1];
-  char value[sizeof rec.line + 1];
+  char contents[sizeof rec.line + 1];
   char* s = rec.words[1];
   char* d = name;
   transfer(&s, &d, 0);
-  value[0] = 0;
+  contents[0] = 0;
   if (rec.words[2]) {
     s = rec.words[2];
-    d = value;
+    d = contents;
     transfer(&s, &d, 0);
   }
   if (!ascii_name(name, ".ds")) return;
   size_t nlen = std::strlen(name);
-  size_t vlen = std::strlen(value);
+  size_t vlen = std::strlen(contents);
   if (nlen > STRING_ROOM) {
     message("name <%s> too long for .ds; ignored\n", name);
     return;
@@ -43,15 +43,15 @@ void insert() {
   if (nlen + vlen > STRING_ROOM) {
     // Keep the definition, with as much of the value as the record holds.
     vlen = STRING_ROOM - nlen;
-    value[vlen] = 0;
+    contents[vlen] = 0;
     message("value of <%s> cut to %u characters by .ds\n", name,
             static_cast<unsigned>(vlen));
   }
   if (char* old = find2(name, SLINK)) {
     message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
-    fprintf(stderr, "...now it is defined to be <%s>\n", value);
+    fprintf(stderr, "...now it is defined to be <%s>\n", contents);
   }
-  newstring(name, value, "insert(): cannot malloc\n");
+  newstring(name, contents, "insert(): cannot malloc\n");
 }
 
 // Puts a string record of the name and value in front of the string list; the

@@ -20,7 +20,7 @@ void reset_state() {
   close_streams();
   release_definitions();
   release_codes();
-  clear_output_error();
+  reset_output_stream();
   reset_input();
   reset_stdin_lines();
   reset_where();

@@ -6,9 +6,10 @@
 //   entry.cpp            tavix_main, --help and --version, the argument passes,
 //                        range (-O), gloss (-G), exitm
 //   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
-//                        note_*: the runaway bounds; input_failed: read errors
+//                        note_*: the runaway bounds; weird_character; input_failed:
+//                        read errors
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
-//   dispatch.cpp         dolns, action, inaction, act2, conderr, process,
+//   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
 //   source.cpp           source (.so), endso, input_name: the source-file stack
 //   where.cpp            the place in the input that messages name (FILE:LINE),
@@ -70,6 +71,9 @@ void note_missing();
 // Counts one warning about a byte the printer has no use for; ends the run
 // when too many have been written without any input being read.
 void note_warning();
+// Warns about the byte c, which the printer has no use for ("weird character
+// value: N", octal), and counts the warning with note_warning.
+void weird_character(char c);
 // Counts bytes sent to the printer; ends the run when so much output (bytes
 // written to standard error included) has been made without any input being
 // read that the text can only be running away.
@@ -95,7 +99,7 @@ void decode_answer(char* answer, long line);
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input
 
-// ---- dispatch.cpp
+// ---- lineloop.cpp
 // Argument record filled by process.
 struct ArgRec {
   int16_t count;     // arguments after the name, 0..9
@@ -175,4 +179,4 @@ void vmessage(const char* fmt, std::va_list ap);
 // A warning about a physical line of a file: "<name>: line N: text" as the
 // bytes-above-127 warning has it, or the place and the text when places are
 // shown.
-void line_message(const char* name, long line, const char* text);
+void line_message(const char* name, long line, const char* what);

@@ -132,21 +132,21 @@ InputPlace keyboard;                       // standard input, over the whole run
 void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size_t n, bool whole) {
   if (at.warned) return;
   at.warned = true;
-  char text[160];
-  std::snprintf(text, sizeof text, "bytes above 127 read as 7-bit characters%s",
+  char msg[160];
+  std::snprintf(msg, sizeof msg, "bytes above 127 read as 7-bit characters%s",
                 !looks_utf8(rest, n, whole) ? ""
                 : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
                                             : " (the file looks like UTF-8: try --utf8)");
-  line_message(name, at.line, text);
+  line_message(name, at.line, msg);
 }
 
 // The warnings of one decoded byte, read on the given line of a place.
 void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d) {
   if (d.missing != 0 && at.missing.insert(d.missing).second) {
-    char text[80];
-    std::snprintf(text, sizeof text, "U+%04X has no printer character; printed as ?",
+    char msg[80];
+    std::snprintf(msg, sizeof msg, "U+%04X has no printer character; printed as ?",
                   static_cast<unsigned>(d.missing));
-    line_message(name, line, text);
+    line_message(name, line, msg);
   }
   if (d.malformed && !at.malformed) {
     at.malformed = true;
@@ -213,6 +213,11 @@ void note_costly() {
 void note_warning() {
   if (++warnings > MAXWARNINGS) runaway(MAXWARNINGS, "warnings written");
   check_output_bound();
+}
+
+void weird_character(char c) {
+  message("\nweird character value: %o\n", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  note_warning();
 }
 
 void note_output(long bytes) {

@@ -194,9 +194,9 @@ static int readonly(char* name) {
     // Under --utf8 the file's name, as the file system spells it, is text in
     // UTF-8 like the rest of the input.
     if (input_charset() == Charset::Utf8) {
-      char text[NAMESIZE];
-      printer_text(FSTACK[FPTR].name, text, sizeof text);
-      pbstr(text);
+      char shown[NAMESIZE];
+      printer_text(FSTACK[FPTR].name, shown, sizeof shown);
+      pbstr(shown);
     } else {
       pbstr(FSTACK[FPTR].name);
     }

@@ -35,8 +35,6 @@ char RULER[LINESIZE];
 int16_t LCVAL;
 int16_t TCVAL;
 int16_t CFVAL[4];
-CmdRun CMDRUN;
-char* CMDLINE;
 
 // ---- Definitions
 char SLINK[HEADSIZE];
@@ -179,8 +177,7 @@ void set_start_values() {
   LCVAL = '.';
   TCVAL = ' ';
   stack(CFVAL, 94);
-  CMDRUN = CmdRun::none;
-  CMDLINE = nullptr;
+  start_resumption();  // no command running (format/resume.cpp)
 
   // ---- Definitions
   zero(SLINK);

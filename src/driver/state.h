@@ -62,18 +62,6 @@ extern int16_t LCVAL;            // leader fill character; '.'
 extern int16_t TCVAL;            // tab fill character; ' '
 extern int16_t CFVAL[4];         // control-function character stack; '^' (94)
 
-// The built-in command that the dispatcher is running.  A page or diversion
-// trap that interrupts it pushes its whole line back behind the trap macro,
-// unless the command has used its line up, and the command then stops.
-enum class CmdRun : int8_t {
-  none,       // no built-in command is running
-  running,    // running; an interrupting trap pushes its line back
-  done,       // running, its line used up: nothing of it is read again
-  retracted,  // its line has been pushed back: it does nothing more
-};
-extern CmdRun CMDRUN;            // state of the running command; none
-extern char* CMDLINE;            // its line from the control character; null
-
 // ---- Definitions ---------------------------------------------------------------
 extern char SLINK[HEADSIZE];     // head of the named strings; null link, empty name
 extern char MLINK[HEADSIZE];     // head of macros and diversions; likewise

@@ -132,11 +132,11 @@ void message(const char* fmt, ...) {
   va_end(ap);
 }
 
-void line_message(const char* name, long line, const char* text) {
+void line_message(const char* name, long line, const char* what) {
   if (prefixed()) {
-    message("%s\n", text);
+    message("%s\n", what);
     return;
   }
   places.reported++;
-  std::fprintf(stderr, "<%s>: line %ld: %s\n", name, line, text);
+  std::fprintf(stderr, "<%s>: line %ld: %s\n", name, line, what);
 }

@@ -1,10 +1,13 @@
 // format.h -- the formatting engine: what the other subsystems may call.
 //
 //   width.cpp    strln4: width and vertical extent of output text
-//   fill.cpp     getwrd, gwLIN, text, putwrd, Brk, spread, trunc_bl, OUTcat,
-//                OUTSP, leadbl, doTI, center, adjust (.ad): filling
-//   page.cpp     put, space, need, retract, pbcmd, phead, pfoot, excurs,
+//   fill.cpp     getwrd, gwLIN, text, putwrd, Brk, trunc_bl, OUTcat, OUTSP,
+//                leadbl, doTI, center: words and filling
+//   adjust.cpp   spread, adjust (.ad): the adjust mode and the padding of lines
+//   page.cpp     put, space, need, pbcmd, phead, pfoot, excurs,
 //                page_number: vertical spacing and the page cycle
+//   resume.cpp   retract, interrupted, cmd_line_used: trap resumption, what a
+//                trap gives back and whether the running work was interrupted
 //   environ.cpp  chgenv: the four environments
 #pragma once
 
@@ -21,13 +24,20 @@ int gwLIN(char* word);
 void text();
 void putwrd();
 void Brk();
-void spread(char* s, int16_t n, int16_t words);
 int16_t trunc_bl(char* s);
 void doTI(char* line);
-void adjust();
 // Leading blanks, tabs and tab marks of line, measured as indent from TIVAL:
 // returns the indent reached and sets *stop to the first other character.
 int16_t lead_indent(char* line, char** stop);
+// Whether p begins a tab mark ("^t" or "^T"), which the word reader and the
+// argument scans take for a tab.
+bool is_tab_mark(const char* p);
+
+// ---- adjust.cpp
+// Pads the line s by n blanks as the adjust mode DOTJ says, at most to the
+// end of the line buffer.
+void spread(char* s, int16_t n, int16_t words);
+void adjust();  // .ad
 
 // ---- page.cpp
 void put(char* line);
@@ -38,8 +48,36 @@ void excurs(const char* s, int16_t* top, int16_t* bot);
 // page's while a page is open, the next page's before the first page and once
 // a page has ended and the next has not begun.
 int16_t page_number();
-// Number of retractions so far: text() restarts its word scan when it changes.
-unsigned retract_count();
+// Pushes back the command line ".name n" (".name" when n is negative).
+void pbcmd(const char* name, int16_t n);
+
+// ---- resume.cpp
+// Before a trap macro runs: gives back to the input what the interrupted work
+// has not done, and a .ti line with the indent in force.
+void retract();
+// A mark in the run, taken when work begins that a trap may interrupt.
+using TrapMark = unsigned;
+TrapMark trap_mark();
+// Whether a trap has interrupted the output since mark was taken: the work
+// then stops (a text line starts again on what came back).
+bool interrupted_since(TrapMark mark);
+// The question every built-in command asks: whether a trap has interrupted it
+// since it began.  Its line has then gone back behind the trap macro, unless
+// it had used the line up, and it does nothing more now.
+bool interrupted();
+// The running command has used its line up: a trap sprung from now on gives
+// nothing of it back.
+void cmd_line_used();
+// The built-in command being run (comand), for the length of one command.
+class RunningCommand {
+ public:
+  explicit RunningCommand(char* line);  // line: from the control character
+  ~RunningCommand();
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+};
+// No command running and no trap counted (set_start_values).
+void start_resumption();
 
 // ---- environ.cpp
 void chgenv(int16_t from, int16_t to);

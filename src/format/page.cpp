@@ -5,10 +5,8 @@
 // spacing; space moves down the page, stops at page traps and at the footer
 // area, and ends the page with its footer.  A trap interrupts the output by
 // pushing text back into the input: the trap macro, a .go line with the
-// target of the interrupted motion, a .ti line with the indent in force and
-// the unread rest of the interrupted line, read in that order.  A built-in
-// command that the trap interrupts gives its whole line back instead and
-// stops; it runs once, after the macro.
+// target of the interrupted motion, then what retract gives back of the
+// interrupted work (resume.cpp), read in that order.
 #include <cstdio>
 #include <cstring>
 
@@ -19,20 +17,14 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-static void retract();
-static void pbcmd(const char* name, int16_t n);
 static void phead();
 static void pfoot();
 
 namespace {
 
-unsigned retractions = 0;
-
 bool odd_page() { return CURPAG % 2 != 0; }
 
 }  // namespace
-
-unsigned retract_count() { return retractions; }
 
 int16_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
 
@@ -153,7 +145,7 @@ void need(int16_t n) {
     int t = div_trapline();
     if (t > DLINES && DLINES + n >= t) {
       Brk();
-      if (cmd_retracted()) return;
+      if (interrupted()) return;
       space(static_cast<int16_t>(t - DLINES));
     }
     return;
@@ -162,69 +154,15 @@ void need(int16_t n) {
   // The lines left are counted in 16 bits, as every position on the page.
   if (static_cast<int16_t>(TRAPLOC - n) > VLINENO || TRAPLOC < VLINENO) return;
   Brk();
-  if (cmd_retracted()) return;
+  if (interrupted()) return;
   space(135);
-  if (cmd_retracted()) return;
+  if (interrupted()) return;
   CURPAG = static_cast<int16_t>(CURPAG + 1);
   NEWPAG = CURPAG;
 }
 
-// Before a trap macro runs: gives back to the input what the interrupted line
-// has not yet placed, followed by a .ti with the indent in force.
-static void retract() {
-  note_costly();
-  lint_trap_sprung();
-  ++retractions;
-  int16_t t = TIVAL;
-  if (CMDRUN != CmdRun::none) {
-    // A built-in command is running: its whole line goes back and runs once
-    // more after the trap macro, in fill and no-fill mode alike, unless the
-    // command has used its line up (.sp, .go, .rl ?).  The command itself
-    // stops at once.  Words collected for the output line stay pending.
-    if (CMDRUN == CmdRun::running) {
-      pbstr(CMDLINE);
-      CMDRUN = CmdRun::retracted;
-    }
-    LIN = LINE;
-    LINE[0] = '\0';
-  } else if (LIN != nullptr) {
-    if (FILL != 0 && GPWBUF[0] != '\0') {
-      // The words already taken off the line have left blanks at its start;
-      // they are removed.  The indent stays as it is: the trap macro's first
-      // line keeps the indent in force.  Without a word being placed, the
-      // trap was sprung by the break at the start of the line, before any
-      // word was taken: its leading white space is still the paragraph's
-      // indent and comes back with it.
-      char* p;
-      lead_indent(LIN, &p);
-      memmove(LIN, p, strlen(p) + 1);
-    }
-    if (GPWBUF[0] != '\0') {
-      // The line sprang the trap while putwrd was placing this word: the word
-      // and the rest of its line come back as one text line, with the
-      // sentence spacing of the word kept.
-      pbstr(LIN);
-      LIN = LINE;
-      LINE[0] = '\0';
-      OUTPOS = 0;
-      Brk();
-      putback(' ');
-      if (SENTENCE != 0) putback(' ');
-      pbstr(GPWBUF);
-      GPWBUF[0] = '\0';
-    } else if (FILL != 0 && CEVAL == 0) {
-      // The words collected so far stay pending: a line being output by Brk
-      // is cleared by Brk itself.
-      pbstr(LIN);
-      LIN = LINE;
-      LINE[0] = '\0';
-    }
-  }
-  pbcmd("ti", t);
-}
-
 // Pushes back the command line ".name n" (".name" when n is negative).
-static void pbcmd(const char* name, int16_t n) {
+void pbcmd(const char* name, int16_t n) {
   char buf[32];
   if (n >= 0)
     snprintf(buf, sizeof buf, ".%.2s %d\n", name, n);

@@ -85,23 +85,21 @@ int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t 
         bad = true;
         break;
       }
-      switch (y) {
-        case '(': saved[0] = c; break;
-        case '[': saved[1] = c; break;
-        case '{': saved[2] = c; break;
-        case ')': if (m < c) m = c; c = saved[0]; break;
-        case ']': if (m < c) m = c; c = saved[1]; break;
-        case '}': if (m < c) m = c; c = saved[2]; break;
-        case '+': v = static_cast<int16_t>(v - 1); if (v < top) top = v; break;
-        case '-': v = static_cast<int16_t>(v + 1); if (v > bottom) bottom = v; break;
-        case 'B': case 'b': case 'D': case 'd':
-        case 'U': case 'u': case 'X': case 'x':
+      const CtlLetter l = ctl_letter(y);
+      switch (l.fn) {
+        case CtlFn::mark: saved[l.slot] = c; break;
+        case CtlFn::back_to: if (m < c) m = c; c = saved[l.slot]; break;
+        case CtlFn::up: v = static_cast<int16_t>(v - 1); if (v < top) top = v; break;
+        case CtlFn::down: v = static_cast<int16_t>(v + 1); if (v > bottom) bottom = v; break;
+        case CtlFn::strikes:
+        case CtlFn::under_on: case CtlFn::under_off:
+        case CtlFn::cross_on: case CtlFn::cross_off:
           break;
-        case 'H': case 'h':
+        case CtlFn::back:
           if (m < c) m = c;
           if (c == 0) bad = true; else c = static_cast<int16_t>(c - 1);
           break;
-        default:
+        case CtlFn::other:
           if (y < 32 || CPTR[y - 32] == nullptr) bad = true;
           break;
       }

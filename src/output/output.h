@@ -2,9 +2,11 @@
 //
 //   lineout.cpp  putout, blankb, putline, putlinout, offset: the print line,
 //                page offset and line numbers
-//   printer.cpp  class_, cputc, printout, padv, flp, prpass, lbc, retype,
-//                initxu, trch, pcont, fraction, whole, strikes_of: passes and
-//                paper motion; output_error: the first write that failed
+//   printer.cpp  class_, printout, padv, flp, prpass, lbc, retype, initxu,
+//                trch, pcont, fraction, whole, strikes_of: passes and paper
+//                motion
+//   stream.cpp   cputc, cwrite: the bytes of the output, their count toward
+//                the output bound, output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
@@ -17,6 +19,58 @@
 
 #include "driver/state.h"
 
+// The built-in meanings of the letter after the control-function character
+// (CFVAL), for every stage that reads output text: the width, the tab
+// expansion, the printer passes and the one-pass print lines.  A code defined
+// for the letter with .ou (CPTR) replaces the meaning where the printer sends
+// it.
+enum class CtlFn : uint8_t {
+  other,       // no built-in meaning
+  mark,        // ( [ {: remember the column in slot 0, 1, 2
+  back_to,     // ) ] }: go back to the column of slot 0, 1, 2
+  up,          // +: half a line up
+  down,        // -: half a line down
+  back,        // H h: one column back
+  strikes,     // B b D d: bold (strikes times 3) and double strike (times 2)
+               // on, or off (divided, at least 1)
+  under_on,    // U
+  under_off,   // u
+  cross_on,    // X
+  cross_off,   // x
+};
+struct CtlLetter {
+  CtlFn fn;
+  int8_t slot;  // mark and back_to: the column slot
+};
+constexpr CtlLetter ctl_letter(char y) {
+  switch (y) {
+    case '(': return {CtlFn::mark, 0};
+    case '[': return {CtlFn::mark, 1};
+    case '{': return {CtlFn::mark, 2};
+    case ')': return {CtlFn::back_to, 0};
+    case ']': return {CtlFn::back_to, 1};
+    case '}': return {CtlFn::back_to, 2};
+    case '+': return {CtlFn::up, 0};
+    case '-': return {CtlFn::down, 0};
+    case 'H': case 'h': return {CtlFn::back, 0};
+    case 'B': case 'b': case 'D': case 'd': return {CtlFn::strikes, 0};
+    case 'U': return {CtlFn::under_on, 0};
+    case 'u': return {CtlFn::under_off, 0};
+    case 'X': return {CtlFn::cross_on, 0};
+    case 'x': return {CtlFn::cross_off, 0};
+    default: return {CtlFn::other, 0};
+  }
+}
+// The strike count m after the strike letter y (B b D d).
+constexpr int16_t struck(int16_t m, char y) {
+  switch (y) {
+    case 'B': return static_cast<int16_t>(m * 3);
+    case 'b': return static_cast<int16_t>(m / 3 < 1 ? 1 : m / 3);
+    case 'D': return static_cast<int16_t>(m * 2);
+    default: return static_cast<int16_t>(m / 2 < 1 ? 1 : m / 2);
+  }
+}
+
 // ---- lineout.cpp
 void putout(char c);
 void blankb(int16_t n);
@@ -27,12 +81,6 @@ void offset(char* s, int16_t n);
 // ---- printer.cpp
 // Character class (the system's "class"; renamed since class is a keyword).
 int16_t class_(char c);
-void cputc(int c, FILE* fp);
-void cwrite(const char* s, size_t n);
-// The system's error number of the first write to the output that failed
-// (0: none); clear_output_error forgets it (reset_state).
-int output_error();
-void clear_output_error();
 void printout(int numbered);
 // printout for a print line known to hold blanks and printing characters only
 // (no control function, translation flag or control byte).
@@ -46,6 +94,18 @@ int16_t lbc(int16_t row, const char* s);
 int16_t strikes_of(int16_t mcnt);
 void initxu();
 void whole();
+
+// ---- stream.cpp
+void cputc(int c, FILE* fp);
+void cwrite(const char* s, size_t n);
+// Hands the bytes written since the last call to the runaway bound
+// (note_output); printout calls it once a line.
+void count_output();
+// The system's error number of the first write to the output that failed
+// (0: none).
+int output_error();
+// Forgets the write error and the bytes not yet counted (reset_state).
+void reset_output_stream();
 
 // ---- strikes.cpp (for printout)
 // Print the line in OUTBUF2 when it is plain (known: it is known to be) or

@@ -10,8 +10,7 @@
 //     the row after its passes;
 //   - rows are reached with fractional line feeds, and the paper is moved to
 //     each line (padv), never backwards.
-// Every byte goes through cputc (runs of bytes through cwrite), which drops
-// the bytes of pages outside the printed range and replaces the byte 26.
+// Every byte goes through cputc (runs of bytes through cwrite, stream.cpp).
 //
 // Bytes 128 to 255 in a print line are printable characters of one column
 // throughout: they are counted by lbc like any other printable character (so
@@ -19,7 +18,6 @@
 // are.  After the translation flag they have no translation (translations
 // exist for the characters 32 to 127 only) and print as the flag and "?".
 #include <bit>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,14 +35,6 @@ static void pcont(char c);
 static void fraction();
 
 namespace {
-
-// Bytes sent to the printer (or dropped outside the printed range) since the
-// last line was begun; handed to the runaway count line by line, so that the
-// byte routines only add.
-long written = 0;
-
-// errno of the first write to the output that failed, for "Error on writing".
-int write_errno = 0;
 
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(CFVAL[0]); }
@@ -148,34 +138,6 @@ int16_t class_(char c) {
   return -4;
 }
 
-int output_error() { return write_errno; }
-void clear_output_error() { write_errno = 0; }
-
-// Writes one byte of formatted output, unless the page is suppressed (-O);
-// byte 26 is replaced by the substitute CZSUB.
-void cputc(int c, FILE* fp) {
-  ++written;
-  if (SUPPRESS != 0 || fp == nullptr) return;
-  int b = c & 0xFF;
-  if (b == 26) b = CZSUB & 0xFF;
-  if (putc_unlocked(b, fp) == EOF && write_errno == 0) write_errno = errno;
-}
-
-// Writes the n bytes of s to the output as cputc would, one after another.
-void cwrite(const char* s, size_t n) {
-  written += static_cast<long>(n);
-  if (SUPPRESS != 0 || ofp == nullptr) return;
-  while (n > 0) {
-    const void* z = std::memchr(s, 26, n);
-    size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
-    if (std::fwrite(s, 1, k, ofp) < k && write_errno == 0) write_errno = errno;
-    if (k == n) return;
-    cputc(26, ofp);
-    s += k + 1;
-    n -= k + 1;
-  }
-}
-
 // Prints the line in OUTBUF2: moves the paper to it, strikes each of its rows
 // of half-line levels in as many passes as needed (with the line number when
 // numbered), and leaves the paper on its bottom row.
@@ -189,8 +151,7 @@ void printout_plain(int numbered) { print_line(numbered, true); }
 static void print_line(int numbered, bool plain) {
   const bool general = general_passes();
   if (general) plain = false;
-  note_output(written);
-  written = 0;
+  count_output();
   const int16_t savev = VLINENO;
   const int16_t savefv = FVLINENO;
   const bool numbers = numbered == 1 && NUMBERING != 0;
@@ -378,7 +339,7 @@ static void prpass(int16_t row, int final) {
   const int16_t saveXF = XF, saveUF = UF, saveMCNT = MCNT;
   PP = CP = BPOS = 0;
   int v = 0;
-  int16_t col1 = 0, col2 = 0, col3 = 0;
+  int16_t cols[3] = {0, 0, 0};  // the columns remembered by ( [ {
 
   while (BPOS < LINESIZE - 1 && OUTBUF2[BPOS] != 0) {
     const char c = OUTBUF2[BPOS];
@@ -387,9 +348,7 @@ static void prpass(int16_t row, int final) {
       case -4:
       case -3:
       case -2:
-        message("\nweird character value: %o\n",
-                     static_cast<unsigned>(static_cast<unsigned char>(c)));
-        note_warning();
+        weird_character(c);
         break;
       case 0: {
         // A run of blanks only moves the column (the blank is no flag here,
@@ -450,28 +409,21 @@ static void prpass(int16_t row, int final) {
           pcont(d);
           break;
         }
-        switch (d) {
-          case '(': col1 = CP; break;
-          case '[': col2 = CP; break;
-          case '{': col3 = CP; break;
-          case ')': CP = col1; break;
-          case ']': CP = col2; break;
-          case '}': CP = col3; break;
-          case '+': v--; break;
-          case '-': v++; break;
-          case 'B': MCNT = static_cast<int16_t>(MCNT * 3); break;
-          case 'b': MCNT = static_cast<int16_t>(MCNT / 3 < 1 ? 1 : MCNT / 3); break;
-          case 'D': MCNT = static_cast<int16_t>(MCNT * 2); break;
-          case 'd': MCNT = static_cast<int16_t>(MCNT / 2 < 1 ? 1 : MCNT / 2); break;
-          case 'H':
-          case 'h':
+        const CtlLetter l = ctl_letter(d);
+        switch (l.fn) {
+          case CtlFn::mark: cols[l.slot] = CP; break;
+          case CtlFn::back_to: CP = cols[l.slot]; break;
+          case CtlFn::up: v--; break;
+          case CtlFn::down: v++; break;
+          case CtlFn::strikes: MCNT = struck(MCNT, d); break;
+          case CtlFn::back:
             if (CP > 0) CP = static_cast<int16_t>(CP - 1);
             break;
-          case 'U': UF = 1; break;
-          case 'u': UF = 0; break;
-          case 'X': XF = 1; break;
-          case 'x': XF = 0; break;
-          default: break;
+          case CtlFn::under_on: UF = 1; break;
+          case CtlFn::under_off: UF = 0; break;
+          case CtlFn::cross_on: XF = 1; break;
+          case CtlFn::cross_off: XF = 0; break;
+          case CtlFn::other: break;
         }
         break;
       }

@@ -236,15 +236,12 @@ bool simple_line(bool numbers) {
     if (c == t) return not_simple();
     if (c == f) {
       const char d = OUTBUF2[i + 1];
-      switch (d) {
-        case 'B': m = static_cast<int16_t>(m * 3); break;
-        case 'b': m = static_cast<int16_t>(m / 3 < 1 ? 1 : m / 3); break;
-        case 'D': m = static_cast<int16_t>(m * 2); break;
-        case 'd': m = static_cast<int16_t>(m / 2 < 1 ? 1 : m / 2); break;
-        case 'U': uf = 1; break;
-        case 'u': uf = 0; break;
-        case 'X': xf = 1; break;
-        case 'x': xf = 0; break;
+      switch (ctl_letter(d).fn) {
+        case CtlFn::strikes: m = struck(m, d); break;
+        case CtlFn::under_on: uf = 1; break;
+        case CtlFn::under_off: uf = 0; break;
+        case CtlFn::cross_on: xf = 1; break;
+        case CtlFn::cross_off: xf = 0; break;
         default: return not_simple();
       }
       if (CPTR[d - 32] != nullptr) return not_simple();

@@ -3,7 +3,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -12,26 +11,11 @@ namespace {
 long newlines = 0;  // newlines read from standard input
 int read_error = 0;  // errno of a failed read of standard input, until taken
 
-// Next byte of standard input as DOS text: carriage returns dropped, byte 26
-// the end.  The 26 is put back so that the end stays the end for every later
-// read, whoever reads.  After a failed read standard input is at its end.
-int dos_getc() {
-  if (std::ferror(stdin)) return EOF;
-  for (;;) {
-    errno = 0;
-    int c = std::getc(stdin);
-    if (c == EOF && std::ferror(stdin)) {
-      read_error = errno != 0 ? errno : EIO;
-      return EOF;
-    }
-    if (c == '\r') continue;
-    if (c == 26) {
-      std::ungetc(26, stdin);
-      return EOF;
-    }
-    if (c == '\n') newlines++;
-    return c;
-  }
+// Next byte of standard input as DOS text, its newlines counted.
+int stdin_getc() {
+  int c = dos_getc(stdin, &read_error);
+  if (c == '\n') newlines++;
+  return c;
 }
 
 // Waits for one key on the terminal without echo and without line editing.
@@ -63,14 +47,14 @@ int tty_key() {
 void wait_key() {
   std::fflush(stderr);
   if (isatty(fileno(stdin)) && tty_key()) return;
-  dos_getc();
+  stdin_getc();
 }
 
 int read_line(char* buf, size_t cap) {
   std::fflush(stderr);
   if (cap == 0) return LINE_PARTIAL;
   size_t n = 0;
-  int c = dos_getc();
+  int c = stdin_getc();
   if (c == EOF) {
     buf[0] = 0;
     return LINE_EOF;
@@ -78,7 +62,7 @@ int read_line(char* buf, size_t cap) {
   for (;;) {
     if (c == '\n' || c == EOF) break;
     if (c == 0) {
-      c = dos_getc();
+      c = stdin_getc();
       continue;
     }
     if (n + 1 >= cap) {
@@ -87,7 +71,7 @@ int read_line(char* buf, size_t cap) {
       return LINE_PARTIAL;
     }
     buf[n++] = static_cast<char>(c);
-    c = dos_getc();
+    c = stdin_getc();
   }
   buf[n] = 0;
   return LINE_WHOLE;
@@ -144,6 +128,6 @@ int take_stdin_error() {
 
 void discard_line() {
   int c;
-  do c = dos_getc();
+  do c = stdin_getc();
   while (c != '\n' && c != EOF);
 }

@@ -9,7 +9,7 @@
 //                count_errors, error_bytes: standard error, its bytes counted
 //   reader.cpp   read_byte, read_run, peek_line, close_input, take_read_error:
 //                input files read as DOS text through a read-ahead buffer of
-//                their own
+//                their own; dos_getc, the same rules for any stream
 //   bytes.h      tests on eight bytes at a time, for the scans of lines
 //   charset.cpp  TextDecoder, printer_byte, utf8_text, printer_text,
 //                looks_utf8: input in UTF-8 or code page 437 read as the
@@ -75,6 +75,11 @@ int take_read_error(FILE* fp);
 // For tests: the nth read of an input file's read-ahead from now on (1: the
 // next one) fails with the error number err; 0 plans no failure.
 void inject_read_fault(long nth, int err);
+// getc of fp as DOS text, for streams without a read-ahead buffer: carriage
+// returns are dropped and a byte 26 is the end, put back so that the end stays
+// the end for every later read, whoever reads.  EOF at the end; after a failed
+// read (its error number is stored in *error) the stream is at its end.
+int dos_getc(FILE* fp, int* error);
 // Closes an input file, with its read-ahead.
 void close_input(FILE* fp);
 // Gives fp a read-ahead buffer (open_input and open_source do).

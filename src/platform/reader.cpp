@@ -119,27 +119,25 @@ bool refill(InFile& f) {
   }
 }
 
-// getc under the DOS text rules, for streams without a read-ahead buffer.  A
-// stream whose read failed is at its end from then on.
-int dos_getc(FILE* fp) {
-  if (std::ferror(fp)) return -1;
+}  // namespace
+
+int dos_getc(FILE* fp, int* error) {
+  if (std::ferror(fp)) return EOF;
   for (;;) {
     errno = 0;
     int c = std::getc(fp);
     if (c == EOF && std::ferror(fp)) {
-      readers().other_error = errno != 0 ? errno : EIO;
-      return -1;
+      *error = errno != 0 ? errno : EIO;
+      return EOF;
     }
     if (c == '\r') continue;
     if (c == 26) {
       std::ungetc(26, fp);
-      return -1;
+      return EOF;
     }
-    return c == EOF ? -1 : c;
+    return c;
   }
 }
-
-}  // namespace
 
 void attach_reader(FILE* fp) {
   if (fp != nullptr) readers().attach(fp);
@@ -167,7 +165,7 @@ void close_input(FILE* fp) {
 
 int read_byte(FILE* fp) {
   InFile* f = readers().find(fp);
-  if (f == nullptr) return dos_getc(fp);
+  if (f == nullptr) return dos_getc(fp, &readers().other_error);
   for (;;) {
     if (!refill(*f)) return -1;
     unsigned char c = f->buf[f->pos];

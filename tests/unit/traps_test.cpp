@@ -1,5 +1,6 @@
 // traps_test.cpp -- the page-trap table and its searches, the trap commands,
-// title parsing and layout, and the environment slots.
+// title parsing and layout, the environment slots, and what a trap gives
+// back of the command it interrupts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -244,4 +245,43 @@ TEST(Environments, SlotsKeepTheirOwnState) {
   FILL = 1;
   chgenv(-1, 0);  // load only
   EXPECT_EQ(FILL, 0);
+}
+
+// What a trap that interrupts a built-in command gives back: its whole line
+// once, unless it has used the line up, behind a .ti with the indent in
+// force; the command is told it was interrupted either way.
+TEST(TrapResumption, RunningCommandGivesItsLineBackOnce) {
+  auto given_back = [] {
+    std::string s;
+    while (BINP > 0) s.push_back(static_cast<char>(ngetc(nullptr)));
+    return s;
+  };
+  start_state();
+  char line[] = ".bp 3\n";
+  {
+    RunningCommand running(line);
+    EXPECT_FALSE(interrupted());
+    TIVAL = 5;
+    retract();
+    EXPECT_TRUE(interrupted());
+    EXPECT_EQ(given_back(), ".ti 5\n.bp 3\n");
+    retract();  // a second trap in the same command: its line is back already
+    EXPECT_EQ(given_back(), ".ti 5\n");
+  }
+  EXPECT_FALSE(interrupted());  // no command is running
+  {
+    RunningCommand running(line);
+    cmd_line_used();
+    retract();
+    EXPECT_TRUE(interrupted());
+    EXPECT_EQ(given_back(), ".ti 5\n");
+  }
+  // Work other than a command asks about the mark it took.
+  const TrapMark mark = trap_mark();
+  EXPECT_FALSE(interrupted_since(mark));
+  LIN = nullptr;
+  retract();
+  EXPECT_TRUE(interrupted_since(mark));
+  EXPECT_FALSE(interrupted());
+  EXPECT_EQ(given_back(), ".ti 5\n");
 }

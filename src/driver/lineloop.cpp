@@ -1,4 +1,4 @@
-// dispatch.cpp -- the line loop: each line is text, a conditional or block
+// lineloop.cpp -- the line loop: each line is text, a conditional or block
 // command, a macro call or a built-in command.  Conditionals and blocks are
 // run (action) or skipped (inaction) in the structure of the input: a
 // conditional handles its body, a block loop each line up to its own ".}".
@@ -271,7 +271,7 @@ void skip_blanks() {
   for (;;) {
     if (*LIN == ' ' || *LIN == '\t' || *LIN == '\n')
       LIN++;
-    else if (LIN[0] == '^' && (LIN[1] == 't' || LIN[1] == 'T'))
+    else if (is_tab_mark(LIN))
       LIN += 2;
     else
       break;

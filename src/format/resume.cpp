@@ -1,0 +1,115 @@
+// resume.cpp -- trap resumption: what a trap that interrupts the output gives
+// back to the input, and the one question the interrupted work asks.
+//
+// The rule.  A page or diversion trap springs in the middle of some work: a
+// built-in command, a text line being filled, a word being placed.  Before the
+// trap macro runs, retract pushes back behind it whatever that work has not
+// done, so that it is read again after the macro:
+//   - a built-in command gives back its whole line and runs once more after
+//     the macro, in fill and no-fill mode alike, unless it has used its line
+//     up (cmd_line_used: .sp, .go, .rl ?); the words collected for the output
+//     line stay pending;
+//   - a text line gives back the part that is not yet placed, with the word
+//     being placed in front of it;
+//   - in every case a .ti line with the indent in force comes last (it is
+//     read first after the macro, before the line given back).
+// The interrupted work itself stops at once (a text line starts again on
+// what came back): it takes a mark when it begins and asks interrupted_since
+// (a built-in command: interrupted) whether a trap has sprung since.
+#include <cstring>
+
+#include "driver/driver.h"
+#include "format/format.h"
+
+namespace {
+
+// The built-in command that the dispatcher is running.
+enum class CmdRun : int8_t {
+  none,     // no built-in command is running
+  running,  // running; an interrupting trap pushes its line back
+  done,     // running, its line used up or already given back
+};
+
+struct Resumption {
+  unsigned traps = 0;             // traps that have interrupted the output
+  CmdRun run = CmdRun::none;      // state of the running command
+  char* line = nullptr;           // its line from the control character
+  TrapMark begun = 0;             // the mark taken when it began
+};
+
+Resumption R;
+
+}  // namespace
+
+void start_resumption() { R = Resumption{}; }
+
+TrapMark trap_mark() { return R.traps; }
+
+bool interrupted_since(TrapMark mark) { return R.traps != mark; }
+
+bool interrupted() { return R.run != CmdRun::none && interrupted_since(R.begun); }
+
+void cmd_line_used() {
+  if (R.run == CmdRun::running) R.run = CmdRun::done;
+}
+
+RunningCommand::RunningCommand(char* line) {
+  R.run = CmdRun::running;
+  R.line = line;
+  R.begun = trap_mark();
+}
+
+RunningCommand::~RunningCommand() {
+  R.run = CmdRun::none;
+  R.line = nullptr;
+}
+
+// Before a trap macro runs: gives back to the input what the interrupted work
+// has not yet done, followed by a .ti with the indent in force.
+void retract() {
+  note_costly();
+  lint_trap_sprung();
+  ++R.traps;
+  int16_t t = TIVAL;
+  if (R.run != CmdRun::none) {
+    if (R.run == CmdRun::running) {
+      pbstr(R.line);
+      R.run = CmdRun::done;
+    }
+    LIN = LINE;
+    LINE[0] = '\0';
+  } else if (LIN != nullptr) {
+    if (FILL != 0 && GPWBUF[0] != '\0') {
+      // The words already taken off the line have left blanks at its start;
+      // they are removed.  The indent stays as it is: the trap macro's first
+      // line keeps the indent in force.  Without a word being placed, the
+      // trap was sprung by the break at the start of the line, before any
+      // word was taken: its leading white space is still the paragraph's
+      // indent and comes back with it.
+      char* p;
+      lead_indent(LIN, &p);
+      std::memmove(LIN, p, std::strlen(p) + 1);
+    }
+    if (GPWBUF[0] != '\0') {
+      // The line sprang the trap while putwrd was placing this word: the word
+      // and the rest of its line come back as one text line, with the
+      // sentence spacing of the word kept.
+      pbstr(LIN);
+      LIN = LINE;
+      LINE[0] = '\0';
+      OUTPOS = 0;
+      Brk();
+      putback(' ');
+      if (SENTENCE != 0) putback(' ');
+      pbstr(GPWBUF);
+      GPWBUF[0] = '\0';
+    } else if (FILL != 0 && CEVAL == 0) {
+      // The words collected so far stay pending: a line being output by Brk
+      // is cleared by Brk itself.
+      pbstr(LIN);
+      LIN = LINE;
+      LINE[0] = '\0';
+    }
+  }
+  pbcmd("ti", t);
+}
