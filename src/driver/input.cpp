@@ -272,6 +272,7 @@ void file_begun() {
 // prompt letter is shown before each new line is read.
 static int kgetc() {
   while (*KPTR == 0) {
+    const long last_typed = keyboard.line;
     if (!kline_continues) {
       std::fprintf(stderr, "%c", KEYBD);
       keyboard.line = stdin_lines() + 1;
@@ -281,6 +282,12 @@ static int kgetc() {
     // is delivered in pieces of 510 characters, the newline after the last.
     int got = read_line(KLINE, KLINESIZE - 1);
     if (got == LINE_EOF) {
+      // No line was typed after the prompt: messages about what is still
+      // pending name the last line that was, as they do for a file.
+      if (!kline_continues && stdin_lines() > 0 && last_typed <= stdin_lines()) {
+        keyboard.line = last_typed;
+        where_keyboard(keyboard.line);
+      }
       kline_continues = false;
       KPTR = KLINE;
       return -1;
