@@ -361,7 +361,12 @@ int tavix_main(int argc, char** argv) {
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, stderr);
   if (lint_mode()) ofp = open_discard();
-  if (argc < 2) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
+  // --where, --lint and --form-feeds say how to run; alone they give no
+  // document, and the run is a usage error as with no argument at all.
+  int handled = 0;
+  for (int i = 1; i < argc; i++)
+    if (!report_option(argv[i]) && std::strcmp(argv[i], "--form-feeds") != 0) handled++;
+  if (handled == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   choose_output(argc, argv);
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
