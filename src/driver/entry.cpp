@@ -67,7 +67,8 @@ constexpr const char* HELP =
     "holds the .so, each folder of TAVIX_PATH (colon-separated), then\n"
     TAVIX_DATADIR ".\n"
     "Exit status 0 on success; 1 when an input or .so file could not be opened\n"
-    "or read, the output failed, or a fatal error ended the run.\n"
+    "or read, the output failed, a fatal error ended the run, or --lint\n"
+    "reported anything.\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
 
