@@ -140,17 +140,26 @@ void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size
   line_message(name, at.line, text);
 }
 
-// The warnings of one decoded byte, read on the given line of a place.
-void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d) {
+// The warnings of one decoded byte, read on the given line of a place; an
+// answer at the prompt names its own line of the keyboard even while a file
+// is the place being read.
+void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
+             bool answer = false) {
+  auto tell = [&](const char* text) {
+    if (answer)
+      answer_message(line, text);
+    else
+      line_message(name, line, text);
+  };
   if (d.missing != 0 && at.missing.insert(d.missing).second) {
     char text[80];
     std::snprintf(text, sizeof text, "U+%04X has no printer character; printed as ?",
                   static_cast<unsigned>(d.missing));
-    line_message(name, line, text);
+    tell(text);
   }
   if (d.malformed && !at.malformed) {
     at.malformed = true;
-    line_message(name, line, "malformed UTF-8 printed as ?");
+    tell("malformed UTF-8 printed as ?");
   }
 }
 }  // namespace
@@ -188,7 +197,7 @@ void decode_answer(char* answer, long line) {
   std::string out;
   for (const char* p = answer;; p++) {
     const DecodedChar d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
-    decoded(keyboard, "keyboard", line, d);
+    decoded(keyboard, "keyboard", line, d, true);
     out.append(reinterpret_cast<const char*>(d.bytes), static_cast<size_t>(d.count));
     if (!*p) break;
   }

@@ -140,3 +140,11 @@ void line_message(const char* name, long line, const char* text) {
   places.reported++;
   std::fprintf(stderr, "<%s>: line %ld: %s\n", name, line, text);
 }
+
+void answer_message(long line, const char* text) {
+  places.reported++;
+  if (prefixed())
+    std::fprintf(stderr, "keyboard:%ld: %s\n", line, text);
+  else
+    std::fprintf(stderr, "<keyboard>: line %ld: %s\n", line, text);
+}
