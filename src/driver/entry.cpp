@@ -351,6 +351,27 @@ static void gloss() {
   space(135);
 }
 
+// Whether an argument reads input: a file, or a letter of keyboard input.
+static bool reads_input(const char* arg) {
+  if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') return false;
+  if (arg[0] != '-') return true;
+  if (report_option(arg) || std::strcmp(arg, "--form-feeds") == 0 ||
+      std::strcmp(arg, "--utf8") == 0 || std::strcmp(arg, "--cp437") == 0)
+    return false;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+  return letter != 0 && std::strchr("MFGIRSON", letter) == nullptr;
+}
+
+// --utf8 and --cp437 act on what is read after them: given after the last
+// file, they would read nothing, and the file before them was read as it
+// always is.
+static void charset_option(int i, int argc, char** argv) {
+  for (int k = i + 1; k < argc; k++)
+    if (reads_input(argv[k])) return;
+  std::fprintf(stderr, "Nothing is read after <%s>; it acts on the files named after it\n",
+               argv[i]);
+}
+
 int tavix_main(int argc, char** argv) {
   if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   take_report_options(argc, argv);
@@ -375,14 +396,17 @@ int tavix_main(int argc, char** argv) {
         std::strcmp(arg, "--form-feeds") == 0)
       continue;
     if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
-    if (std::strcmp(arg, "--utf8") == 0)
+    if (std::strcmp(arg, "--utf8") == 0) {
       set_charset(Charset::Utf8);
-    else if (std::strcmp(arg, "--cp437") == 0)
+      charset_option(i, argc, argv);
+    } else if (std::strcmp(arg, "--cp437") == 0) {
       set_charset(Charset::Cp437);
-    else if (arg[0] == '-')
+      charset_option(i, argc, argv);
+    } else if (arg[0] == '-') {
       option(arg);
-    else
+    } else {
       input_file(arg);
+    }
   }
   end_of_run();
   // The exit status tells whether every byte reached the output and every
