@@ -654,6 +654,35 @@ def view_closed_pipe(binary, scratch, sanitized):
     return r, faults
 
 
+def view_file_size_limit(binary, scratch, sanitized):
+    # The HTML form written under a file-size limit of 64 KB (ulimit -f): the
+    # write past it fails with the system's reason, reported once, and the
+    # run ends with status 2 instead of being killed by the signal the limit
+    # sends.
+    limit = 64 << 10
+    html = os.path.join(scratch, "out.html")
+
+    def capped():
+        cap()
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    start = time.monotonic()
+    proc = subprocess.Popen([binary, "--html", html, "-"], stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            preexec_fn=capped)
+    try:
+        err = proc.communicate(b"".join(pages(200)), timeout=KILL_SECONDS)[1]
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        err = proc.communicate()[1]
+    r = Run(proc.returncode, b"", err, time.monotonic() - start)
+    faults = []
+    if r.status != 2:
+        faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
+    if err != b"tavix-view: write error on %s: File too large\n" % html.encode():
+        faults.append("messages %r" % err[:300])
+    return r, faults
+
+
 CASES = {
     "macros-100k": (macros_100k, 32),
     "traps-full": (traps_full, 16),
@@ -675,6 +704,7 @@ CASES = {
     "view-pages-10k": (view_pages_10k, 64),
     "view-pdf-3000": (view_pdf_3000, 64),
     "view-closed-pipe": (view_closed_pipe, 32),
+    "view-file-size-limit": (view_file_size_limit, 32),
 }
 
 

@@ -36,6 +36,7 @@ const EXAMPLES = {
   letter: { files: ["letter.txt"], args: "letter.txt" },
   report: { files: ["report.txt"], args: "report.txt" },
   sample: { files: ["sample.txt", "printer.txt"], args: "sample.txt" },
+  brief: { files: ["brief.txt"], args: "--utf8 brief.txt" },
 };
 const examples = {};
 for (const [name, e] of Object.entries(EXAMPLES)) {

@@ -180,3 +180,7 @@ void vmessage(const char* fmt, std::va_list ap);
 // bytes-above-127 warning has it, or the place and the text when places are
 // shown.
 void line_message(const char* name, long line, const char* what);
+// The same about an answer typed at the prompt, on the given line of the
+// keyboard: "<keyboard>: line N: text", or "keyboard:N: text" when places
+// are shown, whatever file is being read.
+void answer_message(long line, const char* what);

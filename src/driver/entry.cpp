@@ -67,7 +67,8 @@ constexpr const char* HELP =
     "holds the .so, each folder of TAVIX_PATH (colon-separated), then\n"
     TAVIX_DATADIR ".\n"
     "Exit status 0 on success; 1 when an input or .so file could not be opened\n"
-    "or read, the output failed, or a fatal error ended the run.\n"
+    "or read, the output failed, a fatal error ended the run, or --lint\n"
+    "reported anything.\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
 
@@ -350,6 +351,27 @@ static void gloss() {
   space(135);
 }
 
+// Whether an argument reads input: a file, or a letter of keyboard input.
+static bool reads_input(const char* arg) {
+  if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') return false;
+  if (arg[0] != '-') return true;
+  if (report_option(arg) || std::strcmp(arg, "--form-feeds") == 0 ||
+      std::strcmp(arg, "--utf8") == 0 || std::strcmp(arg, "--cp437") == 0)
+    return false;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+  return letter != 0 && std::strchr("MFGIRSON", letter) == nullptr;
+}
+
+// --utf8 and --cp437 act on what is read after them: given after the last
+// file, they would read nothing, and the file before them was read as it
+// always is.
+static void charset_option(int i, int argc, char** argv) {
+  for (int k = i + 1; k < argc; k++)
+    if (reads_input(argv[k])) return;
+  std::fprintf(stderr, "Nothing is read after <%s>; it acts on the files named after it\n",
+               argv[i]);
+}
+
 int tavix_main(int argc, char** argv) {
   if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   take_report_options(argc, argv);
@@ -361,7 +383,12 @@ int tavix_main(int argc, char** argv) {
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, stderr);
   if (lint_mode()) ofp = open_discard();
-  if (argc < 2) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
+  // --where, --lint and --form-feeds say how to run; alone they give no
+  // document, and the run is a usage error as with no argument at all.
+  int handled = 0;
+  for (int i = 1; i < argc; i++)
+    if (!report_option(argv[i]) && std::strcmp(argv[i], "--form-feeds") != 0) handled++;
+  if (handled == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   choose_output(argc, argv);
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
@@ -369,14 +396,17 @@ int tavix_main(int argc, char** argv) {
         std::strcmp(arg, "--form-feeds") == 0)
       continue;
     if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
-    if (std::strcmp(arg, "--utf8") == 0)
+    if (std::strcmp(arg, "--utf8") == 0) {
       set_charset(Charset::Utf8);
-    else if (std::strcmp(arg, "--cp437") == 0)
+      charset_option(i, argc, argv);
+    } else if (std::strcmp(arg, "--cp437") == 0) {
       set_charset(Charset::Cp437);
-    else if (arg[0] == '-')
+      charset_option(i, argc, argv);
+    } else if (arg[0] == '-') {
       option(arg);
-    else
+    } else {
       input_file(arg);
+    }
   }
   end_of_run();
   // The exit status tells whether every byte reached the output and every

@@ -140,17 +140,26 @@ void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size
   line_message(name, at.line, msg);
 }
 
-// The warnings of one decoded byte, read on the given line of a place.
-void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d) {
+// The warnings of one decoded byte, read on the given line of a place; an
+// answer at the prompt names its own line of the keyboard even while a file
+// is the place being read.
+void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
+             bool answer = false) {
+  auto tell = [&](const char* what) {
+    if (answer)
+      answer_message(line, what);
+    else
+      line_message(name, line, what);
+  };
   if (d.missing != 0 && at.missing.insert(d.missing).second) {
     char msg[80];
     std::snprintf(msg, sizeof msg, "U+%04X has no printer character; printed as ?",
                   static_cast<unsigned>(d.missing));
-    line_message(name, line, msg);
+    tell(msg);
   }
   if (d.malformed && !at.malformed) {
     at.malformed = true;
-    line_message(name, line, "malformed UTF-8 printed as ?");
+    tell("malformed UTF-8 printed as ?");
   }
 }
 }  // namespace
@@ -188,7 +197,7 @@ void decode_answer(char* answer, long line) {
   std::string out;
   for (const char* p = answer;; p++) {
     const DecodedChar d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
-    decoded(keyboard, "keyboard", line, d);
+    decoded(keyboard, "keyboard", line, d, true);
     out.append(reinterpret_cast<const char*>(d.bytes), static_cast<size_t>(d.count));
     if (!*p) break;
   }
@@ -277,6 +286,7 @@ void file_begun() {
 // prompt letter is shown before each new line is read.
 static int kgetc() {
   while (*KPTR == 0) {
+    const long last_typed = keyboard.line;
     if (!kline_continues) {
       std::fprintf(stderr, "%c", KEYBD);
       keyboard.line = stdin_lines() + 1;
@@ -286,6 +296,12 @@ static int kgetc() {
     // is delivered in pieces of 510 characters, the newline after the last.
     int got = read_line(KLINE, KLINESIZE - 1);
     if (got == LINE_EOF) {
+      // No line was typed after the prompt: messages about what is still
+      // pending name the last line that was, as they do for a file.
+      if (!kline_continues && stdin_lines() > 0 && last_typed <= stdin_lines()) {
+        keyboard.line = last_typed;
+        where_keyboard(keyboard.line);
+      }
       kline_continues = false;
       KPTR = KLINE;
       return -1;

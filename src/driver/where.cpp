@@ -140,3 +140,11 @@ void line_message(const char* name, long line, const char* what) {
   places.reported++;
   std::fprintf(stderr, "<%s>: line %ld: %s\n", name, line, what);
 }
+
+void answer_message(long line, const char* what) {
+  places.reported++;
+  if (prefixed())
+    std::fprintf(stderr, "keyboard:%ld: %s\n", line, what);
+  else
+    std::fprintf(stderr, "<keyboard>: line %ld: %s\n", line, what);
+}

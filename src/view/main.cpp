@@ -171,6 +171,9 @@ class ErrorStream {
 
 int run(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  // A write past the file-size limit (ulimit -f) fails with "File too large"
+  // and is reported as any failed write is, instead of killing the viewer.
+  std::signal(SIGXFSZ, SIG_IGN);
   ErrorStream err;
   std::optional<Options> options;
   try {

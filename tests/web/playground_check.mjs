@@ -328,8 +328,9 @@ try {
         `a runaway document's first 100 pages are drawn (${runaway} of ${s.last.sheets})`);
 
   // The downloaded printer bytes, messages, status and HTML are the native
-  // program's, for three examples (the first after the fatal run).
-  for (const name of ["report", "letter", "sample"]) {
+  // program's, for four examples (the first after the fatal run); the UTF-8
+  // letter is read with --utf8.
+  for (const name of ["report", "letter", "brief", "sample"]) {
     s = await chooseExample(name);
     const ref = native(s.last.files, s.last.args);
     for (const f of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, f));
