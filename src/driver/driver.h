@@ -45,8 +45,8 @@ void open_failed();
 void putback(char c);
 void pbstr(const char* s);
 int ngetc(FILE* fp);  // next input character, -1 at end of input
-// A file has just been opened at level FPTR: its physical lines are counted
-// from 1 for the warning about bytes above 127, given once per file.
+// A file has just been opened at level FPTR: the warning about bytes above
+// 127 is given once per file, and the decoder of --utf8 and --cp437 starts.
 void file_begun();
 // For the line reader: copies up to cap characters that ngetc would deliver
 // next and that need no rule of their own (ordinary characters, not esc):

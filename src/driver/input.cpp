@@ -108,14 +108,13 @@ bool kline_continues = false;
 // otherwise.
 Charset charset = Charset::Ascii7;
 
-// Where input is being read: the physical line of a file or of the keyboard,
-// whether the warning about bytes above 127 has been given for it (once, at
-// its first line that holds one), and under --utf8 and --cp437 its decoder,
+// Where input is being read, a file or the keyboard (its physical line is
+// where.cpp's, where_line): whether the warning about bytes above 127 has
+// been given for it (once, at its first line that holds one), and under --utf8 and --cp437 its decoder,
 // the printer bytes it gave and that are still to be delivered, and what it
 // has warned about (each character without printer byte once, a malformed
 // sequence once).
 struct InputPlace {
-  long line = 1;
   bool warned = false;
   TextDecoder decoder;
   DecodedChar held;
@@ -137,7 +136,7 @@ void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size
                 !looks_utf8(rest, n, whole) ? ""
                 : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
                                             : " (the file looks like UTF-8: try --utf8)");
-  line_message(name, at.line, msg);
+  line_message(name, where_line(), msg);
 }
 
 // The warnings of one decoded byte, read on the given line of a place.
@@ -279,8 +278,7 @@ static int kgetc() {
   while (*KPTR == 0) {
     if (!kline_continues) {
       std::fprintf(stderr, "%c", KEYBD);
-      keyboard.line = stdin_lines() + 1;
-      where_keyboard(keyboard.line);
+      where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
@@ -373,7 +371,7 @@ int raw_next(FILE* fp) {
       const int b = source_byte(fp);
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
-      decoded(at, name, at.line, at.held);
+      decoded(at, name, where_line(), at.held);
       if (at.held.count == 0) {
         if (b == -1) return -1;
         continue;  // inside a sequence, or a byte-order mark dropped
@@ -381,10 +379,7 @@ int raw_next(FILE* fp) {
       c = at.held.bytes[at.next_held++];
     }
     input_read();
-    if (c == '\n') {
-      INPUTlns = static_cast<int16_t>(INPUTlns + 1);
-      if (KEYBD == 0) file_level[FPTR].line++;
-    }
+    if (c == '\n') INPUTlns = static_cast<int16_t>(INPUTlns + 1);
     if (c == 0) continue;
     return c == 26 ? -1 : c;
   }
