@@ -3,11 +3,13 @@
 //   state.h / state.cpp  the formatter state register and its start values
 //   defaults.cpp         reset_state
 //   main.cpp             main: hands the command line to tavix_main
-//   entry.cpp            tavix_main, --help and --version, the argument passes,
-//                        range (-O), gloss (-G), exitm
+//   entry.cpp            tavix_main, the long options that act on the whole run
+//                        (--help, --version, --where, --lint, --form-feeds), the
+//                        argument passes, range (-O), gloss (-G), exitm
 //   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
 //                        note_*: the runaway bounds; weird_character; input_failed:
-//                        read errors
+//                        read errors; set_charset, decode_answer: input read as
+//                        UTF-8 or code page 437 (--utf8, --cp437)
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
