@@ -171,11 +171,10 @@ long where_line();
 bool where_long_line();
 // The path by which the file of level FPTR was opened.
 const char* where_path();
-// Counts a message about the input and writes its place in front of it when
-// places are shown.  Every message about the input goes through here.
-void message_prelude();
 // Writes a message about the input (a printf format): line feeds that open
-// it, the prelude, the rest.
+// it, then the message counted (lint's exit status) with its place
+// "FILE:LINE: " in front when places are shown, then the rest.  Every
+// message about the input goes through here.
 void message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void vmessage(const char* fmt, std::va_list ap);
 // A warning about a physical line of a file: "<name>: line N: text" as the
