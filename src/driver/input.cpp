@@ -96,6 +96,15 @@ void check_output_bound() {
     runaway(MAXOUTPUT, "bytes of output written");
 }
 
+// The counts toward the bounds above start again: input has been read, or a
+// run begins.  Those of files sourced and not found only when sources_too.
+void restart_counts(bool sources_too) {
+  expansions = lines = costly = warnings = 0;
+  output = 0;
+  errors_at_input = error_bytes();
+  if (sources_too) sourced = missing = 0;
+}
+
 // 1 once a read of an input file or of standard input has failed: the run
 // ends with exit status 1.
 bool read_failed = false;
@@ -155,14 +164,7 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d) 
 }  // namespace
 
 void reset_input() {
-  expansions = 0;
-  lines = 0;
-  costly = 0;
-  sourced = 0;
-  missing = 0;
-  warnings = 0;
-  output = 0;
-  errors_at_input = error_bytes();
+  restart_counts(true);
   kline_continues = false;
   read_failed = false;
   charset = Charset::Ascii7;
@@ -303,13 +305,9 @@ static int kgetc() {
 
 namespace {
 // A character came from a file or the keyboard: the runaway counts start
-// again; that of files sourced only for a command-line file or the keyboard.
-void input_read() {
-  expansions = lines = costly = warnings = 0;
-  output = 0;
-  errors_at_input = error_bytes();
-  if (FPTR == 0 || KEYBD != 0) sourced = missing = 0;
-}
+// again; those of files sourced and not found only for a command-line file
+// or the keyboard.
+void input_read() { restart_counts(FPTR == 0 || KEYBD != 0); }
 
 // Next byte from the keyboard or the file, -1 at the end.
 // A failed read ends the file (or the keyboard input) as its end does, with
