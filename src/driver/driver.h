@@ -8,8 +8,8 @@
 //                        argument passes, range (-O), gloss (-G), exitm
 //   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
 //                        note_*: the runaway bounds; weird_character; input_failed:
-//                        read errors; set_charset, decode_answer: input read as
-//                        UTF-8 or code page 437 (--utf8, --cp437)
+//                        read errors; set_charset, decode_answer, typed_text:
+//                        input read as UTF-8 or code page 437 (--utf8, --cp437)
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
@@ -97,6 +97,10 @@ bool beyond_ascii();
 // Under --utf8 and --cp437, decodes in place an answer typed at the prompt
 // on the given line of standard input; otherwise leaves it alone.
 void decode_answer(char* answer, long line);
+// Printer bytes as the input spelled them: in UTF-8 under --utf8, else as
+// they are (a name for the file system or for a message).  At most cap
+// bytes into out, the terminator included.
+void typed_text(const char* s, char* out, size_t cap);
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input

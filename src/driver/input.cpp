@@ -197,6 +197,13 @@ void decode_answer(char* answer, long line) {
   std::memcpy(answer, out.c_str(), out.size() + 1);
 }
 
+void typed_text(const char* s, char* out, size_t cap) {
+  if (charset == Charset::Utf8)
+    utf8_text(s, out, cap);
+  else
+    std::snprintf(out, cap, "%s", s);
+}
+
 void note_expansion() {
   if (++expansions > MAXEXPANSIONS) runaway(MAXEXPANSIONS, "escapes and macros expanded");
   check_output_bound();
