@@ -367,8 +367,9 @@ int tavix_main(int argc, char** argv) {
   choose_output(argc, argv);
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
-    RunOptions seen;
-    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run_option(arg, seen)) continue;
+    // Output arguments and the whole-run options have had their effect.
+    RunOptions taken;
+    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run_option(arg, taken)) continue;
     if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
     if (std::strcmp(arg, "--utf8") == 0)
       set_charset(Charset::Utf8);
