@@ -50,6 +50,9 @@ int ngetc(FILE* fp);  // next input character, -1 at end of input
 // A file has just been opened at level FPTR: the warning about bytes above
 // 127 is given once per file, and the decoder of --utf8 and --cp437 starts.
 void file_begun();
+// The file or keyboard being read, as the warnings about its lines name it:
+// the file's name field, "keyboard" while the keyboard is read.
+const char* reading_name();
 // For the line reader: copies up to cap characters that ngetc would deliver
 // next and that need no rule of their own (ordinary characters, not esc):
 // from the push-back stack while it holds any, else from the file when the

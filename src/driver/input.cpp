@@ -133,11 +133,15 @@ struct InputPlace {
 };
 InputPlace file_level[std::size(FSTACK)];  // the file of each level of FSTACK
 InputPlace keyboard;                       // standard input, over the whole run
+}  // namespace
 
+const char* reading_name() { return KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name; }
+
+namespace {
 // Notes a byte above 127 read at the given place.  When the rest of its line
 // (as far as it can be seen without reading it) is valid UTF-8, a hint names
 // the option that reads it.
-void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size_t n, bool whole) {
+void high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool whole) {
   if (at.warned) return;
   at.warned = true;
   char msg[160];
@@ -145,7 +149,7 @@ void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size
                 !looks_utf8(rest, n, whole) ? ""
                 : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
                                             : " (the file looks like UTF-8: try --utf8)");
-  line_message(name, where_line(), msg);
+  line_message(reading_name(), where_line(), msg);
 }
 
 // The warnings of one decoded byte, read on the given line of a place.
@@ -353,7 +357,6 @@ size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
 int raw_next(FILE* fp) {
   for (;;) {
     InputPlace& at = KEYBD != 0 ? keyboard : file_level[FPTR];
-    const char* name = KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name;
     int c;
     if (charset == Charset::Ascii7) {
       c = source_byte(fp);
@@ -366,7 +369,7 @@ int raw_next(FILE* fp) {
         size_t n = line_rest(fp, &rest, &whole);
         std::string line(1, static_cast<char>(first));
         if (n > 0) line.append(reinterpret_cast<const char*>(rest), n);
-        high_byte(at, name, reinterpret_cast<const unsigned char*>(line.data()), line.size(),
+        high_byte(at, reinterpret_cast<const unsigned char*>(line.data()), line.size(),
                   whole);
       }
       c &= 127;
@@ -376,7 +379,7 @@ int raw_next(FILE* fp) {
       const int b = source_byte(fp);
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
-      decoded(at, name, where_line(), at.held);
+      decoded(at, reading_name(), where_line(), at.held);
       if (at.held.count == 0) {
         if (b == -1) return -1;
         continue;  // inside a sequence, or a byte-order mark dropped
