@@ -21,13 +21,10 @@ namespace {
 // The banner, also the answer to --version.
 constexpr const char* BANNER = "TAVIX v2.00; MS-DOS, Sep 03 1989\n";
 
-// Where `make install` puts the manual and printer.txt; the build passes the
-// installed paths.
+// Where `make install` puts the manual (printer.txt: TAVIX_DATADIR,
+// platform.h); the build passes the installed path.
 #ifndef TAVIX_DOCDIR
 #define TAVIX_DOCDIR "/usr/local/share/doc/tavix"
-#endif
-#ifndef TAVIX_DATADIR
-#define TAVIX_DATADIR "/usr/local/share/tavix"
 #endif
 
 constexpr const char* HELP =

@@ -13,12 +13,6 @@
 
 #include "platform/platform.h"
 
-// The installed data folder, where printer.txt is; the build passes the
-// folder under the install prefix.
-#ifndef TAVIX_DATADIR
-#define TAVIX_DATADIR "/usr/local/share/tavix"
-#endif
-
 namespace {
 bool same_nocase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

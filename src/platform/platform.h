@@ -35,6 +35,11 @@ FILE* open_discard();
 // Opens a document named on the command line for reading; null when it can't
 // be opened or names a directory.
 FILE* open_input(const char* name);
+// The installed data folder, where printer.txt is: the last folder .so looks
+// in, named by --help; the build passes the folder under the install prefix.
+#ifndef TAVIX_DATADIR
+#define TAVIX_DATADIR "/usr/local/share/tavix"
+#endif
 // Finds a source file and opens it for reading.  In a folder (the current
 // directory first) it is the upper-cased name if such a file exists, else the
 // name as written, else a file of the name's folder whose name matches the
