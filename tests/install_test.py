@@ -100,19 +100,28 @@ def main():
             fail("the installed tavix-view on letter.txt: status %d, errors %r"
                  % (shown.returncode, shown.stderr))
 
-        # --help and --version answer at once, with standard input left open.
+        # --help and --version answer at once, with standard input left open
+        # (communicate would close it first): a run that read it would wait.
+        # Their few kilobytes fit in the pipes until the run has ended.
+        answers = {}
         for word, start in (("--help", b"Usage: tavix"), ("--version", b"TAVIX v2.00")):
             proc = subprocess.Popen([tavix, word], stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             try:
-                out, err = proc.communicate(timeout=10)
+                proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 proc.kill()
+                proc.wait()
                 fail(word + " waited for input")
+            finally:
+                proc.stdin.close()
+            out, err = proc.stdout.read(), proc.stderr.read()
+            proc.stdout.close()
+            proc.stderr.close()
             if proc.returncode != 0 or err or not out.startswith(start):
                 fail(word + " gave status %d, output %r, errors %r" % (proc.returncode, out, err))
-        help_text = subprocess.run([tavix, "--help"], capture_output=True,
-                                   timeout=10).stdout.decode()
+            answers[word] = out.decode()
+        help_text = answers["--help"]
         manual = os.path.join(a.prefix, "share", "doc", "tavix", "manual.md")
         if manual not in help_text:
             fail("--help does not name the installed manual " + manual)
@@ -138,7 +147,7 @@ def installed_data_folder(cmake):
     with tempfile.TemporaryDirectory(prefix="tavix-prefix-") as scratch:
         build = os.path.join(scratch, "build")
         prefix = os.path.join(scratch, "prefix")
-        quiet = dict(check=True, stdout=subprocess.DEVNULL)
+        quiet = dict(check=True, stdout=subprocess.DEVNULL, timeout=600)
         subprocess.run([cmake, "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
                         "-DTAVIX_TESTS=OFF", "-DCMAKE_INSTALL_PREFIX=" + prefix], **quiet)
         subprocess.run([cmake, "--build", build, "-j", str(min(4, os.cpu_count() or 1))],

@@ -27,7 +27,8 @@ SECONDS = 10
 # killed, so that a runaway (what these cases guard against) fails its case
 # instead of hanging the suite: three times the allowed time, thirty times
 # under the sanitizers (main sets it and DEADLINE, the monotonic time of the
-# kill).  KILLED lists the runs that were killed.
+# kill; tavix-view's runs have a time of their own, view_run).  KILLED lists
+# the runs that were killed, with the seconds each had run.
 KILL_SECONDS = 3 * SECONDS
 DEADLINE = None
 KILLED = []
@@ -45,29 +46,35 @@ def cap():
 
 
 class Run:
-    def __init__(self, status, out, err, seconds):
+    def __init__(self, status, out, err, seconds, out_bytes, err_bytes):
         self.status, self.out, self.err = status, out, err
         self.seconds = seconds
+        self.out_bytes, self.err_bytes = out_bytes, err_bytes
 
 
-def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
-    """Runs the binary; stdin_chunks (a generator) streams large input, and
+def run(binary, args, stdin=b"", cwd=None, stdout=subprocess.PIPE, count_out=None,
+        err_tail=None, limits=cap, seconds=None):
+    """Runs the binary in a process group of its own and returns its Run.
+    stdin is bytes, a generator of chunks (large input streamed) or a file
+    descriptor (subprocess.DEVNULL); stdout, unless piped, a descriptor.
     count_out, if given, is a byte whose occurrences in standard output are
-    counted instead of keeping the output.  A run still going at DEADLINE
-    is killed (and listed in KILLED)."""
+    counted instead of keeping the output (b"" counts every byte); err_tail,
+    if given, keeps only that many last bytes of standard error.  out_bytes
+    and err_bytes are the sizes of both streams.  limits runs in the child
+    before the binary (the address space cap).  A run still going at
+    DEADLINE, or after `seconds` if given, is killed with its group and
+    listed in KILLED."""
     start = time.monotonic()
-    proc = subprocess.Popen([binary] + args, cwd=cwd, stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=cap,
-                            start_new_session=True)
-    result = {"out": b"", "count": 0, "err": b""}
+    piped = not isinstance(stdin, int)
+    proc = subprocess.Popen([binary] + args, cwd=cwd,
+                            stdin=subprocess.PIPE if piped else stdin, stdout=stdout,
+                            stderr=subprocess.PIPE, preexec_fn=limits, start_new_session=True)
+    result = {"out": b"", "err": b"", "out_bytes": 0, "err_bytes": 0}
 
     def feed():
         try:
-            if stdin_chunks is not None:
-                for chunk in stdin_chunks:
-                    proc.stdin.write(chunk)
-            else:
-                proc.stdin.write(stdin)
+            for chunk in (stdin,) if isinstance(stdin, bytes) else stdin:
+                proc.stdin.write(chunk)
         except (BrokenPipeError, ValueError):
             pass
         finally:
@@ -76,42 +83,43 @@ def run(binary, args, stdin=b"", cwd=None, stdin_chunks=None, count_out=None):
             except BrokenPipeError:
                 pass
 
-    def drain_out():
-        if count_out is None:
-            result["out"] = proc.stdout.read()
-        else:
-            n = 0
-            while True:
-                block = proc.stdout.read(1 << 20)
-                if not block:
-                    break
-                n += block.count(count_out)
-            result["count"] = n
+    def drain(stream, name, keep):
+        n = 0
+        while True:
+            block = stream.read(1 << 20)
+            if not block:
+                break
+            result[name + "_bytes"] += len(block)
+            if keep is None:
+                result[name] += block
+            elif isinstance(keep, bytes):
+                n += block.count(keep) if keep else len(block)
+            else:
+                result[name] = (result[name] + block)[-keep:]
+        if isinstance(keep, bytes):
+            result[name] = n
 
-    def drain_err():
-        result["err"] = proc.stderr.read()
-
-    threads = [threading.Thread(target=f, daemon=True) for f in (feed, drain_out, drain_err)]
+    jobs = [(drain, (proc.stderr, "err", err_tail))]
+    if piped:
+        jobs.append((feed, ()))
+    if stdout == subprocess.PIPE:
+        jobs.append((drain, (proc.stdout, "out", count_out)))
+    threads = [threading.Thread(target=f, args=a, daemon=True) for f, a in jobs]
     for t in threads:
         t.start()
-    wait_or_kill(proc)
+    limit = DEADLINE - time.monotonic() if seconds is None else seconds
+    try:
+        proc.wait(timeout=max(0.0, limit))
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        KILLED.append((" ".join(proc.args[1:]), time.monotonic() - start))
     # Once the process is gone its pipes are at their end (or broken), so the
     # threads finish at once.
     for t in threads:
         t.join(timeout=10)
-    return Run(proc.returncode, result["out"] if count_out is None else result["count"],
-               result["err"], time.monotonic() - start)
-
-
-def wait_or_kill(proc):
-    """Waits for proc until DEADLINE and kills it there, with anything it
-    started (every run is a process group of its own)."""
-    try:
-        proc.wait(timeout=max(0.0, DEADLINE - time.monotonic()))
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
-        KILLED.append(" ".join(proc.args[1:]))
+    return Run(proc.returncode, result["out"], result["err"], time.monotonic() - start,
+               result["out_bytes"], result["err_bytes"])
 
 
 def document(path, parts):
@@ -187,7 +195,7 @@ def line_100mb(binary, scratch, sanitized):
     size = (10 if sanitized else 100) * 1000 * 1000
     chunk = b"x " * 500000  # 1 MB
     chunks = (chunk for _ in range(size // len(chunk)))
-    r = run(binary, ["/dev/stdin"], stdin_chunks=chunks, count_out=b"x")
+    r = run(binary, ["/dev/stdin"], stdin=chunks, count_out=b"x")
     faults = []
     if r.status != 0:
         faults.append("status %d" % r.status)
@@ -295,27 +303,17 @@ def closed_pipe(binary, scratch, sanitized):
     # run says so and ends with status 1, neither hanging nor killed by
     # SIGPIPE.
     document(os.path.join(scratch, "in.txt"), ("line %d\n.br\n" % i for i in range(200000)))
-    start = time.monotonic()
     reader, writer = os.pipe()
     os.close(reader)
-    with open(os.devnull, "wb") as null:
-        proc = subprocess.Popen([binary, "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
-                                stdout=writer, stderr=subprocess.PIPE, preexec_fn=cap,
-                                start_new_session=True)
+    try:
+        r = run(binary, ["in.txt"], cwd=scratch, stdin=subprocess.DEVNULL, stdout=writer)
+    finally:
         os.close(writer)
-        result = {"err": b""}
-        drain = threading.Thread(target=lambda: result.update(err=proc.stderr.read()),
-                                 daemon=True)
-        drain.start()
-        wait_or_kill(proc)
-        drain.join(timeout=10)
-        err, code = result["err"], proc.returncode
-    r = Run(code, b"", err, time.monotonic() - start)
     faults = []
-    if code != 1:
-        faults.append("status %d%s" % (code, " (killed by a signal)" if code < 0 else ""))
-    if last_line(err) != "Error on writing <stdout>: Broken pipe":
-        faults.append("last message %r" % last_line(err))
+    if r.status != 1:
+        faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
+    if last_line(r.err) != "Error on writing <stdout>: Broken pipe":
+        faults.append("last message %r" % last_line(r.err))
     return r, faults
 
 
@@ -330,21 +328,13 @@ def file_size_limit(binary, scratch, sanitized):
     def capped():
         cap()
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    start = time.monotonic()
-    proc = subprocess.Popen([binary, "in.txt", "}out.prn"], cwd=scratch,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, preexec_fn=capped)
-    try:
-        err = proc.communicate(timeout=KILL_SECONDS)[1]
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        err = proc.communicate()[1]
-    r = Run(proc.returncode, b"", err, time.monotonic() - start)
+    r = run(binary, ["in.txt", "}out.prn"], cwd=scratch, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, limits=capped)
     faults = []
     if r.status != 1:
         faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
-    if last_line(err) != "Error on writing <out.prn>: File too large":
-        faults.append("last message %r" % last_line(err))
+    if last_line(r.err) != "Error on writing <out.prn>: File too large":
+        faults.append("last message %r" % last_line(r.err))
     if os.path.getsize(os.path.join(scratch, "out.prn")) != limit:
         faults.append("%d bytes written" % os.path.getsize(os.path.join(scratch, "out.prn")))
     return r, faults
@@ -354,25 +344,17 @@ def stdin_error(binary, scratch, sanitized):
     # Keyboard input from a standard input that can't be read (a folder):
     # the failure is reported with the system's reason, keyboard input ends
     # as at its end, and the run ends with status 1.
-    start = time.monotonic()
     fd = os.open(scratch, os.O_RDONLY)
     try:
-        proc = subprocess.Popen([binary, "-K"], cwd=scratch, stdin=fd, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, preexec_fn=cap)
+        r = run(binary, ["-K"], cwd=scratch, stdin=fd)
     finally:
         os.close(fd)
-    try:
-        out, err = proc.communicate(timeout=KILL_SECONDS)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        out, err = proc.communicate()
-    r = Run(proc.returncode, out, err, time.monotonic() - start)
     faults = []
     if r.status != 1:
         faults.append("status %d" % r.status)
     want = b"KError on reading <stdin>: Is a directory\nEnd of keyboard input <K>\n"
-    if want not in err:
-        faults.append("messages %r" % err)
+    if want not in r.err:
+        faults.append("messages %r" % r.err)
     return r, faults
 
 
@@ -487,39 +469,16 @@ def message_flood(binary, scratch, sanitized):
     line = "^B^D" + "printed line " * 19 + "^d^b"
     document(os.path.join(scratch, "in.txt"),
              ".nf\n.de m\n.pm 0\n%s\n.m\n.;;\n%s.m\n" % (line, defs))
-    start = time.monotonic()
-    proc = subprocess.Popen([binary, "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=cap)
-    killer = threading.Timer(KILL_SECONDS, proc.kill)
-    killer.start()
-    sizes = {"out": 0, "err": 0}
-    tail = [b""]
-
-    def drain(stream, name):
-        while True:
-            block = stream.read(1 << 20)
-            if not block:
-                break
-            sizes[name] += len(block)
-            if name == "err":
-                tail[0] = (tail[0] + block)[-4096:]
-    threads = [threading.Thread(target=drain, args=(proc.stdout, "out")),
-               threading.Thread(target=drain, args=(proc.stderr, "err"))]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    code = proc.wait()
-    killer.cancel()
-    r = Run(code, b"", tail[0], time.monotonic() - start)
+    r = run(binary, ["in.txt"], cwd=scratch, stdin=subprocess.DEVNULL, count_out=b"",
+            err_tail=4096)
     faults = []
     bound = 2 << 30
-    if code != 1 or last_line(tail[0]) != (
+    if r.status != 1 or last_line(r.err) != (
             "Runaway document: %d bytes of output written without reading input" % bound):
-        faults.append("status %d, last message %r" % (code, last_line(tail[0])))
-    total = sizes["out"] + sizes["err"]
-    if not bound <= total <= bound + (1 << 20) or sizes["out"] < bound // 50:
-        faults.append("%d bytes printed and %d of messages" % (sizes["out"], sizes["err"]))
+        faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
+    total = r.out_bytes + r.err_bytes
+    if not bound <= total <= bound + (1 << 20) or r.out_bytes < bound // 50:
+        faults.append("%d bytes printed and %d of messages" % (r.out_bytes, r.err_bytes))
     return r, faults
 
 
@@ -529,45 +488,8 @@ def view_run(binary, args, chunks, count=None, stdout=subprocess.PIPE):
     """Runs the viewer on a streamed input, killed when it takes more than
     SECONDS (plain build) or 20 times that (sanitized); count, if given, is a
     byte counted in standard output instead of keeping it."""
-    limit = SECONDS * (20 if SANITIZED else 1)
-    start = time.monotonic()
-    proc = subprocess.Popen([binary] + args, stdin=subprocess.PIPE, stdout=stdout,
-                            stderr=subprocess.PIPE, preexec_fn=cap)
-    result = {"out": 0 if count is not None else b"", "err": b""}
-
-    def feed():
-        try:
-            for chunk in chunks:
-                proc.stdin.write(chunk)
-            proc.stdin.close()
-        except (BrokenPipeError, ValueError):
-            pass
-
-    def drain_out():
-        while stdout == subprocess.PIPE:
-            block = proc.stdout.read(1 << 20)
-            if not block:
-                break
-            if count is None:
-                result["out"] += block
-            else:
-                result["out"] += block.count(count)
-
-    def drain_err():
-        result["err"] = proc.stderr.read()
-
-    threads = [threading.Thread(target=f, daemon=True) for f in (feed, drain_out, drain_err)]
-    for t in threads:
-        t.start()
-    try:
-        status = proc.wait(timeout=limit)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        status = proc.wait()
-        result["err"] += b"\n[killed after %d s]" % limit
-    for t in threads:
-        t.join(timeout=10)
-    return Run(status, result["out"], result["err"], time.monotonic() - start)
+    return run(binary, args, stdin=chunks, stdout=stdout, count_out=count,
+               seconds=SECONDS * (20 if SANITIZED else 1))
 
 
 def skip_without_cairo(err):
@@ -728,9 +650,8 @@ def main():
     DEADLINE = time.monotonic() + KILL_SECONDS
     with tempfile.TemporaryDirectory(prefix="tavix-limits-") as scratch:
         r, faults = func(os.path.abspath(a.bin), scratch, a.sanitized)
-    for argv in KILLED:
-        faults.append("the run of %s was killed, %d s after the case began" %
-                      (argv, KILL_SECONDS))
+    for argv, seconds in KILLED:
+        faults.append("the run of %s was killed after %d s" % (argv, seconds))
     if not a.sanitized and r.seconds > SECONDS:
         faults.append("took %.1f s, more than %d s" % (r.seconds, SECONDS))
     print("%s: %.2f s, in %s of address space%s" %

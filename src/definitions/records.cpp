@@ -3,7 +3,6 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -132,10 +131,7 @@ bool ascii_name(const char* name, const char* cmd) {
     if (static_cast<unsigned char>(*p) >= 128) {
       // Under --utf8 the name is shown as it was typed.
       char shown[3 * LINESIZE];
-      if (input_charset() == Charset::Utf8)
-        utf8_text(name, shown, sizeof shown);
-      else
-        std::snprintf(shown, sizeof shown, "%s", name);
+      typed_text(name, shown, sizeof shown);
       message("name <%s> is not ASCII; %s ignored\n", shown, cmd);
       return false;
     }

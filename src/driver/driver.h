@@ -3,11 +3,13 @@
 //   state.h / state.cpp  the formatter state register and its start values
 //   defaults.cpp         reset_state
 //   main.cpp             main: hands the command line to tavix_main
-//   entry.cpp            tavix_main, --help and --version, the argument passes,
-//                        range (-O), gloss (-G), exitm
+//   entry.cpp            tavix_main, the long options that act on the whole run
+//                        (--help, --version, --where, --lint, --form-feeds), the
+//                        argument passes, range (-O), gloss (-G), exitm
 //   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
 //                        note_*: the runaway bounds; weird_character; input_failed:
-//                        read errors
+//                        read errors; set_charset, decode_answer, typed_text:
+//                        input read as UTF-8 or code page 437 (--utf8, --cp437)
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
@@ -45,9 +47,12 @@ void open_failed();
 void putback(char c);
 void pbstr(const char* s);
 int ngetc(FILE* fp);  // next input character, -1 at end of input
-// A file has just been opened at level FPTR: its physical lines are counted
-// from 1 for the warning about bytes above 127, given once per file.
+// A file has just been opened at level FPTR: the warning about bytes above
+// 127 is given once per file, and the decoder of --utf8 and --cp437 starts.
 void file_begun();
+// The file or keyboard being read, as the warnings about its lines name it:
+// the file's name field, "keyboard" while the keyboard is read.
+const char* reading_name();
 // For the line reader: copies up to cap characters that ngetc would deliver
 // next and that need no rule of their own (ordinary characters, not esc):
 // from the push-back stack while it holds any, else from the file when the
@@ -95,6 +100,10 @@ bool beyond_ascii();
 // Under --utf8 and --cp437, decodes in place an answer typed at the prompt
 // on the given line of standard input; otherwise leaves it alone.
 void decode_answer(char* answer, long line);
+// Printer bytes as the input spelled them: in UTF-8 under --utf8, else as
+// they are (a name for the file system or for a message).  At most cap
+// bytes into out, the terminator included.
+void typed_text(const char* s, char* out, size_t cap);
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input
@@ -169,11 +178,10 @@ long where_line();
 bool where_long_line();
 // The path by which the file of level FPTR was opened.
 const char* where_path();
-// Counts a message about the input and writes its place in front of it when
-// places are shown.  Every message about the input goes through here.
-void message_prelude();
 // Writes a message about the input (a printf format): line feeds that open
-// it, the prelude, the rest.
+// it, then the message counted (lint's exit status) with its place
+// "FILE:LINE: " in front when places are shown, then the rest.  Every
+// message about the input goes through here.
 void message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void vmessage(const char* fmt, std::va_list ap);
 // A warning about a physical line of a file: "<name>: line N: text" as the

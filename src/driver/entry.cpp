@@ -21,13 +21,10 @@ namespace {
 // The banner, also the answer to --version.
 constexpr const char* BANNER = "TAVIX v2.00; MS-DOS, Sep 03 1989\n";
 
-// Where `make install` puts the manual and printer.txt; the build passes the
-// installed paths.
+// Where `make install` puts the manual (printer.txt: TAVIX_DATADIR,
+// platform.h); the build passes the installed path.
 #ifndef TAVIX_DOCDIR
 #define TAVIX_DOCDIR "/usr/local/share/doc/tavix"
-#endif
-#ifndef TAVIX_DATADIR
-#define TAVIX_DATADIR "/usr/local/share/tavix"
 #endif
 
 constexpr const char* HELP =
@@ -72,45 +69,43 @@ constexpr const char* HELP =
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
 
-// --help and --version, when given as a whole argument, answer at once
-// without reading anything; every other argument keeps its meaning.
-bool answered(int argc, char** argv) {
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(HELP, stdout);
-      return true;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs(BANNER, stdout);
-      return true;
-    }
+// The long options that act on the whole run wherever they stand: --help and
+// --version answer at once without reading anything (the first of them
+// given), --where and --lint choose how messages are written (--lint wins),
+// --form-feeds ends every page with a form feed.
+struct RunOptions {
+  const char* answer = nullptr;  // the text that answers --help or --version
+  WhereMode where = WhereMode::plain;
+  bool form_feeds = false;
+};
+
+// True when arg is one of those options; its effect is added to o.
+bool run_option(const char* arg, RunOptions& o) {
+  if (std::strcmp(arg, "--help") == 0) {
+    if (!o.answer) o.answer = HELP;
+  } else if (std::strcmp(arg, "--version") == 0) {
+    if (!o.answer) o.answer = BANNER;
+  } else if (std::strcmp(arg, "--lint") == 0) {
+    o.where = WhereMode::lint;
+  } else if (std::strcmp(arg, "--where") == 0) {
+    if (o.where == WhereMode::plain) o.where = WhereMode::where;
+  } else if (std::strcmp(arg, "--form-feeds") == 0) {
+    o.form_feeds = true;
+  } else {
+    return false;
   }
-  return false;
+  return true;
 }
 
-// --where and --lint act wherever they stand, on the whole run.
-bool report_option(const char* arg) {
-  return std::strcmp(arg, "--where") == 0 || std::strcmp(arg, "--lint") == 0;
-}
-
-void take_report_options(int argc, char** argv) {
-  WhereMode m = WhereMode::plain;
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--lint") == 0) m = WhereMode::lint;
-    if (std::strcmp(argv[i], "--where") == 0 && m == WhereMode::plain) m = WhereMode::where;
-  }
-  set_where_mode(m);
+RunOptions run_options(int argc, char** argv) {
+  RunOptions o;
+  for (int i = 1; i < argc; i++) run_option(argv[i], o);
+  return o;
 }
 
 // Progress messages and the banner are left out by --lint.
 bool progress() { return !lint_mode(); }
 
-// --form-feeds, wherever it stands, acts on every page of the run.
-bool form_feeds_asked(int argc, char** argv) {
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "--form-feeds") == 0) return true;
-  return false;
-}
 constexpr size_t OUTBUFFER = 1 << 16;
 constexpr size_t ERRBUFFER = 1 << 13;
 
@@ -373,10 +368,14 @@ static void charset_option(int i, int argc, char** argv) {
 }
 
 int tavix_main(int argc, char** argv) {
-  if (answered(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
-  take_report_options(argc, argv);
+  const RunOptions run = run_options(argc, argv);
+  if (run.answer) {
+    std::fputs(run.answer, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  set_where_mode(run.where);
   reset_state();
-  FFOPT = form_feeds_asked(argc, argv) ? 1 : 0;
+  FFOPT = run.form_feeds ? 1 : 0;
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   count_errors();  // messages count toward the runaway bound on output
@@ -392,9 +391,9 @@ int tavix_main(int argc, char** argv) {
   choose_output(argc, argv);
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
-    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || report_option(arg) ||
-        std::strcmp(arg, "--form-feeds") == 0)
-      continue;
+    // Output arguments and the whole-run options have had their effect.
+    RunOptions taken;
+    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run_option(arg, taken)) continue;
     if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
     if (std::strcmp(arg, "--utf8") == 0) {
       set_charset(Charset::Utf8);

@@ -96,6 +96,15 @@ void check_output_bound() {
     runaway(MAXOUTPUT, "bytes of output written");
 }
 
+// The counts toward the bounds above start again: input has been read, or a
+// run begins.  Those of files sourced and not found only when sources_too.
+void restart_counts(bool sources_too) {
+  expansions = lines = costly = warnings = 0;
+  output = 0;
+  errors_at_input = error_bytes();
+  if (sources_too) sourced = missing = 0;
+}
+
 // 1 once a read of an input file or of standard input has failed: the run
 // ends with exit status 1.
 bool read_failed = false;
@@ -108,14 +117,13 @@ bool kline_continues = false;
 // otherwise.
 Charset charset = Charset::Ascii7;
 
-// Where input is being read: the physical line of a file or of the keyboard,
-// whether the warning about bytes above 127 has been given for it (once, at
-// its first line that holds one), and under --utf8 and --cp437 its decoder,
+// Where input is being read, a file or the keyboard (its physical line is
+// where.cpp's, where_line): whether the warning about bytes above 127 has
+// been given for it (once, at its first line that holds one), and under --utf8 and --cp437 its decoder,
 // the printer bytes it gave and that are still to be delivered, and what it
 // has warned about (each character without printer byte once, a malformed
 // sequence once).
 struct InputPlace {
-  long line = 1;
   bool warned = false;
   TextDecoder decoder;
   DecodedChar held;
@@ -125,11 +133,15 @@ struct InputPlace {
 };
 InputPlace file_level[std::size(FSTACK)];  // the file of each level of FSTACK
 InputPlace keyboard;                       // standard input, over the whole run
+}  // namespace
 
+const char* reading_name() { return KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name; }
+
+namespace {
 // Notes a byte above 127 read at the given place.  When the rest of its line
 // (as far as it can be seen without reading it) is valid UTF-8, a hint names
 // the option that reads it.
-void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size_t n, bool whole) {
+void high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool whole) {
   if (at.warned) return;
   at.warned = true;
   char msg[160];
@@ -137,7 +149,7 @@ void high_byte(InputPlace& at, const char* name, const unsigned char* rest, size
                 !looks_utf8(rest, n, whole) ? ""
                 : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
                                             : " (the file looks like UTF-8: try --utf8)");
-  line_message(name, at.line, msg);
+  line_message(reading_name(), where_line(), msg);
 }
 
 // The warnings of one decoded byte, read on the given line of a place; an
@@ -165,14 +177,7 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
 }  // namespace
 
 void reset_input() {
-  expansions = 0;
-  lines = 0;
-  costly = 0;
-  sourced = 0;
-  missing = 0;
-  warnings = 0;
-  output = 0;
-  errors_at_input = error_bytes();
+  restart_counts(true);
   kline_continues = false;
   read_failed = false;
   charset = Charset::Ascii7;
@@ -203,6 +208,13 @@ void decode_answer(char* answer, long line) {
   }
   // One byte per character: the answer never grows.
   std::memcpy(answer, out.c_str(), out.size() + 1);
+}
+
+void typed_text(const char* s, char* out, size_t cap) {
+  if (charset == Charset::Utf8)
+    utf8_text(s, out, cap);
+  else
+    std::snprintf(out, cap, "%s", s);
 }
 
 void note_expansion() {
@@ -289,8 +301,7 @@ static int kgetc() {
     const long last_typed = keyboard.line;
     if (!kline_continues) {
       std::fprintf(stderr, "%c", KEYBD);
-      keyboard.line = stdin_lines() + 1;
-      where_keyboard(keyboard.line);
+      where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
@@ -321,13 +332,9 @@ static int kgetc() {
 
 namespace {
 // A character came from a file or the keyboard: the runaway counts start
-// again; that of files sourced only for a command-line file or the keyboard.
-void input_read() {
-  expansions = lines = costly = warnings = 0;
-  output = 0;
-  errors_at_input = error_bytes();
-  if (FPTR == 0 || KEYBD != 0) sourced = missing = 0;
-}
+// again; those of files sourced and not found only for a command-line file
+// or the keyboard.
+void input_read() { restart_counts(FPTR == 0 || KEYBD != 0); }
 
 // Next byte from the keyboard or the file, -1 at the end.
 // A failed read ends the file (or the keyboard input) as its end does, with
@@ -366,7 +373,6 @@ size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
 int raw_next(FILE* fp) {
   for (;;) {
     InputPlace& at = KEYBD != 0 ? keyboard : file_level[FPTR];
-    const char* name = KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name;
     int c;
     if (charset == Charset::Ascii7) {
       c = source_byte(fp);
@@ -379,7 +385,7 @@ int raw_next(FILE* fp) {
         size_t n = line_rest(fp, &rest, &whole);
         std::string line(1, static_cast<char>(first));
         if (n > 0) line.append(reinterpret_cast<const char*>(rest), n);
-        high_byte(at, name, reinterpret_cast<const unsigned char*>(line.data()), line.size(),
+        high_byte(at, reinterpret_cast<const unsigned char*>(line.data()), line.size(),
                   whole);
       }
       c &= 127;
@@ -389,7 +395,7 @@ int raw_next(FILE* fp) {
       const int b = source_byte(fp);
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
-      decoded(at, name, at.line, at.held);
+      decoded(at, reading_name(), where_line(), at.held);
       if (at.held.count == 0) {
         if (b == -1) return -1;
         continue;  // inside a sequence, or a byte-order mark dropped
@@ -397,10 +403,7 @@ int raw_next(FILE* fp) {
       c = at.held.bytes[at.next_held++];
     }
     input_read();
-    if (c == '\n') {
-      INPUTlns = static_cast<int16_t>(INPUTlns + 1);
-      if (KEYBD == 0) file_level[FPTR].line++;
-    }
+    if (c == '\n') INPUTlns = static_cast<int16_t>(INPUTlns + 1);
     if (c == 0) continue;
     return c == 26 ? -1 : c;
   }

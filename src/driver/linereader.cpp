@@ -71,7 +71,7 @@ void cut_line() {
   }
   if (!where_long_line()) return;
   note_warning();
-  line_message(KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name, where_line(),
+  line_message(reading_name(), where_line(),
                "longer than 254 characters; the rest is read as the next line");
 }
 

@@ -40,10 +40,7 @@ void source() {
   // Under --utf8 the name is read as printer bytes: the file system spells
   // it in UTF-8, and so do the messages and the name field.
   char spelled[3 * LINESIZE];
-  if (input_charset() == Charset::Utf8)
-    utf8_text(name, spelled, sizeof spelled);
-  else
-    std::snprintf(spelled, sizeof spelled, "%s", name);
+  typed_text(name, spelled, sizeof spelled);
   std::string written = spelled;
   std::string upper = written;
   for (char& ch : upper)

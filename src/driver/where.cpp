@@ -49,6 +49,16 @@ std::string where_place() {
 }
 
 bool prefixed() { return places.mode != WhereMode::plain && places.any_read; }
+
+// Counts a message about the input and writes its place in front of it when
+// places are shown.  Every message about the input goes through here.
+void message_prelude() {
+  places.reported++;
+  if (!prefixed()) return;
+  std::string p = where_place();
+  std::fputs(p.c_str(), stderr);
+  std::fputs(": ", stderr);
+}
 }  // namespace
 
 void set_where_mode(WhereMode m) { places.mode = m; }
@@ -100,15 +110,6 @@ bool where_long_line() {
 
 const char* where_path() { return places.files[FPTR].path.c_str(); }
 
-
-void message_prelude() {
-  places.reported++;
-  if (!prefixed()) return;
-  std::string p = where_place();
-  std::fputs(p.c_str(), stderr);
-  std::fputs(": ", stderr);
-}
-
 void vmessage(const char* fmt, std::va_list ap) {
   std::va_list copy;
   va_copy(copy, ap);
@@ -133,12 +134,10 @@ void message(const char* fmt, ...) {
 }
 
 void line_message(const char* name, long line, const char* what) {
-  if (prefixed()) {
+  if (prefixed())
     message("%s\n", what);
-    return;
-  }
-  places.reported++;
-  std::fprintf(stderr, "<%s>: line %ld: %s\n", name, line, what);
+  else
+    message("<%s>: line %ld: %s\n", name, line, what);
 }
 
 void answer_message(long line, const char* what) {

@@ -13,12 +13,6 @@
 
 #include "platform/platform.h"
 
-// The installed data folder, where printer.txt is; the build passes the
-// folder under the install prefix.
-#ifndef TAVIX_DATADIR
-#define TAVIX_DATADIR "/usr/local/share/tavix"
-#endif
-
 namespace {
 bool same_nocase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -72,8 +66,10 @@ FILE* open_searched(const std::string& dir, const std::string& name) {
   return open_file(name);
 }
 
-// open_source from the folder dir ("" for the current directory); *opened
-// gets the path the file was opened by.
+// The source file upper (or written) in the folder dir ("" for the current
+// directory): the upper-cased name, the name as written, else the first name
+// of its folder that matches without regard to case; *opened gets the path
+// the file was opened by.
 FILE* open_source_in(const std::string& dir, const char* upper, const char* written,
                      std::string* opened) {
   for (const std::string& name : {dir + upper, dir + written}) {
@@ -107,11 +103,6 @@ std::string as_prefix(std::string dir) {
   return dir;
 }
 }  // namespace
-
-FILE* open_source(const char* upper, const char* written) {
-  std::string opened;
-  return open_source_in("", upper, written, &opened);
-}
 
 FILE* search_source(const char* upper, const char* written, const char* holder,
                     std::string* opened) {

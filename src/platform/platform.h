@@ -1,9 +1,9 @@
 // platform.h -- the layer over what this system lacks of the original machine.
 //
 //   files.cpp    open_output (the printer device name), open_input (a document
-//                named on the command line), open_source (matching an
-//                upper-cased source name on a case-sensitive file system),
-//                search_source (the folders a .so file is looked for in)
+//                named on the command line), search_source (the folders a .so
+//                file is looked for in, and an upper-cased source name matched
+//                on a case-sensitive file system)
 //   console.cpp  wait_key (the page pause), read_line and discard_line
 //                (standard input lines, read as DOS text), take_stdin_error;
 //                count_errors, error_bytes: standard error, its bytes counted
@@ -35,25 +35,28 @@ FILE* open_discard();
 // Opens a document named on the command line for reading; null when it can't
 // be opened or names a directory.
 FILE* open_input(const char* name);
-// Opens a source file for reading: the upper-cased name if such a file exists,
-// else the name as written, else a file of its directory whose name matches
-// the last part of the name without regard to case (the first such name in
-// byte order, so the choice does not depend on the directory's order).
-// Null when none opens.
-FILE* open_source(const char* upper, const char* written);
-// Finds a source file along the search path: first as open_source finds it
-// (from the current directory), then, for a name that is not absolute, in
-// the folder of holder (the path of the file that holds the .so; empty for
-// none), in each folder of the environment variable TAVIX_PATH
-// (colon-separated) and in the installed data folder, each looked in the
-// way open_source looks.  The first file found wins; *opened gets the path
-// it was opened by.  Null when none opens.
+// The installed data folder, where printer.txt is: the last folder .so looks
+// in, named by --help; the build passes the folder under the install prefix.
+#ifndef TAVIX_DATADIR
+#define TAVIX_DATADIR "/usr/local/share/tavix"
+#endif
+// Finds a source file and opens it for reading.  In a folder (the current
+// directory first) it is the upper-cased name if such a file exists, else the
+// name as written, else a file of the name's folder whose name matches the
+// last part of the name without regard to case (the first such name in byte
+// order, so the choice does not depend on the folder's order).  After the
+// current directory, for a name that is not absolute, it is looked for in the
+// folder of holder (the path of the file that holds the .so; empty for none),
+// in each folder of the environment variable TAVIX_PATH (colon-separated) and
+// in the installed data folder; there only a plain file is read.  The first
+// file found wins; *opened gets the path it was opened by.  Null when none
+// opens.
 FILE* search_source(const char* upper, const char* written, const char* holder,
                     std::string* opened);
 
 // Input files as DOS text: carriage returns are dropped and a byte 26 is the
 // end of the file, for this and every later read (nothing after it is read).
-// Files opened by open_input and open_source are read ahead in large pieces;
+// Files opened by open_input and search_source are read ahead in large pieces;
 // any other stream is read with getc under the same rules.
 // Next byte (0..255) of fp, -1 at its end.
 int read_byte(FILE* fp);
@@ -82,7 +85,7 @@ void inject_read_fault(long nth, int err);
 int dos_getc(FILE* fp, int* error);
 // Closes an input file, with its read-ahead.
 void close_input(FILE* fp);
-// Gives fp a read-ahead buffer (open_input and open_source do).
+// Gives fp a read-ahead buffer (open_input and search_source do).
 void attach_reader(FILE* fp);
 
 // The page pause: flushes standard error, then waits for one key.  On a

@@ -1,7 +1,7 @@
 // reader.cpp -- input files read as DOS text through a read-ahead buffer of
 // their own: carriage returns dropped, the byte 26 the end of the file.
 //
-// A file opened by open_input or open_source gets a buffer that is filled
+// A file opened by open_input or search_source gets a buffer that is filled
 // with read(2) in large pieces, so that the line reader can take a run of
 // ordinary characters at once instead of one call per byte.  Any other stream
 // (one the caller opened itself) is read with getc under the same rules.

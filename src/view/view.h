@@ -7,7 +7,8 @@
 //   decode.cpp   Decoder: the byte stream, read piece by piece, printer
 //                codes included, driven into a Paper; the notes it makes
 //   cp437.cpp    cp437: the printer's standard character table
-//   look.cpp     look_of, cells_of: how a cell reads, shared by the renderers
+//   look.cpp     look_of, cell_width, append_utf8, valid_utf8: how a cell
+//                reads and the UTF-8 it is written in, shared by the renderers
 //   output.cpp   Output: a buffered file that keeps the first write error
 //   less.cpp     the overstrike form for pagers
 //   html.cpp     the self-contained HTML form
