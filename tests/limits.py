@@ -587,21 +587,13 @@ def view_file_size_limit(binary, scratch, sanitized):
     def capped():
         cap()
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    start = time.monotonic()
-    proc = subprocess.Popen([binary, "--html", html, "-"], stdin=subprocess.PIPE,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            preexec_fn=capped)
-    try:
-        err = proc.communicate(b"".join(pages(200)), timeout=KILL_SECONDS)[1]
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        err = proc.communicate()[1]
-    r = Run(proc.returncode, b"", err, time.monotonic() - start)
+    r = run(binary, ["--html", html, "-"], stdin=pages(200), stdout=subprocess.DEVNULL,
+            limits=capped)
     faults = []
     if r.status != 2:
         faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
-    if err != b"tavix-view: write error on %s: File too large\n" % html.encode():
-        faults.append("messages %r" % err[:300])
+    if r.err != b"tavix-view: write error on %s: File too large\n" % html.encode():
+        faults.append("messages %r" % r.err[:300])
     return r, faults
 
 

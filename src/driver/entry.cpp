@@ -45,8 +45,8 @@ constexpr const char* HELP =
     "            prompted with the letter, up to end of input (Ctrl-D)\n"
     "  }NAME     write the output to the file NAME instead of standard output\n"
     "  )         write the output to the printer (/dev/lp0)\n"
-    "  --utf8    read the input from here on as UTF-8 text\n"
-    "  --cp437   read the input from here on in the printer's code page 437\n"
+    "  --utf8    read every input of the run as UTF-8 text\n"
+    "  --cp437   read every input of the run in the printer's code page 437\n"
     "  --where   begin every message about the input with FILE:LINE:\n"
     "  --lint    check the document: write no output, show every message with\n"
     "            FILE:LINE: and warnings about likely mistakes, exit 1 if any\n"
@@ -72,11 +72,14 @@ constexpr const char* HELP =
 // The long options that act on the whole run wherever they stand: --help and
 // --version answer at once without reading anything (the first of them
 // given), --where and --lint choose how messages are written (--lint wins),
-// --form-feeds ends every page with a form feed.
+// --form-feeds ends every page with a form feed, --utf8 and --cp437 say how
+// every input of the run is read (they exclude each other).
 struct RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
   WhereMode where = WhereMode::plain;
   bool form_feeds = false;
+  Charset charset = Charset::Ascii7;
+  bool charsets_clash = false;   // both --utf8 and --cp437 given
 };
 
 // True when arg is one of those options; its effect is added to o.
@@ -91,6 +94,10 @@ bool run_option(const char* arg, RunOptions& o) {
     if (o.where == WhereMode::plain) o.where = WhereMode::where;
   } else if (std::strcmp(arg, "--form-feeds") == 0) {
     o.form_feeds = true;
+  } else if (std::strcmp(arg, "--utf8") == 0 || std::strcmp(arg, "--cp437") == 0) {
+    const Charset cs = arg[2] == 'u' ? Charset::Utf8 : Charset::Cp437;
+    if (o.charset != Charset::Ascii7 && o.charset != cs) o.charsets_clash = true;
+    o.charset = cs;
   } else {
     return false;
   }
@@ -346,27 +353,6 @@ static void gloss() {
   space(135);
 }
 
-// Whether an argument reads input: a file, or a letter of keyboard input.
-static bool reads_input(const char* arg) {
-  if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') return false;
-  if (arg[0] != '-') return true;
-  if (report_option(arg) || std::strcmp(arg, "--form-feeds") == 0 ||
-      std::strcmp(arg, "--utf8") == 0 || std::strcmp(arg, "--cp437") == 0)
-    return false;
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
-  return letter != 0 && std::strchr("MFGIRSON", letter) == nullptr;
-}
-
-// --utf8 and --cp437 act on what is read after them: given after the last
-// file, they would read nothing, and the file before them was read as it
-// always is.
-static void charset_option(int i, int argc, char** argv) {
-  for (int k = i + 1; k < argc; k++)
-    if (reads_input(argv[k])) return;
-  std::fprintf(stderr, "Nothing is read after <%s>; it acts on the files named after it\n",
-               argv[i]);
-}
-
 int tavix_main(int argc, char** argv) {
   const RunOptions run = run_options(argc, argv);
   if (run.answer) {
@@ -376,18 +362,22 @@ int tavix_main(int argc, char** argv) {
   set_where_mode(run.where);
   reset_state();
   FFOPT = run.form_feeds ? 1 : 0;
+  set_charset(run.charset);
   faults = RunFaults{};
   std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
   count_errors();  // messages count toward the runaway bound on output
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, stderr);
   if (lint_mode()) ofp = open_discard();
-  // --where, --lint and --form-feeds say how to run; alone they give no
-  // document, and the run is a usage error as with no argument at all.
+  // The whole-run options say how to run; alone they give no document, and
+  // the run is a usage error as with no argument at all.
   int handled = 0;
-  for (int i = 1; i < argc; i++)
-    if (!report_option(argv[i]) && std::strcmp(argv[i], "--form-feeds") != 0) handled++;
+  for (int i = 1; i < argc; i++) {
+    RunOptions taken;
+    if (!run_option(argv[i], taken)) handled++;
+  }
   if (handled == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
+  if (run.charsets_clash) exitm("--utf8 and --cp437 can't be given together\n");
   choose_output(argc, argv);
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
@@ -395,17 +385,10 @@ int tavix_main(int argc, char** argv) {
     RunOptions taken;
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run_option(arg, taken)) continue;
     if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
-    if (std::strcmp(arg, "--utf8") == 0) {
-      set_charset(Charset::Utf8);
-      charset_option(i, argc, argv);
-    } else if (std::strcmp(arg, "--cp437") == 0) {
-      set_charset(Charset::Cp437);
-      charset_option(i, argc, argv);
-    } else if (arg[0] == '-') {
+    if (arg[0] == '-')
       option(arg);
-    } else {
+    else
       input_file(arg);
-    }
   }
   end_of_run();
   // The exit status tells whether every byte reached the output and every

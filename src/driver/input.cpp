@@ -298,7 +298,7 @@ void file_begun() {
 // prompt letter is shown before each new line is read.
 static int kgetc() {
   while (*KPTR == 0) {
-    const long last_typed = keyboard.line;
+    const long last_typed = where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
       std::fprintf(stderr, "%c", KEYBD);
       where_keyboard(stdin_lines() + 1);
@@ -309,10 +309,8 @@ static int kgetc() {
     if (got == LINE_EOF) {
       // No line was typed after the prompt: messages about what is still
       // pending name the last line that was, as they do for a file.
-      if (!kline_continues && stdin_lines() > 0 && last_typed <= stdin_lines()) {
-        keyboard.line = last_typed;
-        where_keyboard(keyboard.line);
-      }
+      if (!kline_continues && stdin_lines() > 0 && last_typed <= stdin_lines())
+        where_keyboard(last_typed);
       kline_continues = false;
       KPTR = KLINE;
       return -1;
