@@ -50,14 +50,19 @@ std::string where_place() {
 
 bool prefixed() { return places.mode != WhereMode::plain && places.any_read; }
 
-// Counts a message about the input and writes its place in front of it when
-// places are shown.  Every message about the input goes through here.
-void message_prelude() {
+// Writes a message about the input, counted, with the given place in front
+// of it when places are shown (the place being read unless told another).
+// Line feeds that begin the message end a line left open before it; the
+// place goes at the start of the message's own line.  Every message about
+// the input goes through here.
+void place_message(const char* text, const std::string* place = nullptr) {
+  while (*text == '\n') std::fputc(*text++, stderr);
   places.reported++;
-  if (!prefixed()) return;
-  std::string p = where_place();
-  std::fputs(p.c_str(), stderr);
-  std::fputs(": ", stderr);
+  if (prefixed()) {
+    std::fputs((place ? *place : where_place()).c_str(), stderr);
+    std::fputs(": ", stderr);
+  }
+  std::fputs(text, stderr);
 }
 }  // namespace
 
@@ -118,12 +123,7 @@ void vmessage(const char* fmt, std::va_list ap) {
   if (n < 0) return;
   std::vector<char> text(static_cast<size_t>(n) + 1);
   std::vsnprintf(text.data(), text.size(), fmt, ap);
-  // Line feeds that begin a message end a line left open before it; the
-  // place goes at the start of the message's own line.
-  const char* p = text.data();
-  while (*p == '\n') std::fputc(*p++, stderr);
-  message_prelude();
-  std::fputs(p, stderr);
+  place_message(text.data());
 }
 
 void message(const char* fmt, ...) {
@@ -141,9 +141,10 @@ void line_message(const char* name, long line, const char* what) {
 }
 
 void answer_message(long line, const char* what) {
-  places.reported++;
-  if (prefixed())
-    std::fprintf(stderr, "keyboard:%ld: %s\n", line, what);
-  else
-    std::fprintf(stderr, "<keyboard>: line %ld: %s\n", line, what);
+  if (prefixed()) {
+    const std::string place = "keyboard:" + std::to_string(line);
+    place_message((std::string(what) + "\n").c_str(), &place);
+  } else {
+    message("<keyboard>: line %ld: %s\n", line, what);
+  }
 }
