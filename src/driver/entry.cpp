@@ -80,6 +80,7 @@ struct RunOptions {
   bool form_feeds = false;
   Charset charset = Charset::Ascii7;
   bool charsets_clash = false;   // both --utf8 and --cp437 given
+  int others = 0;                // arguments that are none of these
 };
 
 // True when arg is one of those options; its effect is added to o.
@@ -106,7 +107,8 @@ bool run_option(const char* arg, RunOptions& o) {
 
 RunOptions run_options(int argc, char** argv) {
   RunOptions o;
-  for (int i = 1; i < argc; i++) run_option(argv[i], o);
+  for (int i = 1; i < argc; i++)
+    if (!run_option(argv[i], o)) o.others++;
   return o;
 }
 
@@ -119,7 +121,7 @@ constexpr size_t ERRBUFFER = 1 << 13;
 // What this run has to answer for at its end, besides the close of the output.
 struct RunFaults {
   std::string output = "stdout";  // name of the output, for "Error on writing"
-  bool open_failed = false;       // an input file could not be opened
+  bool open_failed = false;       // an input or .so file could not be opened
   bool write_reported = false;    // "Error on writing" has been written
 };
 RunFaults faults;
@@ -371,12 +373,7 @@ int tavix_main(int argc, char** argv) {
   if (lint_mode()) ofp = open_discard();
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
-  int handled = 0;
-  for (int i = 1; i < argc; i++) {
-    RunOptions taken;
-    if (!run_option(argv[i], taken)) handled++;
-  }
-  if (handled == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
+  if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   if (run.charsets_clash) exitm("--utf8 and --cp437 can't be given together\n");
   choose_output(argc, argv);
   for (int i = 1; i < argc; i++) {
