@@ -334,9 +334,9 @@ namespace {
 // or the keyboard.
 void input_read() { restart_counts(FPTR == 0 || KEYBD != 0); }
 
-// Next byte from the keyboard or the file, -1 at the end.
-// A failed read ends the file (or the keyboard input) as its end does, with
-// its report; what was read before it is formatted.
+// Next byte from the keyboard or the file, -1 at the end.  A failed read
+// ends the file (or the keyboard input) as its end does, with its report;
+// what was read before it is formatted.
 int source_byte(FILE* fp) {
   if (KEYBD != 0) {
     const int c = kgetc();
