@@ -384,24 +384,91 @@ def mail_merge(binary, scratch, sanitized):
     return r, faults
 
 
+# A footer trap the way that works: no bottom margins, the trap three lines
+# above the page's end, its macro spacing one line, printing the page number
+# between brackets (counted in the output) and ending the page.
+FOOTER = ".m3 0\n.m4 0\n.de ft\n.sp\n[- \\\\#\\\\ -]\n.bp\n.;;\n.wh -3 ft\n"
+
+
+def scan(path, needle):
+    """Occurrences of needle in the file, and the line of the last one (CR
+    dropped), read in blocks so that a large output costs no memory."""
+    count, last, keep = 0, b"", b""
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            # keep: the end of what came before, shorter than a needle and
+            # at most one line, so that nothing is counted twice.
+            data = keep + block
+            count += data.count(needle)
+            at = data.rfind(needle)
+            if at != -1:
+                start = data.rfind(b"\n", 0, at) + 1
+                end = data.find(b"\n", at)
+                last = data[start:end if end != -1 else len(data)]
+            keep = data[-(len(needle) - 1):] if len(needle) > 1 else b""
+    return count, last.replace(b"\r", b"").strip().decode("latin-1")
+
+
+def footers_printed(path, n, name):
+    """Faults unless the output file holds n footers, the last reading - n -."""
+    count, last = scan(path, b"[- ")
+    if count != n or last != "[- %d -]" % n:
+        return ["%s: %d footers, the last %r; %d expected" % (name, count, last, n)]
+    return []
+
+
 def page_loops(binary, scratch, sanitized):
     # Certificates: one numbered page per pass of a loop, 100,000 pages; with
-    # a footer trap that ends each page, 50,000 pages (the page and the trap
-    # count two toward the bound of a million).  A tenth of each under the
-    # sanitizers.
+    # a footer trap that ends each page (and prints its number), 50,000 pages
+    # (the page and the trap count two toward the bound of a million).  A
+    # tenth of each under the sanitizers.
     faults = []
     pages = 10000 if sanitized else 100000
     body = "Certificate \\\\o\\\\-\\\\i\\\\\n.bp\n"
-    footer = ".de ft\n.sp\n- \\\\#\\\\ -\n.bp\n.;;\n.wh -3 ft\n"
     total = None
-    for name, head, n in (("no trap", "", pages), ("footer trap", footer, pages // 2)):
+    out = os.path.join(scratch, "out.prn")
+    for name, head, n in (("no trap", "", pages), ("footer trap", FOOTER, pages // 2)):
         document(os.path.join(scratch, "in.txt"),
                  head + loops("page", body, n // 1000, 1000) + ".outer\n")
-        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"\n")
+        with open(out, "wb") as f:
+            r = run(binary, ["in.txt"], cwd=scratch, stdout=f.fileno())
         if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
             faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
-        if r.out != 66 * n:
-            faults.append("%s: %d pages, %d expected" % (name, r.out / 66, n))
+        lines, _ = scan(out, b"\n")
+        if lines != 66 * n:
+            faults.append("%s: %d pages, %d expected" % (name, lines / 66, n))
+        if head:
+            faults += footers_printed(out, n, name)
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
+
+
+def pages_40k(binary, scratch, sanitized):
+    # 40,000 pages of one line each (.pl 8, raised to 9 by the margins): every
+    # page is printed.  Then 40,000 certificates, each ended by .bp, with a
+    # footer trap numbering the pages: the last footer reads - 40000 -.
+    faults = []
+    n = 40000
+    out = os.path.join(scratch, "out.prn")
+    runs = (("one-line pages", ".pl 8\n.nf\n" + "".join("line %d\n" % i for i in range(n)),
+             b"line ", 9),
+            ("certificates", FOOTER + ".pl 8\n" +
+             "".join("Certificate %d\n.bp\n" % i for i in range(n)), b"Certificate ", 8))
+    total = None
+    for name, text, mark, length in runs:
+        document(os.path.join(scratch, "in.txt"), text)
+        with open(out, "wb") as f:
+            r = run(binary, ["in.txt"], cwd=scratch, stdout=f.fileno())
+        if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
+            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
+        printed, last = scan(out, mark)
+        lines, _ = scan(out, b"\n")
+        if printed != n or last != mark.decode() + str(n - 1) or lines != length * n:
+            faults.append("%s: %d printed, the last %r, %d lines" % (name, printed, last, lines))
+        if mark == b"Certificate ":
+            faults += footers_printed(out, n, name)
         if total:
             r.seconds += total.seconds
         total = r
@@ -411,19 +478,22 @@ def page_loops(binary, scratch, sanitized):
 def serial_table(binary, scratch, sanitized):
     # A table of 2.5 million serial numbers (250,000 under the sanitizers)
     # made by nested counting loops, with a footer trap: about six
-    # expansions a row and 19,532 pages of 135 lines, all without reading
-    # input (pages past 30000 would not be printed).
+    # expansions a row and 19,532 pages of 135 lines (128 rows each), every
+    # one with its footer, all without reading input.
     rows = 250000 if sanitized else 2500000
-    footer = ".de ft\n.sp\n- \\\\#\\\\ -\n.bp\n.;;\n.wh -3 ft\n"
     document(os.path.join(scratch, "in.txt"),
-             ".nf\n.pl 135\n" + footer + loops("row", "\\\\o\\\\:\\\\i\\\\\n", rows // 1000, 1000) +
-             ".outer\n")
-    r = run(binary, ["in.txt"], cwd=scratch, count_out=b":")
+             ".nf\n.pl 135\n" + FOOTER +
+             loops("row", "\\\\o\\\\:\\\\i\\\\\n", rows // 1000, 1000) + ".outer\n")
+    out = os.path.join(scratch, "out.prn")
+    with open(out, "wb") as f:
+        r = run(binary, ["in.txt"], cwd=scratch, stdout=f.fileno())
     faults = []
     if r.status != 0 or last_line(r.err) != "Done processing <in.txt>":
         faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
-    if r.out != rows:
-        faults.append("%d rows, %d expected" % (r.out, rows))
+    printed, _ = scan(out, b":")
+    if printed != rows:
+        faults.append("%d rows, %d expected" % (printed, rows))
+    faults += footers_printed(out, -(-rows // 128), "serial table")
     return r, faults
 
 
@@ -610,6 +680,7 @@ CASES = {
     "file-size-limit": (file_size_limit, 16),
     "mail-merge": (mail_merge, 16),
     "page-loops": (page_loops, 16),
+    "pages-40k": (pages_40k, 16),
     "serial-table": (serial_table, 16),
     "bold-table": (bold_table, 16, 30),
     "lines-runaway": (lines_runaway, 16, 20),

@@ -87,7 +87,7 @@ void bp() {
     space(135);
     if (interrupted()) return;
   }
-  set(&CURPAG, a.val, a.sign, static_cast<int16_t>(CURPAG + 1), 0, 9999);
+  setpage(&CURPAG, a.val, a.sign, CURPAG + 1, 0, 9999);
   NEWPAG = CURPAG;
 }
 

@@ -96,7 +96,8 @@ int16_t expr3() {
   // Between pages the page that counts is the next one, as for the escape
   // \#\: a macro that ends a page and then asks whether the page is even
   // tests the page about to begin.
-  if (n == 1 && name[0] == '#') return page_number();
+  // Expressions are 16-bit: a page number past 32767 wraps there, as any value.
+  if (n == 1 && name[0] == '#') return static_cast<int16_t>(page_number());
   char* reg = n ? find2(name, RLINK) : nullptr;
   if (!reg) {
     xptr = start;

@@ -30,6 +30,21 @@ int16_t set(int16_t* var, int16_t val, char sign, int16_t def, int16_t lo, int16
   return *var;
 }
 
+int64_t setpage(int64_t* var, int16_t val, char sign, int64_t def, int64_t lo, int64_t hi) {
+  if (val == NOVALUE)
+    *var = def;
+  else if (sign == '+')
+    *var += val;
+  else if (sign == '-')
+    *var -= val;
+  else if (val > hi)
+    *var = hi;
+  else
+    *var = val;
+  if (*var < lo) *var = lo;
+  return *var;
+}
+
 // Value stack: entry 0 is current, 1..3 are the earlier values, newest first.
 // The lower bound is applied first, so when the bounds are crossed the upper
 // bound wins.

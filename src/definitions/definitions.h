@@ -12,7 +12,8 @@
 //                  itoA, showr (-R)
 //   titles.cpp     gettl3, title3 (.tl), puttl3, puttl, putnum
 //   traps.cpp      when (.wh), changetrap (.ch), itset (.it), EMset (.em),
-//                  dotT, setTRAP
+//                  dotT, setTRAP, trap_running: the trap that does not
+//                  spring inside its own macro
 #pragma once
 
 #include <cstddef>
@@ -122,15 +123,15 @@ char* regist(const char* name);
 int16_t regfmt(const char* reg, char* buf);
 void assignfmt();
 char* picfmt(const char* fmt, char* target);
-int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width);
+int16_t itoC(int64_t n, char* buf, int16_t fmtword, int16_t width);
 void showr();
 int16_t pagfmt_word();             // format word of PAGFMT (letter | fill << 8)
 int16_t pagfmt_width();            // width of PAGFMT
 
 // ---- titles.cpp
 void gettl3(char* line, char* buf, char** p2, char** p3);
-void title3(char* line, int16_t pagenum, int16_t fmt, int16_t width);
-void puttl3(const char* l, const char* c, const char* r, int16_t pagenum, int16_t fmt,
+void title3(char* line, int64_t pagenum, int16_t fmt, int16_t width);
+void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width);
 
 // ---- traps.cpp
@@ -140,3 +141,15 @@ void itset();
 void EMset();
 int16_t dotT(int16_t line);
 void setTRAP();
+// The macro of the page trap whose name TRAPNAM is (an entry of Ttable) is
+// still being read: that trap does not spring again until it has ended.
+bool trap_running(const char* trapnam);
+// That trap springs: its macro is about to be pushed back above what is
+// pending now.
+void trap_springs(const char* trapnam);
+// For --lint: a page has begun while a trap macro of an earlier page still
+// runs; a page has ended with traps that lie in its bottom margins.
+void traps_page_begun();
+void traps_page_ended();
+// No trap macro runs (reset_state).
+void reset_traps();

@@ -8,8 +8,8 @@
 #include "definitions/definitions.h"
 #include "format/format.h"
 
-static char* itoR(int16_t n, char* buf);
-static char* itoA(int16_t n, char* buf);
+static char* itoR(int64_t n, char* buf);
+static char* itoA(int64_t n, char* buf);
 
 namespace {
 // A register record is assembled in a 64-byte work area: a 16-bit link, the
@@ -52,7 +52,7 @@ void dovar() {
   const char* end = nullptr;
   int16_t val = get_val2(LIN, &sign, &end);
   if (std::strcmp(name, "#") == 0) {
-    set(&NEWPAG, val, sign, NEWPAG, 1, REG_MAX);
+    setpage(&NEWPAG, val, sign, NEWPAG, 1, REG_MAX);
     return;
   }
   char* p = regist(name);
@@ -133,8 +133,9 @@ char* picfmt(const char* fmt, char* target) {
 // Writes n into buf in the format given by the format word (letter in the low
 // byte, fill character in the high byte), right-aligned in width columns with
 // the fill character; returns the length written.  buf must hold 255 bytes;
-// widths beyond 254 are taken as 254.
-int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width) {
+// widths beyond 254 are taken as 254.  n is a register's value or a page
+// number, which counts past the 16-bit range.
+int16_t itoC(int64_t n, char* buf, int16_t fmtword, int16_t width) {
   const char letter = static_cast<char>(fmtword & 0xFF);
   const char fill = static_cast<char>((fmtword >> 8) & 0xFF);
   switch (letter) {
@@ -153,10 +154,10 @@ int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width) {
       itoA(n, buf);
       break;
     default: {
-      // Decimal, with a minus sign when negative (at most "-32768").
-      char digits[6];
+      // Decimal, with a minus sign when negative.
+      char digits[20];
       int d = 0;
-      int v = n < 0 ? -static_cast<int>(n) : n;
+      uint64_t v = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
       do {
         digits[d++] = static_cast<char>('0' + v % 10);
         v /= 10;
@@ -177,17 +178,20 @@ int16_t itoC(int16_t n, char* buf, int16_t fmtword, int16_t width) {
 }
 
 // Upper-case roman numeral of n: "0" for 0, empty for a negative n, and one M
-// for every thousand however many there are.
-static char* itoR(int16_t n, char* buf) {
+// for every thousand however many there are, as far as a line holds them (a
+// page number past 242,000 is cut at the 254th character).
+static char* itoR(int64_t n, char* buf) {
   char* p = buf;
   if (n <= 0) {
     if (n == 0) *p++ = '0';
     *p = 0;
     return buf;
   }
-  for (int m = n / 1000; m > 0; m--) *p++ = 'M';
+  // The hundreds, tens and units take at most 12 characters.
+  const int64_t most = LINESIZE - 1 - 12;
+  for (int64_t m = n / 1000 < most ? n / 1000 : most; m > 0; m--) *p++ = 'M';
   static const char* const digits[3] = {"CDM", "XLC", "IVX"};  // one, five, ten
-  int rest = n % 1000;
+  int rest = static_cast<int>(n % 1000);
   for (int place = 0, div = 100; place < 3; place++, div /= 10) {
     int d = rest / div % 10;
     const char* u = digits[place];
@@ -208,17 +212,17 @@ static char* itoR(int16_t n, char* buf) {
 
 // Upper-case alphabetic numeral of n: bijective base 26, A = 1, Z = 26,
 // AA = 27; "0" for 0, empty for a negative n.
-static char* itoA(int16_t n, char* buf) {
+static char* itoA(int64_t n, char* buf) {
   if (n <= 0) {
     buf[0] = n == 0 ? '0' : 0;
     buf[n == 0 ? 1 : 0] = 0;
     return buf;
   }
-  char tmp[8];
+  char tmp[16];
   int k = 0;
-  int v = n;
+  int64_t v = n;
   while (v > 0) {
-    int r = v % 26;
+    int r = static_cast<int>(v % 26);
     int letter = r == 0 ? 26 : r;
     tmp[k++] = static_cast<char>('A' + letter - 1);
     v = (v - letter) / 26;
@@ -231,7 +235,7 @@ static char* itoA(int16_t n, char* buf) {
 // -R: the page number and every register, newest first.
 void showr() {
   fputs("REGISTERS and <values> and [format]:\n", stderr);
-  fprintf(stderr, "#   <%d>  [%c%c %d]\n", NEWPAG, PAGFMT[1], PAGFMT[0], get16(PAGFMT + 2));
+  fprintf(stderr, "#   <%lld>  [%c%c %d]\n", static_cast<long long>(NEWPAG), PAGFMT[1], PAGFMT[0], get16(PAGFMT + 2));
   for (char* r = rec_link(RLINK); r; r = rec_link(r)) {
     const char* p = rec_payload(r);
     fprintf(stderr, "%s ", rec_name(r));

@@ -8,8 +8,8 @@
 #include "format/format.h"
 #include "output/output.h"
 
-static void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width);
-static void putnum(int16_t pagenum, int16_t fmt, int16_t width);
+static void puttl(const char* s, int64_t pagenum, int16_t fmt, int16_t width);
+static void putnum(int64_t pagenum, int16_t fmt, int16_t width);
 
 namespace {
 
@@ -60,7 +60,7 @@ void gettl3(char* line, char* buf, char** p2, char** p3) {
 }
 
 // .tl: a title line output at once; nothing is stored.
-void title3(char* line, int16_t pagenum, int16_t fmt, int16_t width) {
+void title3(char* line, int64_t pagenum, int16_t fmt, int16_t width) {
   char work[512];
   char *p2, *p3;
   gettl3(line, work, &p2, &p3);
@@ -74,7 +74,7 @@ void title3(char* line, int16_t pagenum, int16_t fmt, int16_t width) {
 
 // Builds the title line in the print line and hands it on without a line
 // number.  Parts that do not fit overlap by way of backspace codes.
-void puttl3(const char* l, const char* c, const char* r, int16_t pagenum, int16_t fmt,
+void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width) {
   int16_t wl = strln4(l, 0, pagenum, fmt, width);
   int16_t top = LTOP;
@@ -98,7 +98,7 @@ void puttl3(const char* l, const char* c, const char* r, int16_t pagenum, int16_
 }
 
 // One part of a title: every '#' becomes the page number.
-static void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width) {
+static void puttl(const char* s, int64_t pagenum, int16_t fmt, int16_t width) {
   for (; *s; s++) {
     if (*s == '#')
       putnum(pagenum, fmt, width);
@@ -108,7 +108,7 @@ static void puttl(const char* s, int16_t pagenum, int16_t fmt, int16_t width) {
 }
 
 // The page number in the page-number format.
-static void putnum(int16_t pagenum, int16_t fmt, int16_t width) {
+static void putnum(int64_t pagenum, int16_t fmt, int16_t width) {
   char buf[512];
   // A padded width never exceeds what fits the work area.
   if (width > 500) width = 500;

@@ -36,7 +36,74 @@ bool name_fits(const char* cmd, const char* word) {
   return false;
 }
 
+// A page trap whose macro is still being read: the place of the push-back
+// stack below its body (null when none runs) and the page it sprang on.  A
+// trap does not spring again while its own macro runs: a footer macro whose
+// .bp runs the next page past the trap line would otherwise call itself on
+// every page until the push-back stack is full.
+struct Running {
+  const char* below = nullptr;
+  int64_t page = 0;
+};
+Running running[NTRAPS];
+
+// Forgets the macros that have ended: the stack has gone below the body, to
+// the .go line pushed under it.  (When the body's last line is read the stack
+// stands at the place itself: that line's command is still part of the run.)
+void settle() {
+  const char* low = pushback_low();
+  for (Running& r : running)
+    if (r.below && low < r.below) r.below = nullptr;
+}
+
+// The entry whose macro name TRAPNAM points at, or -1.
+int entry_of(const char* trapnam) {
+  for (int i = 0; i < NTRAPS; i++)
+    if (Ttable[i].macro == trapnam) return i;
+  return -1;
+}
+
+// The page line of entry i, bottom-relative lines converted.
+int16_t line_of(int i) {
+  int16_t t = Ttable[i].line;
+  return t < 0 ? static_cast<int16_t>(t + PLVAL[0]) : t;
+}
+
 }  // namespace
+
+void reset_traps() {
+  for (Running& r : running) r = Running{};
+}
+
+bool trap_running(const char* trapnam) {
+  const int i = entry_of(trapnam);
+  if (i < 0) return false;
+  settle();
+  return running[i].below != nullptr;
+}
+
+void trap_springs(const char* trapnam) {
+  const int i = entry_of(trapnam);
+  if (i < 0) return;
+  settle();
+  running[i] = Running{pushback_top(), CURPAG};
+  pushback_low_reset();
+}
+
+void traps_page_begun() {
+  if (!lint_mode()) return;
+  settle();
+  for (int i = 0; i < NTRAPS; i++)
+    if (running[i].below && running[i].page < CURPAG)
+      lint_trap_next_page(Ttable[i].macro, line_of(i));
+}
+
+void traps_page_ended() {
+  if (!lint_mode()) return;
+  for (int i = 0; i < NTRAPS; i++)
+    if (Ttable[i].macro[0] != 0 && line_of(i) >= FOOTLOC)
+      lint_trap_unreached(Ttable[i].macro, line_of(i));
+}
 
 // .wh N name: one trap per stored line; a second .wh for the same line
 // replaces its macro, and .wh N without a name frees the entry.

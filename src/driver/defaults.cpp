@@ -25,5 +25,6 @@ void reset_state() {
   reset_stdin_lines();
   reset_where();
   reset_lint();
+  reset_traps();
   set_start_values();
 }

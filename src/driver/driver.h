@@ -58,6 +58,14 @@ const char* reading_name();
 // from the push-back stack while it holds any, else from the file when the
 // keyboard is off; returns how many.
 int plain_run(char* dst, int cap, int esc);
+// The top of the push-back stack, wherever its region lies (a .so starts a
+// region above the pending text: the places go on upwards).
+const char* pushback_top();
+// The lowest top the stack has had since pushback_low_reset: what was pushed
+// above a place is all read once this has reached that place, and what lies
+// below it is being read once this is below.
+const char* pushback_low();
+void pushback_low_reset();
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
@@ -152,6 +160,12 @@ void lint_undefined_name(const char* name);
 // A trap ("trap", "diversion trap", "input-line trap", "end") sprang and
 // its macro is not defined; told once per name.
 void lint_missing_macro(const char* what, const char* name);
+// A page has begun while the macro of the page trap at line still runs: what
+// it prints goes to the next page; told once per name.
+void lint_trap_next_page(const char* name, int16_t line);
+// A page trap at line lies in the bottom margins and never springs; told once
+// per name.
+void lint_trap_unreached(const char* name, int16_t line);
 
 // ---- where.cpp
 // How messages about the input are written: word for word (plain), each

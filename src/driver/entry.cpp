@@ -177,8 +177,8 @@ void start_page(const char* digits) {
   if (n < 1) n = 1;
   if (n > 9999) n = 9999;
   Brk();
-  NEWPAG = static_cast<int16_t>(n);
-  CURPAG = static_cast<int16_t>(NEWPAG - 1);
+  NEWPAG = n;
+  CURPAG = NEWPAG - 1;
 }
 
 // Carries out one command-line option ("-" and a letter, in either case).
@@ -306,23 +306,24 @@ void check_output() {
   }
 }
 
-// A run of digits of -O as a page number: the whole number, lowered to the
-// largest page number 32767 (0 when there are no digits); s is left after it.
-static int16_t page_number(const char*& s) {
-  long n = 0;
+// A run of digits of -O as a page number: the whole number (0 when there are
+// no digits; one too large for the page counter counts as its largest, no
+// page reaching it); s is left after it.
+static int64_t page_number(const char*& s) {
+  int64_t n = 0;
   while (*s >= '0' && *s <= '9') {
-    n = n * 10 + (*s++ - '0');
-    if (n > INT16_MAX) n = INT16_MAX;
+    const int digit = *s++ - '0';
+    n = n > (NOLASTPAGE - digit) / 10 ? NOLASTPAGE : n * 10 + digit;
   }
-  return static_cast<int16_t>(n);
+  return n;
 }
 
 void range(const char* s) {
-  int16_t a = page_number(s);
+  int64_t a = page_number(s);
   if (a != 0) FIRSTPAGE = a;
   if (*s == '-') {
     s++;
-    int16_t b = page_number(s);
+    int64_t b = page_number(s);
     if (b != 0) LASTPAGE = b;
   } else {
     LASTPAGE = FIRSTPAGE;

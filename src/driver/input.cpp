@@ -105,6 +105,15 @@ void restart_counts(bool sources_too) {
   if (sources_too) sourced = missing = 0;
 }
 
+// The lowest top the push-back stack has had since pushback_low_reset: text
+// pushed above a place is still unread while the stack has not gone down to
+// that place since (a trap macro still running, traps.cpp).
+const char* low_top = BACKBUF0;
+
+void popped() {
+  if (BACKBUF + BINP < low_top) low_top = BACKBUF + BINP;
+}
+
 // 1 once a read of an input file or of standard input has failed: the run
 // ends with exit status 1.
 bool read_failed = false;
@@ -178,6 +187,7 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
 
 void reset_input() {
   restart_counts(true);
+  low_top = BACKBUF0;
   kline_continues = false;
   read_failed = false;
   charset = Charset::Ascii7;
@@ -276,6 +286,12 @@ void pbstr(const char* s) {
   for (size_t k = 0; k < n; k++) top[-static_cast<ptrdiff_t>(k)] = s[k];
   BINP = static_cast<int16_t>(BINP + n);
 }
+
+const char* pushback_top() { return BACKBUF + BINP; }
+
+const char* pushback_low() { return low_top; }
+
+void pushback_low_reset() { low_top = BACKBUF + BINP; }
 
 // "Error on reading <name>: reason" for a read that failed with err (if any).
 static void read_error(const char* name, int err) {
@@ -416,6 +432,7 @@ int next_char(FILE* fp) {
     // character).
     int c = charset == Charset::Ascii7 ? BACKBUF[BINP] : static_cast<unsigned char>(BACKBUF[BINP]);
     BINP = static_cast<int16_t>(BINP - 1);
+    popped();
     return c;
   }
   return raw_next(fp);
@@ -433,6 +450,7 @@ int plain_run(char* dst, int cap, int esc) {
       dst[n++] = static_cast<char>(c);
       BINP = static_cast<int16_t>(BINP - 1);
     }
+    popped();
     return n;
   }
   if (KEYBD != 0 || ifp == nullptr) return 0;

@@ -183,7 +183,7 @@ static int readonly(char* name) {
   int16_t v;
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
-    int16_t page = page_number();
+    int64_t page = page_number();
     int16_t width = pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
     itoC(page, buf, pagfmt_word(), width);

@@ -25,6 +25,8 @@ struct LintState {
   bool under_told = false;
   bool cross_told = false;
   std::set<std::string> missing;  // trap macros told to be missing
+  std::set<std::string> next_page;  // trap macros told to print onto the next page
+  std::set<std::string> unreached;  // trap macros told to lie in the bottom margins
 };
 LintState lint_state;
 
@@ -125,4 +127,19 @@ void lint_missing_macro(const char* what, const char* name) {
   if (!lint_state.missing.insert(key).second) return;
   lint("%s macro <%s> is not defined: the %s does nothing\n", what, name,
        std::strcmp(what, "end") == 0 ? ".em" : "trap");
+}
+
+void lint_trap_next_page(const char* name, int16_t line) {
+  if (!lint_mode() || !lint_state.next_page.insert(name).second) return;
+  lint("trap macro <%s> (line %d) prints past the end of its page: its lines go to the next "
+       "page, where the trap does not spring again until the macro has ended; put the trap "
+       "higher, or make room below it with .m3 0 and .m4 0\n",
+       name, line);
+}
+
+void lint_trap_unreached(const char* name, int16_t line) {
+  if (!lint_mode() || !lint_state.unreached.insert(name).second) return;
+  lint("trap <%s> at line %d lies in the bottom margins (from line %d): the footer comes first "
+       "and the trap never springs; put it above them, or set .m3 0 and .m4 0\n",
+       name, line, FOOTLOC);
 }

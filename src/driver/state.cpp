@@ -24,8 +24,8 @@ FILE* ifp;
 FILE* ofp;
 FileRec FSTACK[4];
 int16_t FPTR;
-int16_t FIRSTPAGE;
-int16_t LASTPAGE;
+int64_t FIRSTPAGE;
+int64_t LASTPAGE;
 
 // ---- Commands, expressions and the ruler
 const char* xptr;
@@ -93,8 +93,8 @@ int16_t M2VAL[4];
 int16_t M3VAL[4];
 int16_t M4VAL[4];
 int16_t VLINENO;
-int16_t CURPAG;
-int16_t NEWPAG;
+int64_t CURPAG;
+int64_t NEWPAG;
 int16_t PAGESTOP;
 int16_t FFEED;
 int16_t FFOPT;
@@ -168,7 +168,7 @@ void set_start_values() {
   std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
   FPTR = 0;
   FIRSTPAGE = 1;
-  LASTPAGE = 30000;
+  LASTPAGE = NOLASTPAGE;
 
   // ---- Commands, expressions and the ruler
   xptr = saveptr = nullptr;

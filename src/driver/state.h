@@ -50,8 +50,11 @@ struct FileRec {                 // one level of the source-file stack
 };
 extern FileRec FSTACK[4];        // source-file stack; zero
 extern int16_t FPTR;             // current source level, 0 = top file; 0
-extern int16_t FIRSTPAGE;        // first page printed (-O); 1
-extern int16_t LASTPAGE;         // last page printed (-O); 30000
+// Page numbers are counted wider than the formatter's 16-bit integers: a
+// document of any length numbers every page truly.
+constexpr int64_t NOLASTPAGE = INT64_MAX;
+extern int64_t FIRSTPAGE;        // first page printed (-O); 1
+extern int64_t LASTPAGE;         // last page printed (-O); NOLASTPAGE
 
 // ---- Commands, expressions and the ruler ------------------------------------
 extern const char* xptr;         // scan position of the expression evaluator; null
@@ -125,8 +128,8 @@ extern int16_t M2VAL[4];         // lines between header and text; 2
 extern int16_t M3VAL[4];         // lines between text and footer; 2
 extern int16_t M4VAL[4];         // footer line through the page bottom; 2
 extern int16_t VLINENO;          // current page line, -1 before the first page; -1
-extern int16_t CURPAG;           // current page number; 0
-extern int16_t NEWPAG;           // next page number; 1
+extern int64_t CURPAG;           // current page number; 0
+extern int64_t NEWPAG;           // next page number; 1
 extern int16_t PAGESTOP;         // pause before each page; 0
 extern int16_t FFEED;            // end pages with a form feed; 0
 extern int16_t FFOPT;            // --form-feeds: every page ends with one, whatever FFEED; 0

@@ -16,7 +16,7 @@
 #include "driver/state.h"
 
 // ---- width.cpp
-int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t fmtwidth);
+int16_t strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth);
 
 // ---- fill.cpp
 int getwrd(char* src, char* word);
@@ -47,7 +47,7 @@ void excurs(const char* s, int16_t* top, int16_t* bot);
 // The page number that # gives, as an escape and in expressions: the current
 // page's while a page is open, the next page's before the first page and once
 // a page has ended and the next has not begun.
-int16_t page_number();
+int64_t page_number();
 // Pushes back the command line ".name n" (".name" when n is negative).
 void pbcmd(const char* name, int16_t n);
 

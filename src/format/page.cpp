@@ -26,7 +26,7 @@ bool odd_page() { return CURPAG % 2 != 0; }
 
 }  // namespace
 
-int16_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
+int64_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
 
 // How far the half-line motions of s reach above (*top, negative) and below
 // (*bot) its base line, in fractional steps.
@@ -119,16 +119,19 @@ void space(int16_t n) {
     }
     if (VLINENO < TRAPLOC) return;
     char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
-    if (body != nullptr) {
+    const bool running = body != nullptr && trap_running(TRAPNAM);
+    if (body != nullptr && !running) {
       retract();
       pbcmd("go", target);
+      trap_springs(TRAPNAM);
       pbstr(body);
       setTRAP();
       return;
     }
-    // A trap whose macro does not exist springs without effect: the motion
-    // goes on to its target, so that no space and no page end is lost.
-    lint_missing_macro("trap", TRAPNAM);
+    // A trap whose macro does not exist springs without effect, and so does
+    // one whose macro is running now: the motion goes on to its target, so
+    // that no space and no page end is lost.
+    if (!running) lint_missing_macro("trap", TRAPNAM);
     setTRAP();
     if (VLINENO >= target) return;
     VLINENO = target;
@@ -157,7 +160,7 @@ void need(int16_t n) {
   if (interrupted()) return;
   space(135);
   if (interrupted()) return;
-  CURPAG = static_cast<int16_t>(CURPAG + 1);
+  CURPAG = CURPAG + 1;
   NEWPAG = CURPAG;
 }
 
@@ -194,7 +197,8 @@ static void phead() {
   UF = 0;
   MCNT = 1;
   CURPAG = NEWPAG;
-  NEWPAG = static_cast<int16_t>(NEWPAG + 1);
+  NEWPAG = NEWPAG + 1;
+  traps_page_begun();
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0) {
@@ -217,6 +221,7 @@ static void phead() {
 // Ends a page: prints the footer in the bottom margin and moves the paper to
 // the top of the next page.
 static void pfoot() {
+  traps_page_ended();
   int16_t ev = EVVAL[0];
   chgenv(ev, 1);
   XF = 0;

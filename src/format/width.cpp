@@ -19,8 +19,8 @@ namespace {
 // Number of characters the page number takes in the given format.  The
 // unpadded form is produced in a small buffer and the padding width added
 // arithmetically, so that no format width can overrun the buffer.
-int16_t pagenum_width(int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
-  char buf[128];
+int64_t pagenum_width(int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
+  char buf[LINESIZE];
   int16_t k = itoC(pagenum, buf, fmt, 0);
   if (fmtwidth > LINESIZE - 1) fmtwidth = LINESIZE - 1;  // as itoC pads at most
   return k >= fmtwidth ? k : fmtwidth;
@@ -32,7 +32,7 @@ int16_t pagenum_width(int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
 // WBOT for a word (inword 1, which must hold no blank), else to LTOP and LBOT.
 // A "#" counts as the page number in format fmt/fmtwidth, or one column when
 // pagenum is negative.
-int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t fmtwidth) {
+int16_t strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
   const char tf = static_cast<char>(TFVAL[0]);
   const char cf = static_cast<char>(CFVAL[0]);
   // Columns and levels are 16-bit counts: a string of many page numbers in a
