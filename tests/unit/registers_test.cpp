@@ -81,6 +81,21 @@ TEST(NumberFormat, WidthIsClippedToALine) {
   EXPECT_EQ(buf[LINESIZE - 1], 0);
 }
 
+TEST(NumberFormat, PageNumbersPastSixteenBits) {
+  char buf[LINESIZE];
+  EXPECT_EQ(itoC(40000, buf, word('1', ' '), 1), 5);
+  EXPECT_STREQ(buf, "40000");
+  EXPECT_EQ(itoC(int64_t{1} << 40, buf, word('1', ' '), 1), 13);
+  EXPECT_STREQ(buf, "1099511627776");
+  itoC(40000, buf, word('A', 'A'), 1);
+  EXPECT_STREQ(buf, "BGDL");
+  itoC(40001, buf, word('I', 'I'), 1);
+  EXPECT_EQ(std::string(buf), std::string(40, 'M') + "I");
+  // A roman numeral a line can't hold is cut at the line's end.
+  EXPECT_EQ(itoC(1000000, buf, word('i', 'i'), 1), LINESIZE - 1 - 12);
+  EXPECT_EQ(std::string(buf), std::string(LINESIZE - 1 - 12, 'm'));
+}
+
 TEST(NumberFormat, RefusedFormatsChangeNothing) {
   const char* refused[] = {"", "\x01i", "\n", "\x80i"};
   for (const char* f : refused) {
