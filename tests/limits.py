@@ -529,26 +529,137 @@ def lines_runaway(binary, scratch, sanitized):
 
 
 def message_flood(binary, scratch, sanitized):
-    # A macro that lists every macro (.pm 0), prints a line in bold with
-    # double strike and calls itself: the run ends when its messages and its
-    # printer bytes together reach 2 GB without reading input (about 3 % of
-    # them printer bytes, so a bound that missed either would let the run go
-    # on past it).  Both streams are counted, not kept.
-    defs = "".join(".de x%d\n%s\n.;;\n" % (i, ("body line %d " % i).ljust(250, "y"))
-                   for i in range(200))
+    # A macro that lists every macro (.pm 0), prints lines in bold with
+    # double strike and calls itself.  With 200 macros listed the messages
+    # are 97 % of what it writes: the run ends when they reach the bound on
+    # messages for the whole run, 1 GB.  With 20 macros and five lines a pass
+    # the printer bytes are more than half: the run ends when both streams
+    # together reach 2 GB without reading input (a bound that missed either
+    # would let the run go on past it).  Both streams are counted, not kept.
     line = "^B^D" + "printed line " * 19 + "^d^b"
-    document(os.path.join(scratch, "in.txt"),
-             ".nf\n.de m\n.pm 0\n%s\n.m\n.;;\n%s.m\n" % (line, defs))
-    r = run(binary, ["in.txt"], cwd=scratch, stdin=subprocess.DEVNULL, count_out=b"",
-            err_tail=4096)
+    runs = (("messages", 200, 1, 1 << 30,
+             "Runaway document: %d bytes of messages written" % (1 << 30)),
+            ("output", 20, 5, 2 << 30,
+             "Runaway document: %d bytes of output written without reading input" % (2 << 30)))
     faults = []
-    bound = 2 << 30
-    if r.status != 1 or last_line(r.err) != (
-            "Runaway document: %d bytes of output written without reading input" % bound):
+    total = None
+    for name, macros, lines, bound, message in runs:
+        defs = "".join(".de x%d\n%s\n.;;\n" % (i, ("body line %d " % i).ljust(250, "y"))
+                       for i in range(macros))
+        document(os.path.join(scratch, "in.txt"),
+                 ".nf\n.de m\n.pm 0\n%s.m\n.;;\n%s.m\n" % ((line + "\n") * lines, defs))
+        r = run(binary, ["in.txt"], cwd=scratch, stdin=subprocess.DEVNULL, count_out=b"",
+                err_tail=4096)
+        if r.status != 1 or last_line(r.err) != message:
+            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
+        written = r.err_bytes if name == "messages" else r.out_bytes + r.err_bytes
+        if not bound <= written <= bound + (1 << 20) or r.out_bytes < bound // 50 or \
+                (name == "output" and r.err_bytes >= 1 << 30):
+            faults.append("%s: %d bytes printed and %d of messages" %
+                          (name, r.out_bytes, r.err_bytes))
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
+
+
+def definitions_runaway(binary, scratch, sanitized):
+    # A macro that redefines a string, removes a name defined once at the
+    # start and calls itself: every look-up finds its record at once however
+    # many records the shadowed definitions make, and the run ends when the
+    # definitions held reach 256 MB (memory stays far below the cap).  The
+    # same with the name removed again on each pass, 100,000 strings defined
+    # first: nothing grows, and the run ends at the bound on lines.
+    runs = (("growing", ".ds gone 1\n.rm gone\n.de m\n.ds both str\n.rm gone\n.m\n.;;\n.m\n",
+             "Runaway document: 268435456 bytes of definitions held"),
+            ("removed", "".join(".ds s%d v\n" % i for i in range(100000)) +
+             ".ds gone 1\n.rm gone\n.de m\n.ds both str\n.rm both\n.rm gone\n.m\n.;;\n.m\n",
+             "Runaway document: 50000000 lines handled without reading input"))
+    faults = []
+    total = None
+    for name, text, message in runs:
+        document(os.path.join(scratch, "in.txt"), text)
+        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"", err_tail=4096)
+        if r.status != 1 or last_line(r.err) != message:
+            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
+
+
+def listing_runaway(binary, scratch, sanitized):
+    # A macro that begins a diversion, lists the macros, sources a one-line
+    # file and calls itself: the file's line counts as input read, so the
+    # bounds counted since input was read never grow.  Listed with their
+    # text (.pm 0) the growing diversion makes the listings grow on every
+    # pass, and the run ends at the bound on messages for the whole run;
+    # listed with their line counts it ends at the bound on files sourced.
+    document(os.path.join(scratch, "one.txt"), "one line\n")
+    runs = (("text", "0", "Runaway document: %d bytes of messages written" % (1 << 30)),
+            ("counts", "", "Runaway document: 1000000 files sourced without reading input"))
+    faults = []
+    total = None
+    for name, mode, message in runs:
+        document(os.path.join(scratch, "in.txt"),
+                 ".de m\n.di d\n.pm %s\n.so one.txt\n.m\n.;;\n.m\n" % mode)
+        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"", err_tail=4096)
+        if r.status != 1 or last_line(r.err) != message:
+            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
+
+
+def nul_runaway(binary, scratch, sanitized):
+    # Inputs that never end a line: .so opens regular files only (a device,
+    # a FIFO with no writer: "Can't open"), and a million NUL bytes in a row
+    # end any input that gives them (a regular file, the document itself,
+    # the keyboard) with a message that it is not text.  What stands around
+    # them is formatted; the status is 1.
+    os.mkfifo(os.path.join(scratch, "fifo"))
+    with open(os.path.join(scratch, "zeros"), "wb") as f:
+        f.truncate(3 << 20)  # a sparse file of 3 MB of NUL bytes
+    not_text = "Error on reading <%s>: not text: 1000000 NUL bytes in a row"
+    runs = (([".so /dev/zero"], "Can't open </DEV/ZERO>"),
+             ([".so fifo"], "Can't open <FIFO>"),
+             ([".so zeros"], not_text % "ZEROS"),
+             (["/dev/zero"], not_text % "/dev/zero"),
+             (["-K"], "K" + not_text % "stdin"))
+    faults = []
+    total = None
+    for text, message in runs:
+        args = text if not text[0].startswith(".") else ["in.txt"]
+        document(os.path.join(scratch, "in.txt"), "before\n%s\nafter\n" % text[0])
+        stdin = open("/dev/zero", "rb") if args == ["-K"] else subprocess.DEVNULL
+        try:
+            r = run(binary, args, cwd=scratch, stdin=stdin.fileno() if args == ["-K"] else stdin)
+        finally:
+            if args == ["-K"]:
+                stdin.close()
+        lines = r.err.decode("latin-1").split("\n")
+        if r.status != 1 or message not in lines:
+            faults.append("%s: status %d, messages %r" % (text[0], r.status, r.err[-300:]))
+        if args == ["in.txt"] and (b"before" not in r.out or b"after" not in r.out):
+            faults.append("%s: the text around it is missing" % text[0])
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
+
+
+def pages_runaway(binary, scratch, sanitized):
+    # A macro that begins a page with one line and calls itself: a million
+    # pages begun without reading input end it.
+    document(os.path.join(scratch, "in.txt"), ".de m\n.bp\nx\n.m\n.;;\n.m\n")
+    r = run(binary, ["in.txt"], cwd=scratch, count_out=b"x")
+    faults = []
+    if (r.status != 1 or last_line(r.err) !=
+            "Runaway document: 1000000 pages begun and traps sprung without reading input"):
         faults.append("status %d, last message %r" % (r.status, last_line(r.err)))
-    total = r.out_bytes + r.err_bytes
-    if not bound <= total <= bound + (1 << 20) or r.out_bytes < bound // 50:
-        faults.append("%d bytes printed and %d of messages" % (r.out_bytes, r.err_bytes))
+    if r.out != 1000000:
+        faults.append("%d pages printed" % r.out)
     return r, faults
 
 
@@ -685,6 +796,10 @@ CASES = {
     "bold-table": (bold_table, 16, 30),
     "lines-runaway": (lines_runaway, 16, 20),
     "message-flood": (message_flood, 16, 20),
+    "definitions-runaway": (definitions_runaway, 512, 30),
+    "listing-runaway": (listing_runaway, 16, 20),
+    "nul-runaway": (nul_runaway, 16),
+    "pages-runaway": (pages_runaway, 16),
     "view-line-100mb": (view_line_100mb, 32),
     "view-pages-10k": (view_pages_10k, 64),
     "view-pdf-3000": (view_pdf_3000, 64),

@@ -1,7 +1,7 @@
 // definitions.h -- definitions: what the other subsystems may call.
 //
 //   records.cpp    definition records: allocation, link, name, payload, ids,
-//                  the filter of names that searches consult first, ascii_name
+//                  the lists and the index of names that searches use, ascii_name
 //   strings.cpp    insert (.ds), find2, transfer, showit (-I), dashes
 //   macros.cpp     mappend (.de/.am), apatch, mpatch, find, findany, find0,
 //                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M),
@@ -27,32 +27,46 @@
 // A definition record is a heap block: a link word (pointer to the next, older
 // record), the name with its zero byte, then the payload.  A list head is a
 // record with an empty name.  Every record also carries a serial number, unique
-// for the run, that the listings print in place of an address.
+// for the run, that the listings print in place of an address.  Records are
+// linked into the lists SLINK, MLINK and RLINK, unlinked, renamed and
+// replaced only through the calls below, which keep the index of names that
+// rec_find consults.
 char* rec_alloc(size_t size);        // null when the heap is exhausted
-void rec_free(char* rec);            // releases a record made by rec_alloc
+void rec_free(char* rec);            // releases a record (unlinked first if linked)
 unsigned rec_id(const char* rec);    // serial of a record (0 for a list head)
 size_t rec_size(const char* rec);    // bytes of the record (HEADSIZE for a list head)
 char* rec_link(const char* rec);
-void rec_setlink(char* rec, char* next);
+void rec_setlink(char* rec, char* next);  // the link word alone (records.cpp)
 char* rec_name(char* rec);           // the name field
 char* rec_payload(char* rec);        // just past the name's zero byte
 int16_t get16(const char* p);        // unaligned 16-bit fields of records
 void put16(char* p, int16_t v);
-// Every name given to a record of the list at head is told to rec_named;
-// rec_maybe is false for a name that no record of that list has ever had, so
-// that searches for it can stop at once.
-void rec_named(const char* head, const char* name);
-bool rec_maybe(const char* head, const char* name);
+// Links rec, its name written, into the list at head directly behind prev
+// (the head itself: at the front).
+void rec_link_behind(char* head, char* prev, char* rec);
+// Takes rec out of its list; returns it.
+char* rec_unlink(char* rec);
+// copy, a copy of the linked record old, takes old's place; old is in no
+// list afterwards.
+void rec_replace(char* old, char* copy);
+// Writes name (of the length of rec's name) over rec's name.
+void rec_rename(char* rec, const char* name);
+// The newest record called name in the list at head, or null (also for an
+// empty name): constant time on average however long the list.
+char* rec_find(const char* name, char* head);
 // Forgets every name and starts the serials at 1 again (the lists have been
 // emptied).
 void rec_restart();
+// Releases every record of the three lists, which are empty afterwards, and
+// restarts.
+void rec_release_all();
 // Under --utf8 and --cp437 names stay ASCII: false, with a warning naming the
 // command, for a name that holds a printer character above 127 (such names
 // would meet the generated names of continuation blocks and diversion
 // records).  Always true otherwise.
 bool ascii_name(const char* name, const char* cmd);
-// The record whose link is rec, searched from head; null when rec is not in
-// the list.
+// The record whose link is rec (the head for the newest); null when rec is
+// not in the list at head.
 char* rec_before(char* head, const char* rec);
 // The bodies of macros and diversions are stored in blocks.  A block is
 // closed once its running count of text reaches BLOCKLIMIT and goes on in a

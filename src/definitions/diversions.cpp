@@ -52,7 +52,6 @@ char* new_stats(const char* who) {
   char* n = rec_name(r);
   n[0] = 0x7F;
   n[1] = 0;
-  rec_named(MLINK, n);
   char* p = rec_payload(r);
   put16(p + DS_WIDTH, 0);
   put16(p + DS_LINES, 0);
@@ -61,11 +60,8 @@ char* new_stats(const char* who) {
   return r;
 }
 
-// Links rec into its list directly behind prev.
-void link_behind(char* prev, char* rec) {
-  rec_setlink(rec, rec_link(prev));
-  rec_setlink(prev, rec);
-}
+// Links rec into MLINK directly behind prev.
+void link_behind(char* prev, char* rec) { rec_link_behind(MLINK, prev, rec); }
 
 // Starts a new block called name in the work area.
 void start_block(const char* name) {
@@ -89,7 +85,6 @@ void close_block(bool split, const char* who) {
   char* rec = rec_alloc(sizeof(char*) + used + SPARE);
   if (!rec) exitm(who);
   std::memcpy(rec_name(rec), Dbuff, used);
-  rec_named(MLINK, Dbuff);
 
   char* prev = Dprev;
   if (first_open) {

@@ -3,7 +3,7 @@
 // listing of .pm and -M.
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <unordered_map>
 
 #include "definitions/definitions.h"
 #include "format/format.h"
@@ -62,9 +62,7 @@ char* block_close(char* prev, size_t extra) {
   char* r = rec_alloc(sizeof(char*) + used + extra);
   if (!r) exitm("mappend(): cannot malloc\n");
   std::memcpy(rec_name(r), block, used);
-  rec_named(MLINK, block);
-  rec_setlink(r, rec_link(prev));
-  rec_setlink(prev, r);
+  rec_link_behind(MLINK, prev, r);
   return r;
 }
 
@@ -74,7 +72,28 @@ char* block_close(char* prev, size_t extra) {
 char* known_first = nullptr;
 char* known_last = nullptr;
 
-void forget_chain() { known_first = known_last = nullptr; }
+// The line counts of whole chains that the listing has made, by the serial
+// of the first block, each with the last block counted: a chain only grows
+// at its end, so the next listing counts only the blocks added since (a
+// diversion growing while a loop lists the macros on every pass would
+// otherwise cost a walk of all its blocks each time).  Any release of a
+// record, or a patch line added to a block, forgets them all.
+struct ChainCount {
+  char* last;
+  int lines;
+};
+std::unordered_map<unsigned, ChainCount> chain_counts;
+
+void forget_chain() {
+  known_first = known_last = nullptr;
+  chain_counts.clear();
+}
+
+int newlines(const char* text) {
+  int n = 0;
+  for (const char* c = text; *c; c++) n += *c == '\n';
+  return n;
+}
 
 // The last block of the newest chain called name, or null.
 char* chain_last(const char* name, char* head) {
@@ -99,7 +118,7 @@ char* with_room(char* rec, char* head) {
   char* r = rec_alloc(size);
   if (!r) exitm("mappend(): cannot malloc\n");
   std::memcpy(r, rec, rec_size(rec));
-  rec_setlink(prev, r);
+  rec_replace(rec, r);
   rec_free(rec);
   forget_chain();
   return r;
@@ -224,16 +243,12 @@ char* mpatch(const char* name, char* head) {
   r = with_room(r, head);
   if (!r) return nullptr;
   apatch(rec_payload(r));
+  chain_counts.clear();
   return r;
 }
 
 // The newest record called name in the list, or null.
-char* find(const char* name, char* head) {
-  if (!name || !*name || !rec_maybe(head, name)) return nullptr;
-  for (char* r = head; r; r = rec_link(r))
-    if (std::strcmp(rec_name(r), name) == 0) return r;
-  return nullptr;
-}
+char* find(const char* name, char* head) { return rec_find(name, head); }
 
 // find in the macros, then the strings, then the registers.
 char* findany(const char* name) {
@@ -246,12 +261,8 @@ char* findany(const char* name) {
 // The record before the newest one called name (the head when that one is the
 // newest), or null.
 char* find0(const char* name, char* head) {
-  if (!name || !*name || !rec_maybe(head, name)) return nullptr;
-  for (char* p = head; p; p = rec_link(p)) {
-    char* r = rec_link(p);
-    if (r && std::strcmp(rec_name(r), name) == 0) return p;
-  }
-  return nullptr;
+  char* r = rec_find(name, head);
+  return r ? rec_before(head, r) : nullptr;
 }
 
 // find0 in the macros, then the strings, then the registers.
@@ -283,9 +294,7 @@ void rndef() {
     message("<%s> not found for .RN\n", from);
     return;
   }
-  std::memcpy(rec_name(r), to, n);
-  // The record may be in any of the lists; a mark too many costs nothing.
-  for (const char* head : {SLINK, MLINK, RLINK}) rec_named(head, to);
+  rec_rename(r, to);
 }
 
 // .rm names...: removes the newest definition of each name.
@@ -326,28 +335,16 @@ void rm1(const char* name) {
     }
   }
   forget_chain();
-  rec_setlink(prev, rec_link(r));
   rec_free(r);
-  for (char* n = rec_link(prev); n && n != stats && belongs_before(n); n = rec_link(prev)) {
-    rec_setlink(prev, rec_link(n));
+  for (char* n = rec_link(prev); n && n != stats && belongs_before(n); n = rec_link(prev))
     rec_free(n);
-  }
 }
 
 // Releases every record of the three lists; the lists are empty afterwards.
 void release_definitions() {
   forget_chain();
   forget_diversion_work();
-  for (char* head : {SLINK, MLINK, RLINK}) {
-    char* r = rec_link(head);
-    while (r) {
-      char* next = rec_link(r);
-      rec_free(r);
-      r = next;
-    }
-    rec_setlink(head, nullptr);
-  }
-  rec_restart();
+  rec_release_all();
 }
 
 // The listing of MLINK: mode 0 with every block's text, the continuation
@@ -378,15 +375,14 @@ void showm(int16_t mode) {
       r = rec_link(r);
       continue;
     }
-    int lines = 0;
-    for (const char* c = body; *c; c++) lines += *c == '\n';
-    r = rec_link(r);
-    while (r && continuation(r)) {
-      lines--;
-      for (const char* c = rec_payload(r); *c; c++) lines += *c == '\n';
-      r = rec_link(r);
+    auto known = chain_counts.try_emplace(rec_id(r), ChainCount{r, newlines(body)}).first;
+    ChainCount& count = known->second;
+    for (char* n = rec_link(count.last); n && continuation(n); n = rec_link(n)) {
+      count.lines += newlines(rec_payload(n)) - 1;
+      count.last = n;
     }
-    fprintf(stderr, "%d lines\n", lines);
+    r = rec_link(count.last);
+    fprintf(stderr, "%d lines\n", count.lines);
   }
   dashes();
 }

@@ -1,105 +1,271 @@
 // records.cpp -- definition records: heap blocks of a link word, a name and a
-// payload, each with a serial number that the listings print as its address.
-#include <bitset>
+// payload, each with a serial number that the listings print as its address;
+// the lists they are linked into, and the index of their names.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "definitions/definitions.h"
 
 namespace {
-// Every block is preceded by a header holding its serial; the header keeps the
-// record itself aligned like any heap block.
+// Every block is preceded by a header: its serial, and its place in its list
+// and among the records of its name, which the index of names below uses.
+// The header keeps the record itself aligned like any heap block.
 struct alignas(std::max_align_t) RecHeader {
-  unsigned serial;
-  size_t size;  // bytes of the record proper, as requested
+  char* back;       // the record before this one in its list (the head for the newest)
+  char* older;      // the next record of the same name further down the list
+  char* newer;      // the one before it of the same name
+  uint64_t place;   // order in the list: the larger, the nearer the head
+  uint32_t serial;
+  uint32_t size;    // bytes of the record proper, as requested
+  int list;         // 0 to 2: SLINK, MLINK, RLINK; -1 in no list
 };
 unsigned next_serial = 1;
+long long stored = 0;  // bytes of the records that exist, headers included
 
-// A filter of the names ever given to records of each list.  Every command
-// line asks whether its name is a macro, and every escape whether its name is
-// a register or a string: a name the filter has never seen is known to be
-// absent without a walk through a list that may hold many thousands of
-// records.  Names are never taken out (a removed or renamed record leaves its
-// marks), so the filter only ever answers "perhaps" more often than needed.
-constexpr size_t FILTERBITS = size_t{1} << 20;
-struct NameFilter {
-  std::bitset<FILTERBITS> bits;
-  // Some name has been added since the filter was last emptied: a run that
-  // defined nothing (and the start of the program) leaves the 128 KB of
-  // bits untouched, so that start-up costs neither the clearing nor the
-  // pages.
-  bool used = false;
+RecHeader& hdr(const char* rec) {
+  return *(reinterpret_cast<RecHeader*>(const_cast<char*>(rec)) - 1);
+}
 
-  static std::pair<size_t, size_t> marks(const char* name) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++)
-      h = (h ^ *p) * 1099511628211ull;
-    return {static_cast<size_t>(h % FILTERBITS), static_cast<size_t>((h >> 32) % FILTERBITS)};
-  }
-  void add(const char* name) {
-    auto [a, b] = marks(name);
-    used = true;
-    bits.set(a);
-    bits.set(b);
-  }
-  bool maybe(const char* name) const {
-    auto [a, b] = marks(name);
-    return bits.test(a) && bits.test(b);
-  }
+// The index of one list: the newest record of every name in it, and the
+// place given to the last record put at its front.  A record's place lies
+// between those of its neighbours, so that the order of two records of the
+// same name is known without a walk: the records of a name are chained from
+// the newest down, and every look-up, removal and renaming takes constant
+// time on average however many records the list holds.  The list itself,
+// its order and its shadowed records are what they were without the index.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
-NameFilter filters[3];  // SLINK, MLINK, RLINK
+struct ListIndex {
+  std::unordered_map<std::string, char*, NameHash, std::equal_to<>> newest;
+  uint64_t top = 0;
+};
+ListIndex lists[3];
 
-NameFilter* filter_of(const char* head) {
-  if (head == SLINK) return &filters[0];
-  if (head == MLINK) return &filters[1];
-  if (head == RLINK) return &filters[2];
-  return nullptr;
+// Places of records put at the front lie FRONTSTEP apart; a record put
+// behind another takes a place at most NEXTSTEP below it, so that a chain of
+// blocks growing at its end finds room for a million blocks.
+constexpr uint64_t FRONTSTEP = uint64_t{1} << 40;
+constexpr uint64_t NEXTSTEP = uint64_t{1} << 20;
+
+int list_of(const char* head) {
+  if (head == SLINK) return 0;
+  if (head == MLINK) return 1;
+  if (head == RLINK) return 2;
+  return -1;
+}
+
+char* head_of(int list) { return list == 0 ? SLINK : list == 1 ? MLINK : RLINK; }
+
+// Gives the records of the list places FRONTSTEP apart again, the newest
+// highest: after many records put at the front, or when no place is left
+// between two neighbours.
+void renumber(int list) {
+  uint64_t n = 0;
+  for (char* r = rec_link(head_of(list)); r; r = rec_link(r)) n++;
+  uint64_t place = n * FRONTSTEP;
+  lists[list].top = place;
+  for (char* r = rec_link(head_of(list)); r; r = rec_link(r)) {
+    hdr(r).place = place;
+    place -= FRONTSTEP;
+  }
+}
+
+// The place for a record linked in behind prev (the head: at the front).
+uint64_t place_behind(int list, char* head, char* prev) {
+  ListIndex& ix = lists[list];
+  for (;;) {
+    if (prev == head) {
+      if (ix.top <= UINT64_MAX - FRONTSTEP) return ix.top += FRONTSTEP;
+    } else {
+      const char* next = rec_link(prev);
+      const uint64_t hi = hdr(prev).place;
+      const uint64_t lo = next ? hdr(next).place : 0;
+      uint64_t step = (hi - lo) / 2;
+      if (step > NEXTSTEP) step = NEXTSTEP;
+      if (step > 0) return hi - step;
+    }
+    renumber(list);
+  }
+}
+
+void join_name(int list, char* rec) {
+  RecHeader& h = hdr(rec);
+  h.newer = h.older = nullptr;
+  auto& newest = lists[list].newest;
+  auto it = newest.find(std::string_view(rec_name(rec)));
+  if (it == newest.end()) {
+    newest.emplace(rec_name(rec), rec);
+    return;
+  }
+  char* p = it->second;
+  if (h.place > hdr(p).place) {
+    h.older = p;
+    hdr(p).newer = rec;
+    it->second = rec;
+    return;
+  }
+  while (hdr(p).older && hdr(hdr(p).older).place > h.place) p = hdr(p).older;
+  h.older = hdr(p).older;
+  h.newer = p;
+  if (h.older) hdr(h.older).newer = rec;
+  hdr(p).older = rec;
+}
+
+void leave_name(int list, char* rec) {
+  RecHeader& h = hdr(rec);
+  if (h.older) hdr(h.older).newer = h.newer;
+  if (h.newer) {
+    hdr(h.newer).older = h.older;
+  } else {
+    auto& newest = lists[list].newest;
+    auto it = newest.find(std::string_view(rec_name(rec)));
+    if (it != newest.end()) {
+      if (h.older)
+        it->second = h.older;
+      else
+        newest.erase(it);
+    }
+  }
+  h.newer = h.older = nullptr;
+}
+
+// A list emptied behind the index's back (the start values, which clear the
+// heads) leaves nothing of itself in the index.
+void forget_if_emptied(int list) {
+  if (rec_link(head_of(list)) == nullptr && !lists[list].newest.empty()) {
+    lists[list].newest.clear();
+    lists[list].top = 0;
+  }
 }
 }  // namespace
 
-void rec_named(const char* head, const char* name) {
-  if (NameFilter* f = filter_of(head)) f->add(name);
-}
-
-bool rec_maybe(const char* head, const char* name) {
-  const NameFilter* f = filter_of(head);
-  return !f || f->maybe(name);
+void rec_release_all() {
+  for (int list = 0; list < 3; list++) {
+    char* r = rec_link(head_of(list));
+    rec_setlink(head_of(list), nullptr);
+    while (r) {
+      char* next = rec_link(r);
+      stored -= static_cast<long long>(sizeof(RecHeader) + hdr(r).size);
+      std::free(&hdr(r));
+      r = next;
+    }
+  }
+  rec_restart();
 }
 
 void rec_restart() {
-  for (NameFilter& f : filters) {
-    if (f.used) f.bits.reset();
-    f.used = false;
+  for (ListIndex& ix : lists) {
+    ix.newest.clear();
+    ix.top = 0;
   }
   next_serial = 1;
 }
 
 char* rec_alloc(size_t size) {
   if (size < sizeof(char*) + 1) size = sizeof(char*) + 1;
+  if (size > UINT32_MAX) return nullptr;
+  note_stored(stored + static_cast<long long>(sizeof(RecHeader) + size));
   void* raw = std::malloc(sizeof(RecHeader) + size);
   if (!raw) return nullptr;
-  auto* h = static_cast<RecHeader*>(raw);
+  stored += static_cast<long long>(sizeof(RecHeader) + size);
+  auto* h = new (raw) RecHeader{};
   h->serial = next_serial++;
-  h->size = size;
+  h->size = static_cast<uint32_t>(size);
+  h->list = -1;
   char* rec = reinterpret_cast<char*>(h + 1);
   std::memset(rec, 0, size);
   return rec;
 }
 
 void rec_free(char* rec) {
-  if (rec) std::free(reinterpret_cast<RecHeader*>(rec) - 1);
+  if (!rec) return;
+  if (hdr(rec).list >= 0) rec_unlink(rec);
+  stored -= static_cast<long long>(sizeof(RecHeader) + hdr(rec).size);
+  std::free(&hdr(rec));
 }
 
 unsigned rec_id(const char* rec) {
   if (rec == SLINK || rec == MLINK || rec == RLINK) return 0;
-  return (reinterpret_cast<const RecHeader*>(rec) - 1)->serial;
+  return hdr(rec).serial;
 }
 
 size_t rec_size(const char* rec) {
   if (rec == SLINK || rec == MLINK || rec == RLINK) return HEADSIZE;
-  return (reinterpret_cast<const RecHeader*>(rec) - 1)->size;
+  return hdr(rec).size;
+}
+
+void rec_link_behind(char* head, char* prev, char* rec) {
+  const int list = list_of(head);
+  forget_if_emptied(list);
+  RecHeader& h = hdr(rec);
+  h.place = place_behind(list, head, prev);
+  char* next = rec_link(prev);
+  rec_setlink(rec, next);
+  rec_setlink(prev, rec);
+  h.back = prev;
+  if (next) hdr(next).back = rec;
+  h.list = list;
+  join_name(list, rec);
+}
+
+char* rec_unlink(char* rec) {
+  RecHeader& h = hdr(rec);
+  if (h.list < 0) return rec;
+  leave_name(h.list, rec);
+  char* next = rec_link(rec);
+  rec_setlink(h.back, next);
+  if (next) hdr(next).back = h.back;
+  h.list = -1;
+  h.back = nullptr;
+  return rec;
+}
+
+void rec_replace(char* old, char* copy) {
+  RecHeader& o = hdr(old);
+  RecHeader& c = hdr(copy);
+  c.back = o.back;
+  c.place = o.place;
+  c.list = o.list;
+  c.newer = o.newer;
+  c.older = o.older;
+  rec_setlink(copy, rec_link(old));
+  rec_setlink(o.back, copy);
+  if (char* next = rec_link(copy)) hdr(next).back = copy;
+  if (c.older) hdr(c.older).newer = copy;
+  if (c.newer) {
+    hdr(c.newer).older = copy;
+  } else {
+    auto& newest = lists[c.list].newest;
+    auto it = newest.find(std::string_view(rec_name(old)));
+    if (it != newest.end()) it->second = copy;
+  }
+  o.list = -1;
+  o.back = o.newer = o.older = nullptr;
+}
+
+void rec_rename(char* rec, const char* name) {
+  const int list = hdr(rec).list;
+  if (list >= 0) leave_name(list, rec);
+  std::memcpy(rec_name(rec), name, std::strlen(name));
+  if (list >= 0) join_name(list, rec);
+}
+
+char* rec_find(const char* name, char* head) {
+  if (!name || !*name) return nullptr;
+  const int list = list_of(head);
+  if (rec_link(head) == nullptr) return nullptr;
+  const auto& newest = lists[list].newest;
+  if (newest.empty()) return nullptr;
+  auto it = newest.find(std::string_view(name));
+  return it == newest.end() ? nullptr : it->second;
 }
 
 char* rec_link(const char* rec) {
@@ -139,7 +305,6 @@ bool ascii_name(const char* name, const char* cmd) {
 }
 
 char* rec_before(char* head, const char* rec) {
-  for (char* p = head; p; p = rec_link(p))
-    if (rec_link(p) == rec) return p;
-  return nullptr;
+  const RecHeader& h = hdr(rec);
+  return h.list >= 0 && h.list == list_of(head) ? h.back : nullptr;
 }

@@ -75,15 +75,13 @@ char* regist(const char* name) {
   if (n > REGNAME_ROOM) return nullptr;
   char* r = rec_alloc(sizeof(char*) + n + 1 + RG_SIZE);
   if (!r) exitm("regist(): cannot malloc\n");
-  rec_setlink(r, rec_link(RLINK));
   std::memcpy(rec_name(r), name, n + 1);
-  rec_named(RLINK, name);
   char* p = rec_payload(r);
   put16(p + RG_VALUE, 1);
   p[RG_LETTER] = ' ';
   p[RG_FILL] = ' ';
   put16(p + RG_WIDTH, 1);
-  rec_setlink(RLINK, r);
+  rec_link_behind(RLINK, RLINK, r);
   return p;
 }
 

@@ -60,23 +60,17 @@ void newstring(const char* name, const char* value, const char* nomem) {
   size_t nlen = std::strlen(name), vlen = std::strlen(value);
   char* r = rec_alloc(sizeof(char*) + nlen + 1 + vlen + 1);
   if (!r) exitm(nomem);
-  rec_setlink(r, rec_link(SLINK));
   std::memcpy(rec_name(r), name, nlen + 1);
   std::memcpy(rec_name(r) + nlen + 1, value, vlen + 1);
-  rec_named(SLINK, name);
-  rec_setlink(SLINK, r);
+  rec_link_behind(SLINK, SLINK, r);
 }
 
 // The payload of the newest record of the list called name, or null.  The head
 // has an empty name, and an empty name is never searched, so the head itself is
 // never found.
 char* find2(const char* name, char* head) {
-  if (!name || !*name || !rec_maybe(head, name)) return nullptr;
-  for (char* r = head; r; r = rec_link(r)) {
-    const char* n = rec_name(r);
-    if (n[0] == name[0] && std::strcmp(n, name) == 0) return rec_payload(r);
-  }
-  return nullptr;
+  char* r = rec_find(name, head);
+  return r ? rec_payload(r) : nullptr;
 }
 
 // Copies from *s to *d up to the delimiter c, a newline or the end of the text,

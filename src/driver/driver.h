@@ -91,6 +91,9 @@ void weird_character(char c);
 // written to standard error included) has been made without any input being
 // read that the text can only be running away.
 void note_output(long bytes);
+// The definitions would hold this many bytes with the one being made; ends
+// the run when that is more than any document holds.
+void note_stored(long long bytes);
 // True once a read of an input file or of standard input has failed (each
 // failure was reported with "Error on reading <name>: reason"); a failure of
 // standard input not yet reported is reported now.

@@ -81,19 +81,37 @@ constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024 / RUNAWAY_DIVISOR;
 long long output = 0;
 long long errors_at_input = 0;  // error_bytes() when input was last read
 
+// Bytes written to standard error in the whole run.  The bound above counts
+// messages only since input was last read: a macro that sources a one-line
+// file, lists every definition and calls itself reads input on every pass
+// while its listings grow, and would write messages for ever.  No document
+// writes a gigabyte of messages.
+constexpr long long MAXMESSAGES = 1024LL * 1024 * 1024 / RUNAWAY_DIVISOR;
+
+// Bytes of the definitions held at once in the whole run (strings, macros,
+// diversions and registers, with the bookkeeping of each record).  They are
+// held until .rm: a macro that defines a string and calls itself would fill
+// the memory before the bounds on lines or expansions end it.  No document
+// holds 256 MB of definitions.
+constexpr long long MAXSTORED = 256LL * 1024 * 1024 / RUNAWAY_DIVISOR;
+
 // Ends the run because a runaway bound was passed: "Runaway document: N what
-// without reading input".
-[[noreturn]] void runaway(long long figure, const char* what) {
+// without reading input", or "Runaway document: N what" for a bound on the
+// whole run.
+[[noreturn]] void runaway(long long figure, const char* what, bool whole_run = false) {
   char msg[160];
-  std::snprintf(msg, sizeof msg, "Runaway document: %lld %s without reading input\n", figure,
-                what);
+  std::snprintf(msg, sizeof msg, "Runaway document: %lld %s%s\n", figure, what,
+                whole_run ? "" : " without reading input");
   exitm(msg);
 }
 
-// Printer bytes and error-stream bytes together, against their bound.
+// Printer bytes and error-stream bytes together, against their bound, and
+// the error stream's bytes of the whole run against theirs.
 void check_output_bound() {
-  if (output + (error_bytes() - errors_at_input) > MAXOUTPUT)
+  const long long errors = error_bytes();
+  if (output + (errors - errors_at_input) > MAXOUTPUT)
     runaway(MAXOUTPUT, "bytes of output written");
+  if (errors > MAXMESSAGES) runaway(MAXMESSAGES, "bytes of messages written", true);
 }
 
 // The counts toward the bounds above start again: input has been read, or a
@@ -139,6 +157,8 @@ struct InputPlace {
   int next_held = 0;
   std::unordered_set<char32_t> missing;
   bool malformed = false;
+  long nuls = 0;          // NUL bytes read in a row
+  bool not_text = false;  // NULRUN of them were read: the file ends there
 };
 InputPlace file_level[std::size(FSTACK)];  // the file of each level of FSTACK
 InputPlace keyboard;                       // standard input, over the whole run
@@ -234,6 +254,11 @@ void note_expansion() {
 
 void note_line() {
   if (++lines > MAXLINES) runaway(MAXLINES, "lines handled");
+  check_output_bound();
+}
+
+void note_stored(long long bytes) {
+  if (bytes > MAXSTORED) runaway(MAXSTORED, "bytes of definitions held", true);
 }
 
 void note_costly() {
@@ -297,7 +322,10 @@ void pushback_low_reset() { low_top = BACKBUF + BINP; }
 static void read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
-  message("Error on reading <%s>: %s\n", name, std::strerror(err));
+  if (err == NOT_TEXT)
+    message("Error on reading <%s>: not text: %ld NUL bytes in a row\n", name, NULRUN);
+  else
+    message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
 bool input_failed() {
@@ -359,6 +387,7 @@ int source_byte(FILE* fp) {
     if (c == -1) read_error("stdin", take_stdin_error());
     return c;
   }
+  if (file_level[FPTR].not_text) return -1;
   const int c = fp ? read_byte(fp) : -1;
   if (c != -1)
     where_char(c);
@@ -418,7 +447,15 @@ int raw_next(FILE* fp) {
     }
     input_read();
     if (c == '\n') INPUTlns = static_cast<int16_t>(INPUTlns + 1);
-    if (c == 0) continue;
+    if (c == 0) {
+      if (++at.nuls >= NULRUN && &at != &keyboard) {
+        at.not_text = true;
+        read_error(FSTACK[FPTR].name, NOT_TEXT);
+        return -1;
+      }
+      continue;
+    }
+    at.nuls = 0;
     return c == 26 ? -1 : c;
   }
 }

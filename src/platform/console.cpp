@@ -59,12 +59,19 @@ int read_line(char* buf, size_t cap) {
     buf[0] = 0;
     return LINE_EOF;
   }
+  long nuls = 0;
   for (;;) {
     if (c == '\n' || c == EOF) break;
     if (c == 0) {
+      if (++nuls >= NULRUN) {
+        read_error = NOT_TEXT;
+        buf[0] = 0;
+        return LINE_EOF;
+      }
       c = stdin_getc();
       continue;
     }
+    nuls = 0;
     if (n + 1 >= cap) {
       std::ungetc(c, stdin);
       buf[n] = 0;

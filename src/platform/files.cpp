@@ -54,15 +54,13 @@ FILE* open_discard() {
 FILE* open_input(const char* name) { return open_file(name); }
 
 namespace {
-// A file of a folder of the search path: only a plain file is read from
-// there, so that a name that happens to stand for a pipe or a device there
-// (the document read as /dev/stdin or /proc/self/fd/N makes those folders the
-// document's own) can't stop the run waiting for input.
-FILE* open_searched(const std::string& dir, const std::string& name) {
-  if (!dir.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return nullptr;
-  }
+// A .so file, wherever it is found: only a regular file is read, so that a
+// name that stands for a pipe, a device or a folder (/dev/zero, a FIFO with
+// no writer, /dev/stdin) can neither stop the run waiting for input nor feed
+// it for ever.  (A document named on the command line may be any of them.)
+FILE* open_searched(const std::string& name) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) return nullptr;
   return open_file(name);
 }
 
@@ -73,7 +71,7 @@ FILE* open_searched(const std::string& dir, const std::string& name) {
 FILE* open_source_in(const std::string& dir, const char* upper, const char* written,
                      std::string* opened) {
   for (const std::string& name : {dir + upper, dir + written}) {
-    if (FILE* f = open_searched(dir, name)) {
+    if (FILE* f = open_searched(name)) {
       *opened = name;
       return f;
     }
@@ -94,7 +92,7 @@ FILE* open_source_in(const std::string& dir, const char* upper, const char* writ
   }
   if (best.empty()) return nullptr;
   *opened = slash == std::string::npos ? best : folder + best;
-  return open_searched(dir, *opened);
+  return open_searched(*opened);
 }
 
 // A folder as a prefix of names in it: "" for none, else ending in '/'.

@@ -102,13 +102,20 @@ constexpr int LINE_PARTIAL = 2;   // cap-1 characters stored, the line goes on
 // Flushes standard error, then reads one line of standard input into buf as
 // DOS text: carriage returns are dropped and a byte 26 is the end of input,
 // for this and every later call; NUL bytes are dropped, so that they can't cut
-// the line short.  At most cap-1 characters are stored and the rest of a
+// the line short (NULRUN of them in a row end the input, NOT_TEXT given by
+// take_stdin_error).  At most cap-1 characters are stored and the rest of a
 // longer line stays unread (LINE_PARTIAL).  A last line without a newline
 // counts as whole.  buf is always terminated.
 int read_line(char* buf, size_t cap);
 // The system's error number of a failed read of standard input by the
 // readers above, 0 when there was none; given once, like take_read_error.
 int take_stdin_error();
+// The error "number" of an input that gave NULRUN NUL bytes in a row: no
+// text does, and a device or a file of nothing but NUL bytes (/dev/zero, a
+// sparse file) would otherwise be read for ever, no line ever ending.  Its
+// reading ends there, as at a failed read.
+constexpr int NOT_TEXT = -2;
+constexpr long NULRUN = 1000000;
 // Makes standard error a stream that writes through the one it was and
 // counts the bytes it writes (once per process; later calls do nothing).
 void count_errors();

@@ -36,9 +36,7 @@ char* add_macro(const char* name, const char* text) {
   char* r = rec_alloc(sizeof(char*) + n + 1 + t + 1 + 4);
   std::memcpy(rec_name(r), name, n + 1);
   std::memcpy(rec_payload(r), text, t + 1);
-  rec_setlink(r, rec_link(MLINK));
-  rec_setlink(MLINK, r);
-  rec_named(MLINK, name);
+  rec_link_behind(MLINK, MLINK, r);
   return r;
 }
 

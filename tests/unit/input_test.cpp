@@ -175,11 +175,9 @@ TEST(Fgets3, EscapesAndLineEnds) {
     auto define = [](const char* name, const char* value) {
       size_t n = std::strlen(name), v = std::strlen(value);
       char* rec = rec_alloc(sizeof(char*) + n + v + 2);
-      rec_setlink(rec, rec_link(SLINK));
       std::memcpy(rec_name(rec), name, n + 1);
       std::memcpy(rec_name(rec) + n + 1, value, v + 1);
-      rec_setlink(SLINK, rec);
-      rec_named(SLINK, name);
+      rec_link_behind(SLINK, SLINK, rec);
     };
     define("s", "val");
     define("t", "(\\s\\)");
@@ -225,11 +223,9 @@ TEST(Fgets3, SelfReferenceFillsThePushBack) {
   start("\\loop\\\n");
   size_t n = 4;
   char* rec = rec_alloc(sizeof(char*) + 2 * n + 2 + 2);
-  rec_setlink(rec, rec_link(SLINK));
   std::memcpy(rec_name(rec), "loop", 5);
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
-  rec_setlink(SLINK, rec);
-  rec_named(SLINK, "loop");
+  rec_link_behind(SLINK, SLINK, rec);
   EXPECT_EXIT(lines(), testing::ExitedWithCode(1),
               "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$");
 }
@@ -344,20 +340,20 @@ TEST(SkipBlanks, PassesBlanksAndTabMarks) {
 
 struct RangeCase {
   const char* text;
-  int first, last;
+  int64_t first, last;
 };
 
 TEST(Range, PageRanges) {
   const RangeCase cases[] = {
-      {"5", 5, 5}, {"5-9", 5, 9}, {"5-", 5, 30000}, {"-9", 1, 9}, {"", 1, 1},
-      // A whole number above the largest page number is lowered to it, not
-      // wrapped around to a small one.
-      {"65538", 32767, 32767}, {"2-65538", 2, 32767}, {"32767", 32767, 32767},
-      {"99999999999999999999-3", 32767, 3},
+      {"5", 5, 5}, {"5-9", 5, 9}, {"5-", 5, NOLASTPAGE}, {"-9", 1, 9}, {"", 1, 1},
+      // Page numbers go past 16 bits; a number too large for the counter
+      // is its largest, never wrapped around to a small one.
+      {"65538", 65538, 65538}, {"2-65538", 2, 65538}, {"40000-", 40000, NOLASTPAGE},
+      {"99999999999999999999-3", NOLASTPAGE, 3},
   };
   for (const RangeCase& k : cases) {
     FIRSTPAGE = 1;
-    LASTPAGE = 30000;
+    LASTPAGE = NOLASTPAGE;
     range(k.text);
     EXPECT_EQ(FIRSTPAGE, k.first) << k.text;
     EXPECT_EQ(LASTPAGE, k.last) << k.text;

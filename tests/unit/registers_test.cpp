@@ -142,9 +142,7 @@ char* add(char* head, const char* name, const char* payload, size_t spare = 4) {
   char* r = rec_alloc(sizeof(char*) + n + 1 + p + 1 + spare);
   std::memcpy(rec_name(r), name, n + 1);
   std::memcpy(rec_name(r) + n + 1, payload, p + 1);
-  rec_setlink(r, rec_link(head));
-  rec_setlink(head, r);
-  rec_named(head, name);
+  rec_link_behind(head, head, r);
   return r;
 }
 
