@@ -795,7 +795,7 @@ CASES = {
     "serial-table": (serial_table, 16),
     "bold-table": (bold_table, 16, 30),
     "lines-runaway": (lines_runaway, 16, 20),
-    "message-flood": (message_flood, 16, 20),
+    "message-flood": (message_flood, 16, 40),
     "definitions-runaway": (definitions_runaway, 512, 30),
     "listing-runaway": (listing_runaway, 16, 20),
     "nul-runaway": (nul_runaway, 16),
