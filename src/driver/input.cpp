@@ -436,11 +436,16 @@ int plain_run(char* dst, int cap, int esc) {
     return n;
   }
   if (KEYBD != 0 || ifp == nullptr) return 0;
-  // Bytes the decoder has given and not yet delivered come before the file's.
-  const InputPlace& at = file_level[FPTR];
-  if (at.next_held < at.held.count) return 0;
+  // Bytes the decoder has given and not yet delivered come before the file's,
+  // and while it holds the start of a sequence the bytes that follow are its
+  // to judge: an ASCII byte breaks the sequence, which prints as "?" first.
+  InputPlace& at = file_level[FPTR];
+  if (at.next_held < at.held.count || at.decoder.inside()) return 0;
   int n = read_run(ifp, dst, cap, esc);
-  if (n > 0) input_read();
+  if (n > 0) {
+    at.decoder.passed();
+    input_read();
+  }
   return n;
 }
 
