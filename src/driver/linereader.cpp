@@ -61,9 +61,10 @@ void expand(char* name) {
 void cut_line() {
   if (BINP > 0) {
     // Pushed-back text is looked at in place: a byte that reads as the end
-    // of input must stay where it is.
+    // of input must stay where it is.  Under --utf8 and --cp437 the byte 255
+    // is a printer character, read as any other.
     const unsigned char top = static_cast<unsigned char>(BACKBUF[BINP]);
-    if (top == 26 || top == 255) return;
+    if (top == 26 || (top == 255 && !beyond_ascii())) return;
   } else {
     const int next = ngetc(ifp);
     if (next == -1) return;
