@@ -125,7 +125,16 @@ Esc read_escape(int esc, int* c) {
 }
 }  // namespace
 
+namespace {
+// The line in LINE is the patch line of a continued block (under --utf8 and
+// --cp437, where text can spell the same bytes).
+bool patch_read = false;
+}  // namespace
+
+bool patch_line_read() { return patch_read; }
+
 char* fgets3() {
+  patch_read = beyond_ascii() && patch_line_next();
   int c = ngetc(ifp);
   if (c == -1) {
     LINE[0] = 0;

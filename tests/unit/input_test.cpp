@@ -66,6 +66,22 @@ TEST(PushBack, HighBitSurvivesOnlyInPushedText) {
   EXPECT_EQ(drain(), (std::vector<int>{static_cast<signed char>(0xC1), 'A', 'b', '\n'}));
 }
 
+// The mark of a patch line holds only while its period stays unread: the
+// same bytes pushed again after it was read are text.
+TEST(PushBack, PatchMarkLastsUntilRead) {
+  start("");
+  set_charset(Charset::Cp437);
+  pbstr("x.\xFE\xFE\n");
+  mark_patch_line(BACKBUF + BINP - 1);
+  EXPECT_FALSE(patch_line_next());  // the x comes first
+  EXPECT_EQ(ngetc(ifp), 'x');
+  EXPECT_TRUE(patch_line_next());
+  EXPECT_EQ(ngetc(ifp), '.');
+  putback('.');
+  EXPECT_FALSE(patch_line_next());
+  drain();
+}
+
 struct CrCase {
   const char* name;
   std::string pushed;  // pushed back, read first
