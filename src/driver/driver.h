@@ -17,6 +17,8 @@
 //   where.cpp            the place in the input that messages name (FILE:LINE),
 //                        message: the one prelude of messages about the input
 //   lint.cpp             lint: the warnings of --lint about likely mistakes
+//   library.cpp          tavix::format (src/tavix.h): one run from memory to
+//                        memory, for programs that embed the formatter
 #pragma once
 
 #include <cstdarg>
