@@ -295,7 +295,7 @@ void pbstr(const char* s) {
   // The stack grows upwards and its top is read first: s goes on reversed.
   char* top = BACKBUF + BINP + n;
   for (size_t k = 0; k < n; k++) top[-static_cast<ptrdiff_t>(k)] = s[k];
-  BINP = static_cast<int16_t>(BINP + n);
+  BINP = static_cast<int16_t>(BINP + static_cast<int16_t>(n));
   // The text of a continued block ends with its patch line, whose period is
   // now PATCHLEN places above where s began.
   if (beyond_ascii() && continued_block(s, n)) mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
@@ -310,14 +310,15 @@ void mark_patch_line(const char* period) {
 bool patch_line_next() {
   if (patch_marks.count == 0) return false;
   patch_marks.read_down_to(BACKBUF + BINP);
-  return BINP > 0 && patch_marks.count > 0 && patch_marks.at[patch_marks.count - 1] == BACKBUF + BINP;
+  return BINP > 0 && patch_marks.count > 0 &&
+         patch_marks.at[patch_marks.count - 1] == BACKBUF + BINP;
 }
 
 // "Error on reading <name>: reason" for a read that failed with err (if any).
 static void read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
-  message("Error on reading <%s>: %s\n", name, std::strerror(err));
+  error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
 bool input_failed() {
@@ -336,7 +337,7 @@ static int kgetc() {
   while (*KPTR == 0) {
     const long last_typed = where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
-      std::fprintf(stderr, "%c", KEYBD);
+      std::fprintf(console_err(), "%c", KEYBD);
       where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line

@@ -8,6 +8,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "start_state.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(Transfer, PiecesUpToDelimiterNewlineOrEnd) {
   EXPECT_EQ(transfer(&s, &d, ','), '\n');  // the newline is never passed
   EXPECT_EQ(*s, '\n');
   // The pieces lie one after another, each with its zero byte.
-  EXPECT_EQ(std::string(out, d - out), std::string("ab\0c\0\0\0", 7));
+  EXPECT_EQ(std::string(out, static_cast<size_t>(d - out)), std::string("ab\0c\0\0\0", 7));
 
   char word[] = "name";
   s = word;
@@ -241,12 +242,12 @@ TEST(PatchNames, SequenceAndEnd) {
   text[0] = 0;
   apatch(text);
   EXPECT_STREQ(PN, "\x80\x80");
-  EXPECT_EXIT(
-      {
+  EXPECT_TRUE(ends_with_message(
+      [&] {
         text[0] = 0;
         apatch(text);
       },
-      ::testing::ExitedWithCode(1), "no more patch names");
+      "no more patch names"));
   std::memcpy(PatchName, start, sizeof start);
 }
 
