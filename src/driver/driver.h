@@ -190,6 +190,13 @@ void where_begin(const char* named, const char* path);
 void where_char(int c);
 // The keyboard is being read, at this line of standard input.
 void where_keyboard(long line);
+// A prompt has just been written to the error stream, its line left open.
+// Under --where and --lint the next message about the input ends that line
+// before its place, unless something else was written after the prompt;
+// close_prompt_line ends it where --lint leaves out the progress line that
+// would (the end of keyboard input).
+void prompt_shown();
+void close_prompt_line();
 // The physical line being read: of the keyboard, or of the file of level FPTR.
 long where_line();
 // True the first time it is asked for the line being read: the warning about
