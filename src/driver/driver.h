@@ -151,7 +151,9 @@ const char* input_name();
 void reset_lint();
 // .sp: words pending in fill mode print after the space.
 void lint_space();
-// A page or diversion trap has sprung (its macro may space with words pending).
+// A page or diversion trap has sprung (its macro may space with words
+// pending); what it interrupted is in the input below the top of the
+// push-back stack, and the breaks until it is read again end no paragraph.
 void lint_trap_sprung();
 // A break has output the pending line.
 void lint_line_out();
