@@ -7,7 +7,9 @@
 #include <string>
 #include <unordered_set>
 
+#include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "output/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -71,21 +73,11 @@ long missing = 0;
 constexpr long MAXWARNINGS = 1000000 / RUNAWAY_DIVISOR;
 long warnings = 0;
 
-// Bytes sent to the printer or written to standard error since the last
-// character came from a file or the keyboard.  Text that runs away while
-// printing kilobytes at each step (long bold lines, many passes), or listing
-// every macro at each step, fills the disk long before the bound on
-// expansions; a table printed in bold from one macro call may well make a
-// gigabyte.
-constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024 / RUNAWAY_DIVISOR;
-long long output = 0;
-long long errors_at_input = 0;  // error_bytes() when input was last read
-
-// Bytes written to standard error in the whole run.  The bound above counts
-// messages only since input was last read: a macro that sources a one-line
-// file, lists every definition and calls itself reads input on every pass
-// while its listings grow, and would write messages for ever.  No document
-// writes a gigabyte of messages.
+// Bytes written to standard error in the whole run.  The bound on output
+// counts messages only since input was last read: a macro that sources a
+// one-line file, lists every definition and calls itself reads input on
+// every pass while its listings grow, and would write messages for ever.  No
+// document writes a gigabyte of messages.
 constexpr long long MAXMESSAGES = 1024LL * 1024 * 1024 / RUNAWAY_DIVISOR;
 
 // Bytes of the definitions held at once in the whole run (strings, macros,
@@ -95,31 +87,35 @@ constexpr long long MAXMESSAGES = 1024LL * 1024 * 1024 / RUNAWAY_DIVISOR;
 // holds 256 MB of definitions.
 constexpr long long MAXSTORED = 256LL * 1024 * 1024 / RUNAWAY_DIVISOR;
 
-// Ends the run because a runaway bound was passed: "Runaway document: N what
-// without reading input", or "Runaway document: N what" for a bound on the
-// whole run.
-[[noreturn]] void runaway(long long figure, const char* what, bool whole_run = false) {
+// Ends the run because a bound on the whole run was passed: "Runaway
+// document: N what".
+[[noreturn]] void whole_run_bound(long long figure, const char* what) {
   char msg[160];
-  std::snprintf(msg, sizeof msg, "Runaway document: %lld %s%s\n", figure, what,
-                whole_run ? "" : " without reading input");
+  std::snprintf(msg, sizeof msg, "Runaway document: %lld %s\n", figure, what);
   exitm(msg);
 }
 
-// Printer bytes and error-stream bytes together, against their bound, and
-// the error stream's bytes of the whole run against theirs.
-void check_output_bound() {
-  const long long errors = error_bytes();
-  if (output + (errors - errors_at_input) > MAXOUTPUT)
-    runaway(MAXOUTPUT, "bytes of output written");
-  if (errors > MAXMESSAGES) runaway(MAXMESSAGES, "bytes of messages written", true);
+// The bound on output since input was read, and the one on messages.
+void check_run_bounds() {
+  check_output_bound();
+  if (error_bytes() > MAXMESSAGES) whole_run_bound(MAXMESSAGES, "bytes of messages written");
 }
+}  // namespace
+
+void runaway(long long figure, const char* what) {
+  char msg[160];
+  std::snprintf(msg, sizeof msg, "Runaway document: %lld %s without reading input\n", figure,
+                what);
+  exitm(msg);
+}
+
+namespace {
 
 // The counts toward the bounds above start again: input has been read, or a
 // run begins.  Those of files sourced and not found only when sources_too.
 void restart_counts(bool sources_too) {
   expansions = lines = costly = warnings = 0;
-  output = 0;
-  errors_at_input = error_bytes();
+  output_input_read();
   if (sources_too) sourced = missing = 0;
 }
 
@@ -162,6 +158,23 @@ struct InputPlace {
 };
 InputPlace file_level[std::size(FSTACK)];  // the file of each level of FSTACK
 InputPlace keyboard;                       // standard input, over the whole run
+
+// The patch lines of continued blocks in the push-back stack, by the place of
+// their period, lowest first.  Under --utf8 and --cp437 text can spell a
+// patch name; only a line that begins at one of these places is the macro
+// store's own.  A place above the top of the stack has been read (or taken
+// off): it is forgotten before anything is pushed there again.  Each patch
+// line holds four places, so the stack has room for every one.
+struct PatchMarks {
+  const char* at[BACKSIZE / PATCHLEN + 1];
+  int count = 0;
+
+  // Forgets the places above top.
+  void read_down_to(const char* top) {
+    while (count > 0 && at[count - 1] > top) count--;
+  }
+};
+PatchMarks patch_marks;
 }  // namespace
 
 const char* reading_name() { return KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name; }
@@ -213,6 +226,7 @@ void reset_input() {
   charset = Charset::Ascii7;
   for (InputPlace& h : file_level) h = InputPlace{};
   keyboard = InputPlace{};
+  patch_marks.count = 0;
 }
 
 void set_charset(Charset cs) {
@@ -249,26 +263,26 @@ void typed_text(const char* s, char* out, size_t cap) {
 
 void note_expansion() {
   if (++expansions > MAXEXPANSIONS) runaway(MAXEXPANSIONS, "escapes and macros expanded");
-  check_output_bound();
+  check_run_bounds();
 }
 
 void note_line() {
   if (++lines > MAXLINES) runaway(MAXLINES, "lines handled");
-  check_output_bound();
+  check_run_bounds();
 }
 
 void note_stored(long long bytes) {
-  if (bytes > MAXSTORED) runaway(MAXSTORED, "bytes of definitions held", true);
+  if (bytes > MAXSTORED) whole_run_bound(MAXSTORED, "bytes of definitions held");
 }
 
 void note_costly() {
   if (++costly > MAXCOSTLY) runaway(MAXCOSTLY, "pages begun and traps sprung");
-  check_output_bound();
+  check_run_bounds();
 }
 
 void note_warning() {
   if (++warnings > MAXWARNINGS) runaway(MAXWARNINGS, "warnings written");
-  check_output_bound();
+  check_run_bounds();
 }
 
 void weird_character(char c) {
@@ -276,14 +290,9 @@ void weird_character(char c) {
   note_warning();
 }
 
-void note_output(long bytes) {
-  output += bytes;
-  check_output_bound();
-}
-
 void note_source() {
   if (++sourced > MAXSOURCED) runaway(MAXSOURCED, "files sourced");
-  check_output_bound();
+  check_run_bounds();
 }
 
 void note_missing() {
@@ -292,6 +301,7 @@ void note_missing() {
 
 // Pushes c back into the input: it is read before anything else.
 void putback(char c) {
+  if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
   BINP = static_cast<int16_t>(BINP + 1);
   if (BINP >= BBSIZ) exitm("Too many characters pushed back\n");
   BACKBUF[BINP] = c;
@@ -306,10 +316,27 @@ void pbstr(const char* s) {
     while (p > s) putback(*--p);
     return;
   }
+  if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
   // The stack grows upwards and its top is read first: s goes on reversed.
   char* top = BACKBUF + BINP + n;
   for (size_t k = 0; k < n; k++) top[-static_cast<ptrdiff_t>(k)] = s[k];
   BINP = static_cast<int16_t>(BINP + static_cast<int16_t>(n));
+  // The text of a continued block ends with its patch line, whose period is
+  // now PATCHLEN places above where s began.
+  if (beyond_ascii() && continued_block(s, n)) mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
+}
+
+void mark_patch_line(const char* period) {
+  patch_marks.read_down_to(BACKBUF + BINP);
+  if (patch_marks.count < static_cast<int>(std::size(patch_marks.at)))
+    patch_marks.at[patch_marks.count++] = period;
+}
+
+bool patch_line_next() {
+  if (patch_marks.count == 0) return false;
+  patch_marks.read_down_to(BACKBUF + BINP);
+  return BINP > 0 && patch_marks.count > 0 &&
+         patch_marks.at[patch_marks.count - 1] == BACKBUF + BINP;
 }
 
 const char* pushback_top() { return BACKBUF + BINP; }
@@ -323,9 +350,9 @@ static void read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
   if (err == NOT_TEXT)
-    message("Error on reading <%s>: not text: %ld NUL bytes in a row\n", name, NULRUN);
+    error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n", name, NULRUN);
   else
-    message("Error on reading <%s>: %s\n", name, std::strerror(err));
+    error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
 bool input_failed() {
@@ -344,7 +371,8 @@ static int kgetc() {
   while (*KPTR == 0) {
     const long last_typed = where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
-      std::fprintf(stderr, "%c", KEYBD);
+      std::fprintf(console_err(), "%c", KEYBD);
+      prompt_shown();
       where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
@@ -491,11 +519,16 @@ int plain_run(char* dst, int cap, int esc) {
     return n;
   }
   if (KEYBD != 0 || ifp == nullptr) return 0;
-  // Bytes the decoder has given and not yet delivered come before the file's.
-  const InputPlace& at = file_level[FPTR];
-  if (at.next_held < at.held.count) return 0;
+  // Bytes the decoder has given and not yet delivered come before the file's,
+  // and while it holds the start of a sequence the bytes that follow are its
+  // to judge: an ASCII byte breaks the sequence, which prints as "?" first.
+  InputPlace& at = file_level[FPTR];
+  if (at.next_held < at.held.count || at.decoder.inside()) return 0;
   int n = read_run(ifp, dst, cap, esc);
-  if (n > 0) input_read();
+  if (n > 0) {
+    at.decoder.passed();
+    input_read();
+  }
   return n;
 }
 
