@@ -341,21 +341,38 @@ def file_size_limit(binary, scratch, sanitized):
 
 
 def stdin_error(binary, scratch, sanitized):
-    # Keyboard input from a standard input that can't be read (a folder):
-    # the failure is reported with the system's reason, keyboard input ends
-    # as at its end, and the run ends with status 1.
-    fd = os.open(scratch, os.O_RDONLY)
-    try:
-        r = run(binary, ["-K"], cwd=scratch, stdin=fd)
-    finally:
-        os.close(fd)
+    # Keyboard input and the prompt for an undefined name, from a standard
+    # input that can't be read (a folder) or is closed: the failure is
+    # reported at once with the system's reason, keyboard input ends as at
+    # its end, the answer is empty, and the run ends with status 1.
+    document(os.path.join(scratch, "in.txt"), "a \\x\\ b\n")
+    prompt = b"\aPlease define <x>:Error on reading <stdin>: %s\nDone processing <in.txt>\n"
+    keyboard = b"KError on reading <stdin>: %s\nEnd of keyboard input <K>\n"
+    folder = os.open(scratch, os.O_RDONLY)
+
+    def closed():
+        cap()
+        os.close(0)
+    runs = (("-K, a folder", ["-K"], folder, cap, keyboard % b"Is a directory"),
+            ("prompt, a folder", ["in.txt"], folder, cap, prompt % b"Is a directory"),
+            ("-K, closed", ["-K"], subprocess.DEVNULL, closed, keyboard % b"Bad file descriptor"),
+            ("prompt, closed", ["in.txt"], subprocess.DEVNULL, closed,
+             prompt % b"Bad file descriptor"))
     faults = []
-    if r.status != 1:
-        faults.append("status %d" % r.status)
-    want = b"KError on reading <stdin>: Is a directory\nEnd of keyboard input <K>\n"
-    if want not in r.err:
-        faults.append("messages %r" % r.err)
-    return r, faults
+    total = None
+    try:
+        for name, args, stdin, limits, want in runs:
+            r = run(binary, args, cwd=scratch, stdin=stdin, limits=limits)
+            if r.status != 1:
+                faults.append("%s: status %d" % (name, r.status))
+            if want not in r.err:
+                faults.append("%s: messages %r" % (name, r.err))
+            if total:
+                r.seconds += total.seconds
+            total = r
+    finally:
+        os.close(folder)
+    return total, faults
 
 
 def loops(inner, body, outer, passes):

@@ -51,6 +51,13 @@ void range(const char* s);  // -O page range
 // An input file or a .so file could not be opened: the run goes on and its
 // exit status is 1.
 void open_failed();
+// --safe is given: the document comes from elsewhere.  .so reads only below
+// the document's folder and the search path, no output file is written, and
+// nothing is read from standard input for the document's sake.
+bool safe_mode();
+// --safe refused something the document or the command line asked for; the
+// run goes on and its exit status is 1.
+void safe_refused();
 
 // ---- input.cpp
 void putback(char c);
@@ -113,6 +120,9 @@ void note_stored(long long bytes);
 // failure was reported with "Error on reading <name>: reason"); a failure of
 // standard input not yet reported is reported now.
 bool input_failed();
+// A failed read of standard input not yet reported is reported now
+// ("Error on reading <stdin>: reason").
+void report_stdin_error();
 // Forgets the expansion count and a keyboard line cut in pieces, and reads
 // 7-bit text again (reset_state).
 void reset_input();
@@ -222,6 +232,8 @@ long where_line();
 bool where_long_line();
 // The path by which the file of level FPTR was opened.
 const char* where_path();
+// The path by which the file named on the command line was opened.
+const char* where_top_path();
 // Writes a message about the input (a printf format): line feeds that open
 // it, then the message counted (lint's exit status) with its place
 // "FILE:LINE: " in front when places are shown, then the rest.  Every

@@ -50,6 +50,9 @@ constexpr const char* HELP =
     "  --where   begin every message about the input with FILE:LINE:\n"
     "  --lint    check the document: write no output, show every message with\n"
     "            FILE:LINE: and warnings about likely mistakes, exit 1 if any\n"
+    "  --safe    for documents from elsewhere: .so reads only below the\n"
+    "            document's folder and the search path, no output file is\n"
+    "            written, nothing is asked at the keyboard\n"
     "  --form-feeds  end every page with a form feed (whatever .ff says), for\n"
     "            tavix-view to show the document's own pages\n"
     "  --help    show this help and exit\n"
@@ -78,6 +81,7 @@ struct RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
   WhereMode where = WhereMode::plain;
   bool form_feeds = false;
+  bool safe = false;
   Charset charset = Charset::Ascii7;
   bool charsets_clash = false;   // both --utf8 and --cp437 given
   int others = 0;                // arguments that are none of these
@@ -95,6 +99,8 @@ bool run_option(const char* arg, RunOptions& o) {
     if (o.where == WhereMode::plain) o.where = WhereMode::where;
   } else if (std::strcmp(arg, "--form-feeds") == 0) {
     o.form_feeds = true;
+  } else if (std::strcmp(arg, "--safe") == 0) {
+    o.safe = true;
   } else if (std::strcmp(arg, "--utf8") == 0 || std::strcmp(arg, "--cp437") == 0) {
     const Charset cs = arg[2] == 'u' ? Charset::Utf8 : Charset::Cp437;
     if (o.charset != Charset::Ascii7 && o.charset != cs) o.charsets_clash = true;
@@ -112,6 +118,9 @@ RunOptions run_options(int argc, char** argv) {
   return o;
 }
 
+// --safe: the run formats a document from elsewhere (safe_mode).
+bool safe = false;
+
 // Progress messages and the banner are left out by --lint.
 bool progress() { return !lint_mode(); }
 
@@ -123,6 +132,7 @@ struct RunFaults {
   std::string output = "stdout";  // name of the output, for "Error on writing"
   bool open_failed = false;       // an input or .so file could not be opened
   bool write_reported = false;    // "Error on writing" has been written
+  bool refused = false;           // --safe refused an output argument or a .so file
 };
 RunFaults faults;
 
@@ -149,6 +159,13 @@ void choose_output(int argc, char** argv) {
     if (arg[0] != '}') continue;
     const char* name = arg + 1;
     if (lint_mode()) return;  // --lint writes no output
+    if (safe) {
+      // The output stays standard output: a document from elsewhere may be
+      // run with arguments from elsewhere too.
+      unplaced_message(false, "--safe: no output file is written; <%s> ignored\n", argv[i]);
+      faults.refused = true;
+      continue;
+    }
     std::fprintf(console_err(), "Opening output file <%s>\n", name);
     errno = 0;
     FILE* f = open_output(name);
@@ -288,6 +305,10 @@ void exitm(const char* msg) {
 
 void open_failed() { faults.open_failed = true; }
 
+bool safe_mode() { return safe; }
+
+void safe_refused() { faults.refused = true; }
+
 void check_output() {
   if (output_failed()) {
     report_write_error(errno);
@@ -358,6 +379,8 @@ int run_main(int argc, char** argv) {
   FFOPT = run.form_feeds ? 1 : 0;
   set_charset(run.charset);
   faults = RunFaults{};
+  safe = run.safe;
+  guard_closed_stdin();
   std::setvbuf(console_out(), nullptr, _IOFBF, OUTBUFFER);
   count_errors();  // messages count toward the runaway bound on output
   std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
@@ -382,7 +405,7 @@ int run_main(int argc, char** argv) {
   end_of_run();
   // The exit status tells whether every byte reached the output and every
   // input file was read.
-  int status = faults.open_failed || input_failed() ? 1 : 0;
+  int status = faults.open_failed || faults.refused || input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
   if (int err = close_output_file()) {

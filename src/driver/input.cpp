@@ -355,6 +355,8 @@ static void read_error(const char* name, int err) {
     error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
+void report_stdin_error() { read_error("stdin", take_stdin_error()); }
+
 bool input_failed() {
   read_error("stdin", take_stdin_error());
   return read_failed;

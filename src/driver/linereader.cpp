@@ -46,11 +46,18 @@ void expand(char* name) {
   if (lint_mode()) {
     // --lint asks nothing: the name is told and taken as empty.
     lint_undefined_name(name);
+  } else if (safe_mode()) {
+    // Nor does --safe: standard input is not the document's to read.
+    message("escape <%s> names nothing the document defines: --safe takes it as empty\n",
+            name);
   } else {
     std::fprintf(console_err(), "%cPlease define <%s>:", 7, name);
     prompt_shown();
     const long line = stdin_lines() + 1;
     if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
+    // Standard input closed or unreadable: told now, as for keyboard input,
+    // and the run's exit status is 1.
+    report_stdin_error();
     decode_answer(answer, line);
   }
   newstring(name, answer, "fgets3(): cannot malloc\n");

@@ -62,7 +62,12 @@ void source() {
   // whole name.
   std::snprintf(FSTACK[FPTR].name, NAMESIZE, "%s", upper.c_str());
   std::string opened;
-  if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened)) {
+  // Under --safe only the folder of the document being formatted (the
+  // current folder for keyboard input) and the search path may be read.
+  const std::string document = !safe_mode() ? "" : KEYBD != 0 ? "./" : where_top_path();
+  bool refused = false;
+  if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened,
+                              safe_mode() ? document.c_str() : nullptr, &refused)) {
     ifp = f;
     file_begun();
     where_begin(written.c_str(), opened.c_str());
@@ -71,7 +76,12 @@ void source() {
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
-  error_message("Can't open <%s>\n", upper.c_str());
+  if (refused)
+    error_message("--safe: <%s> lies outside the document's folders and the search path; not "
+            "read\n",
+            upper.c_str());
+  else
+    error_message("Can't open <%s>\n", upper.c_str());
   open_failed();
   note_missing();
 }

@@ -184,6 +184,8 @@ bool where_long_line() {
 
 const char* where_path() { return places.files[FPTR].path.c_str(); }
 
+const char* where_top_path() { return places.files[0].path.c_str(); }
+
 void vmessage(const char* fmt, std::va_list ap) {
   place_message(formatted(fmt, ap).c_str(), tavix::Message::Level::warning);
 }

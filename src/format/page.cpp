@@ -201,7 +201,7 @@ static void phead() {
   traps_page_begun();
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
-  if (PAGESTOP != 0) {
+  if (PAGESTOP != 0 && !safe_mode()) {
     fputc(7, console_err());
     fflush(console_err());
     wait_key();

@@ -1,9 +1,11 @@
 // console.cpp -- the run's standard streams; standard input as the console:
 // the page pause and line input; standard error through a stream that counts
 // the bytes of the messages.
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -17,8 +19,15 @@ MemoryStreams* memory = nullptr;
 // Standard error made to count its bytes (count_errors), once per process.
 FILE* counted_stderr = nullptr;
 
+// Standard input was closed when the program started (guard_closed_stdin).
+bool stdin_closed = false;
+
 // Next byte of standard input as DOS text, its newlines counted.
 int stdin_getc() {
+  if (stdin_closed && console_in() == stdin) {
+    read_error = EBADF;
+    return EOF;
+  }
   int c = dos_getc(console_in(), &read_error);
   if (c == '\n') newlines++;
   return c;
@@ -213,6 +222,16 @@ FILE* console_err() {
 long long error_bytes() {
   if (memory && memory->err_->fp) return memory->err_->written;
   return process_error_bytes();
+}
+
+void guard_closed_stdin() {
+  static bool checked = false;
+  if (checked || memory) return;
+  checked = true;
+  if (fcntl(0, F_GETFD) != -1 || errno != EBADF) return;
+  stdin_closed = true;
+  // Takes descriptor 0, the lowest free one.
+  if (open("/dev/null", O_RDONLY) != 0) return;
 }
 
 int take_stdin_error() {

@@ -95,12 +95,46 @@ FILE* open_discard() {
 FILE* open_input(const char* name) { return open_file(name); }
 
 namespace {
+// The folders below which a .so file may be read under --safe (canonical,
+// each ending in '/'), and whether a file was passed over for lying
+// elsewhere.
+struct SafeSearch {
+  std::vector<std::string> roots;  // where files of the file system must lie
+  std::vector<std::string> names;  // the same as names, for files in memory
+  bool refused = false;
+};
+
+// Whether path, a file found by the search, may be read under --safe: a
+// file given in memory by its name alone (no absolute name, no ".." out of
+// the folders), a file of the file system by where it really is, symbolic
+// links followed, below one of the roots.
+bool allowed(const std::string& path, const SafeSearch& safe) {
+  if (store && store->find(path)) {
+    const std::string n = std::filesystem::path(path).lexically_normal().string();
+    if (n.empty() || n[0] == '/' || n.compare(0, 2, "..") == 0) return false;
+    for (const std::string& root : safe.names)
+      if (root.empty() || n.compare(0, root.size(), root) == 0) return true;
+    return false;
+  }
+  std::error_code ec;
+  const std::string real = std::filesystem::canonical(path, ec).string();
+  if (ec) return false;
+  for (const std::string& root : safe.roots)
+    if (real.compare(0, root.size(), root) == 0) return true;
+  return false;
+}
+
 // A .so file, wherever it is found: only a regular file is read, so that a
 // name that stands for a pipe, a device or a folder (/dev/zero, a FIFO with
 // no writer, /dev/stdin) can neither stop the run waiting for input nor feed
 // it for ever.  (A document named on the command line may be any of them.)
-FILE* open_searched(const std::string& name) {
+// Under --safe (safe not null) only a file that lies below its roots.
+FILE* open_searched(const std::string& name, SafeSearch* safe) {
   if (!is_regular_file(name)) return nullptr;
+  if (safe && !allowed(name, *safe)) {
+    safe->refused = true;
+    return nullptr;
+  }
   return open_file(name);
 }
 
@@ -109,9 +143,9 @@ FILE* open_searched(const std::string& name) {
 // of its folder that matches without regard to case; *opened gets the path
 // the file was opened by.
 FILE* open_source_in(const std::string& dir, const char* upper, const char* written,
-                     std::string* opened) {
+                     std::string* opened, SafeSearch* safe) {
   for (const std::string& name : {dir + upper, dir + written}) {
-    if (FILE* f = open_searched(name)) {
+    if (FILE* f = open_searched(name, safe)) {
       *opened = name;
       return f;
     }
@@ -136,7 +170,7 @@ FILE* open_source_in(const std::string& dir, const char* upper, const char* writ
   }
   if (best.empty()) return nullptr;
   *opened = slash == std::string::npos ? best : folder + best;
-  return open_searched(*opened);
+  return open_searched(*opened, safe);
 }
 
 // A folder as a prefix of names in it: "" for none, else ending in '/'.
@@ -144,17 +178,10 @@ std::string as_prefix(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir;
 }
-}  // namespace
 
-FILE* search_source(const char* upper, const char* written, const char* holder,
-                    std::string* opened) {
-  if (FILE* f = open_source_in("", upper, written, opened)) return f;
-  if (written[0] == '/') return nullptr;
+// The folders of TAVIX_PATH, then the installed data folder, as prefixes.
+std::vector<std::string> path_folders() {
   std::vector<std::string> folders;
-  // The folder of the file that holds the .so, unless it is the current one.
-  std::string h = holder;
-  size_t slash = h.rfind('/');
-  if (slash != std::string::npos) folders.push_back(h.substr(0, slash + 1));
   if (const char* path = std::getenv("TAVIX_PATH")) {
     std::string list = path;
     size_t from = 0;
@@ -168,7 +195,44 @@ FILE* search_source(const char* upper, const char* written, const char* holder,
     }
   }
   folders.push_back(as_prefix(TAVIX_DATADIR));
-  for (const std::string& dir : folders)
-    if (FILE* f = open_source_in(dir, upper, written, opened)) return f;
-  return nullptr;
+  return folders;
+}
+}  // namespace
+
+FILE* search_source(const char* upper, const char* written, const char* holder,
+                    std::string* opened, const char* document, bool* refused) {
+  SafeSearch safe_search;
+  SafeSearch* safe = nullptr;
+  if (document) {
+    safe = &safe_search;
+    // An absolute name is never read under --safe, wherever it points.
+    if (written[0] == '/') {
+      if (refused) *refused = true;
+      return nullptr;
+    }
+    std::string d = document;
+    size_t slash = d.rfind('/');
+    std::vector<std::string> roots = path_folders();
+    roots.insert(roots.begin(), slash == std::string::npos ? "./" : d.substr(0, slash + 1));
+    for (const std::string& root : roots) {
+      std::error_code ec;
+      const std::string real = std::filesystem::canonical(root, ec).string();
+      if (!ec) safe->roots.push_back(as_prefix(real));
+      const std::string name = std::filesystem::path(root).lexically_normal().string();
+      safe->names.push_back(name == "." || name == "./" ? "" : as_prefix(name));
+    }
+  }
+  FILE* f = nullptr;
+  if (!(f = open_source_in("", upper, written, opened, safe)) && written[0] != '/') {
+    std::vector<std::string> folders;
+    // The folder of the file that holds the .so, unless it is the current one.
+    std::string h = holder;
+    size_t slash = h.rfind('/');
+    if (slash != std::string::npos) folders.push_back(h.substr(0, slash + 1));
+    for (const std::string& dir : path_folders()) folders.push_back(dir);
+    for (const std::string& dir : folders)
+      if ((f = open_source_in(dir, upper, written, opened, safe))) break;
+  }
+  if (!f && safe && refused) *refused = safe->refused;
+  return f;
 }

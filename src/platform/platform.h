@@ -116,9 +116,13 @@ FILE* open_input(const char* name);
 // in each folder of the environment variable TAVIX_PATH (colon-separated) and
 // in the installed data folder; there only a plain file is read.  The first
 // file found wins; *opened gets the path it was opened by.  Null when none
-// opens.
+// opens.  With document (--safe: the path of the document being formatted)
+// only a file that really lies below the document's folder or a folder of
+// the search path is read, and never by an absolute name; *refused tells
+// whether a file was passed over for that.
 FILE* search_source(const char* upper, const char* written, const char* holder,
-                    std::string* opened);
+                    std::string* opened, const char* document = nullptr,
+                    bool* refused = nullptr);
 
 // Input files as DOS text: carriage returns are dropped and a byte 26 is the
 // end of the file, for this and every later read (nothing after it is read).
@@ -176,6 +180,11 @@ int read_line(char* buf, size_t cap);
 // The system's error number of a failed read of standard input by the
 // readers above, 0 when there was none; given once, like take_read_error.
 int take_stdin_error();
+// Once per process, before any file is opened: when the program was started
+// with standard input closed, a descriptor is put in its place (so that no
+// file opened later is read as standard input), and every read of standard
+// input fails as a read of a closed one does ("Bad file descriptor").
+void guard_closed_stdin();
 // The error "number" of an input that gave NULRUN NUL bytes in a row: no
 // text does, and a device or a file of nothing but NUL bytes (/dev/zero, a
 // sparse file) would otherwise be read for ever, no line ever ending.  Its

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -125,3 +126,64 @@ TEST(Reader, OtherStreamsAreReadByteByByte) {
 }
 
 }  // namespace
+
+namespace {
+// A folder of its own under /tmp with a document folder, a folder beside it
+// and a symbolic link from the first into the second; removed at the end.
+class SafeFolders {
+ public:
+  SafeFolders() {
+    char tmpl[] = "/tmp/tavix-safe-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    std::filesystem::create_directories(root_ + "/doc/sub");
+    std::filesystem::create_directories(root_ + "/other");
+    write(root_ + "/doc/in.txt");
+    write(root_ + "/doc/sub/inc.txt");
+    write(root_ + "/other/out.txt");
+    std::filesystem::create_symlink("../other/out.txt", root_ + "/doc/link.txt");
+    std::filesystem::create_symlink("sub/inc.txt", root_ + "/doc/near.txt");
+  }
+  ~SafeFolders() { std::filesystem::remove_all(root_); }
+  SafeFolders(const SafeFolders&) = delete;
+  SafeFolders& operator=(const SafeFolders&) = delete;
+  std::string doc() const { return root_ + "/doc/in.txt"; }
+
+ private:
+  static void write(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("x\n", f);
+    std::fclose(f);
+  }
+  std::string root_;
+};
+}  // namespace
+
+TEST(SafeSearch, OnlyBelowTheDocumentsFolder) {
+  SafeFolders folders;
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"sub/inc.txt", true},        // below the document's folder
+      {"near.txt", true},           // a link that stays inside
+      {"sub/../sub/inc.txt", true},
+      {"link.txt", false},          // a link that leads out
+      {"../other/out.txt", false},  // .. out of the folder
+      {"/etc/passwd", false},       // an absolute name
+  };
+  for (const Case& c : cases) {
+    std::string opened;
+    bool refused = false;
+    FILE* f = search_source(c.name, c.name, folders.doc().c_str(), &opened,
+                            folders.doc().c_str(), &refused);
+    EXPECT_EQ(f != nullptr, c.found) << c.name;
+    EXPECT_EQ(refused, !c.found) << c.name;
+    if (f) close_input(f);
+    // Without --safe every one of them is read.
+    f = search_source(c.name, c.name, folders.doc().c_str(), &opened);
+    EXPECT_NE(f, nullptr) << c.name;
+    if (f) close_input(f);
+  }
+}
