@@ -25,7 +25,8 @@ const DEBOUNCE_MS = 150;          // quiet time after a change when runs are slo
 const STOP_BUTTON_MS = 1000;      // a run this long can be stopped by hand
 const DEFAULT_LIMIT_S = 5;        // a run this long is stopped by itself
 const OWN_NAME = "document.txt";  // the own document's first file
-const DRAWN_SHEETS = 100;         // sheets drawn at most; the HTML download and the PDF have all
+const DRAWN_SHEETS = 100;         // sheets drawn at most; the HTML download and the PDF have more
+const PRINTED_SHEETS = 5000;      // sheets printed at most (a runaway's million would stall the browser)
 const SAVE_MS = 300;              // quiet time before a change is stored
 
 const $ = (id) => document.getElementById(id);
@@ -164,7 +165,7 @@ function createState(text) {
     extensions: [
       basicSetup,
       tavixLanguage,
-      tavixHelp(() => page.lint, () => page.files[page.current]?.name),
+      tavixHelp(),
       EditorView.updateListener.of((u) => {
         if (u.docChanged) schedule();
         if (u.selectionSet || u.docChanged) cursorMoved(u.state);
@@ -602,10 +603,10 @@ function download(name, bytes, type) {
 
 // The whole form of the last run's bytes, drawn again from them (the pages
 // shown stop at DRAWN_SHEETS).
-async function wholeHtml() {
+async function wholeHtml(limit = 0) {
   if (page.last.sheets <= DRAWN_SHEETS) return page.last.html;
   const job = currentJob();
-  job.limit = 0;
+  job.limit = limit;
   if (page.mode === "page") return runJob(page.module, job).html;
   return new Promise((resolve) => {
     const w = new Worker("worker.js");
@@ -621,7 +622,7 @@ async function wholeHtml() {
 // and the page size of the print styles set from the first sheet's.
 async function preparePrint() {
   if (!page.last) return 0;
-  drawPages(await wholeHtml());
+  drawPages(await wholeHtml(PRINTED_SHEETS));
   showSource(false);
   const sheet = $("pages").shadowRoot.querySelector(".sheet");
   const size = sheet ? `${sheet.style.width} ${sheet.style.height}` : "auto";
