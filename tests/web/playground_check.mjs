@@ -156,9 +156,11 @@ const sheets = () => tab.evaluate(() =>
              (s) => s.textContent));
 const messages = () => tab.evaluate(() => document.querySelector("#messages").innerText);
 
-// Waits for the run after the one counted in `before`.
+// Waits for the run after the one counted in `before`, and for the runs of
+// any changes made meanwhile.
 async function nextRun(before, t = tab) {
-  await t.waitForFunction((n) => window.tavixPlayground.runs > n, { timeout: 20000 }, before);
+  await t.waitForFunction((n) => window.tavixPlayground.runs > n && window.tavixPlayground.idle(),
+                          { timeout: 20000 }, before);
   return state(t);
 }
 const runs = (t = tab) => t.evaluate(() => window.tavixPlayground.runs);
@@ -227,9 +229,12 @@ try {
   await tab.keyboard.down("Control");
   await tab.keyboard.press("End");
   await tab.keyboard.up("Control");
-  let before0 = await runs();
   await tab.keyboard.type("\nA line typed into the playground.\n");
-  s = await nextRun(before0);
+  // Each key may start a run: wait for the one of the last.
+  await tab.waitForFunction(() => {
+    const p = window.tavixPlayground;
+    return p.last && p.last.html.includes("A line typed into the playground.") && p.idle();
+  }, { timeout: 20000 });
   const typed = await sheets();
   check(typed[5] !== lastBefore && typed.join("\n").includes("A line typed into the playground."),
         "typing a line changes the page");

@@ -58,6 +58,8 @@ const page = {
   showMessages: (text, status, notes) => showMessages(text, status, notes),
   preparePrint: () => preparePrint(),
   project: () => project(),
+  // Nothing waits to be formatted and no run goes on.
+  idle: () => !runner.busy && !page.pending && !page.timer,
 };
 window.tavixPlayground = page;
 
