@@ -95,10 +95,9 @@ void note_warning();
 // Warns about the byte c, which the printer has no use for ("weird character
 // value: N", octal), and counts the warning with note_warning.
 void weird_character(char c);
-// Counts bytes sent to the printer; ends the run when so much output (bytes
-// written to standard error included) has been made without any input being
-// read that the text can only be running away.
-void note_output(long bytes);
+// Ends the run because a runaway bound was passed: "Runaway document: N what
+// without reading input".
+[[noreturn]] void runaway(long long figure, const char* what);
 // True once a read of an input file or of standard input has failed (each
 // failure was reported with "Error on reading <name>: reason"); a failure of
 // standard input not yet reported is reported now.
