@@ -43,9 +43,8 @@ bool is_regular_file(const std::string& name) {
   return file_system() && std::filesystem::is_regular_file(name, ec);
 }
 
-// Regular files can be opened; a directory of that name is no source file.
-FILE* open_file(const std::string& name) {
-  if (is_directory(name)) return nullptr;
+// Opens a file known to be no directory, from the store or the file system.
+FILE* open_plain(const std::string& name) {
   FILE* f = nullptr;
   if (const std::string* bytes = store ? store->find(name) : nullptr)
     f = memory_input(*bytes);
@@ -55,6 +54,12 @@ FILE* open_file(const std::string& name) {
     errno = ENOENT;
   attach_reader(f);
   return f;
+}
+
+// Regular files can be opened; a directory of that name is no source file.
+FILE* open_file(const std::string& name) {
+  if (is_directory(name)) return nullptr;
+  return open_plain(name);
 }
 }  // namespace
 
@@ -135,7 +140,7 @@ FILE* open_searched(const std::string& name, SafeSearch* safe) {
     safe->refused = true;
     return nullptr;
   }
-  return open_file(name);
+  return open_plain(name);
 }
 
 // The source file upper (or written) in the folder dir ("" for the current
