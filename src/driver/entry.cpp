@@ -52,6 +52,8 @@ constexpr const char* HELP =
     "            FILE:LINE: and warnings about likely mistakes, exit 1 if any\n"
     "  --form-feeds  end every page with a form feed (whatever .ff says), for\n"
     "            tavix-view to show the document's own pages\n"
+    "  --map FILE  write to FILE, for every printed line, the offset of its first\n"
+    "            byte in the output and the input line it prints: OFFSET FILE:LINE\n"
     "  --help    show this help and exit\n"
     "  --version show the version line and exit\n"
     "\n"
@@ -73,13 +75,16 @@ constexpr const char* HELP =
 // --version answer at once without reading anything (the first of them
 // given), --where and --lint choose how messages are written (--lint wins),
 // --form-feeds ends every page with a form feed, --utf8 and --cp437 say how
-// every input of the run is read (they exclude each other).
+// every input of the run is read (they exclude each other), --map FILE
+// writes the line map to FILE.
 struct RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
   WhereMode where = WhereMode::plain;
   bool form_feeds = false;
   Charset charset = Charset::Ascii7;
   bool charsets_clash = false;   // both --utf8 and --cp437 given
+  const char* map = nullptr;     // the file of --map
+  bool map_unnamed = false;      // --map given last, without its file
   int others = 0;                // arguments that are none of these
 };
 
@@ -107,8 +112,16 @@ bool run_option(const char* arg, RunOptions& o) {
 
 RunOptions run_options(int argc, char** argv) {
   RunOptions o;
-  for (int i = 1; i < argc; i++)
-    if (!run_option(argv[i], o)) o.others++;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--map") == 0) {
+      if (i + 1 < argc)
+        o.map = argv[++i];
+      else
+        o.map_unnamed = true;
+    } else if (!run_option(argv[i], o)) {
+      o.others++;
+    }
+  }
   return o;
 }
 
@@ -276,6 +289,7 @@ void end_of_run() {
 void exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
   if (int err = close_output_file()) report_write_error(err);
+  close_map();
   std::fflush(console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
   // formatter runs many documents in one process (the next one starts with
@@ -363,9 +377,18 @@ int run_main(int argc, char** argv) {
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   if (run.charsets_clash) exitm("--utf8 and --cp437 can't be given together\n");
+  if (run.map_unnamed) exitm("--map needs the name of a file\n");
   choose_output(argc, argv);
+  if (run.map) {
+    errno = 0;
+    if (!open_map(run.map)) open_error(run.map, errno != 0 ? errno : EIO);
+  }
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
+    if (std::strcmp(arg, "--map") == 0) {
+      i++;  // the map's file, opened above
+      continue;
+    }
     // Output arguments and the whole-run options have had their effect.
     RunOptions taken;
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run_option(arg, taken)) continue;
@@ -383,6 +406,10 @@ int run_main(int argc, char** argv) {
   if (lint_mode() && messages_reported() > 0) status = 1;
   if (int err = close_output_file()) {
     report_write_error(err);
+    status = 1;
+  }
+  if (int err = close_map()) {
+    unplaced_message(true, "Error on writing <%s>: %s\n", map_name().c_str(), std::strerror(err));
     status = 1;
   }
   std::fflush(console_err());
