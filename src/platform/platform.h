@@ -1,7 +1,8 @@
 // platform.h -- the layer over what this system lacks of the original machine.
 //
 //   files.cpp    open_output (the printer device name), open_input (a document
-//                named on the command line), search_source (the folders a .so
+//                named on the command line), open_stdin_document ("-"),
+//                search_source (the folders a .so
 //                file is looked for in, and an upper-cased source name matched
 //                on a case-sensitive file system)
 //   console.cpp  wait_key (the page pause), read_line and discard_line
@@ -35,6 +36,9 @@ FILE* open_discard();
 // Opens a document named on the command line for reading; null when it can't
 // be opened or names a directory.
 FILE* open_input(const char* name);
+// Standard input as a document (the argument "-"), read as open_input's files
+// are; closing it leaves standard input itself open.  Null on failure.
+FILE* open_stdin_document();
 // The installed data folder, where printer.txt is: the last folder .so looks
 // in, named by --help; the build passes the folder under the install prefix.
 #ifndef TAVIX_DATADIR
