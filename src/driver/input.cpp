@@ -364,6 +364,21 @@ size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
   return peek_line(fp, rest, whole);
 }
 
+// A "?" that stands in for a character the printer lacks (or for malformed
+// UTF-8) is followed by a column save and restore, which print nothing and
+// take no column: the word then ends in no sentence-ending mark, and the
+// filler puts one blank after it, not two.
+void mark_stand_in(DecodedChar& d) {
+  if ((d.missing == 0 && !d.malformed) || d.count == 0 || d.bytes[0] != '?') return;
+  const auto cf = static_cast<unsigned char>(CFVAL[0]);
+  if (cf <= 32 || cf >= 127 || d.count + 4 > static_cast<int>(sizeof d.bytes)) return;
+  const unsigned char rest = d.count > 1 ? d.bytes[1] : 0;
+  const unsigned char mark[] = {'?', cf, '(', cf, ')'};
+  std::memcpy(d.bytes, mark, sizeof mark);
+  if (d.count > 1) d.bytes[5] = rest;
+  d.count += 4;
+}
+
 // Next character from the keyboard or the file, counted and, under --utf8 and
 // --cp437, decoded to a printer byte, else reduced to 7 bits.  A NUL, typed
 // or in a file or made by the reduction, is dropped, so that it can't end the
@@ -394,6 +409,7 @@ int raw_next(FILE* fp) {
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
       decoded(at, reading_name(), where_line(), at.held);
+      mark_stand_in(at.held);
       if (at.held.count == 0) {
         if (b == -1) return -1;
         continue;  // inside a sequence, or a byte-order mark dropped

@@ -135,7 +135,8 @@ enum class Charset : uint8_t { Ascii7, Utf8, Cp437 };
 // sequence's "?" and the byte that broke it, read afresh), and whether a
 // character without printer byte or a malformed sequence became a "?".
 struct DecodedChar {
-  unsigned char bytes[2] = {0, 0};
+  // Room for the formatter to mark a "?" it stands in for (input.cpp).
+  unsigned char bytes[6] = {0, 0, 0, 0, 0, 0};
   int count = 0;
   char32_t missing = 0;    // the character printed as "?", or 0
   bool malformed = false;  // a malformed UTF-8 sequence printed as "?"
