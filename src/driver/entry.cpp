@@ -150,8 +150,8 @@ void report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
   if (output_error() != 0) err = output_error();
-  std::fprintf(stderr, "Error on writing <%s>: %s\n", faults.output.c_str(),
-               std::strerror(err != 0 ? err : EIO));
+  unplaced_message(true, "Error on writing <%s>: %s\n", faults.output.c_str(),
+                   std::strerror(err != 0 ? err : EIO));
 }
 
 // Flushes and closes the output; 0 when every byte written to it since it was
@@ -178,7 +178,7 @@ void choose_output(int argc, char** argv) {
     if (arg[0] != '}') continue;
     const char* name = arg + 1;
     if (lint_mode()) return;  // --lint writes no output
-    if (progress()) std::fprintf(stderr, "Opening output file <%s>\n", name);
+    if (progress()) std::fprintf(console_err(), "Opening output file <%s>\n", name);
     errno = 0;
     FILE* f = open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
@@ -230,7 +230,7 @@ void option(const char* arg) {
     default:  // keyboard input, prompted with the letter
       KEYBD = letter;
       dolns();
-      if (progress()) std::fprintf(stderr, "End of keyboard input <%c>\n", letter);
+      if (progress()) std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
       KEYBD = 0;
       break;
   }
@@ -260,7 +260,7 @@ void input_file(const char* arg) {
   std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
   ifp = from_stdin ? open_stdin_document() : open_input(name);
   if (!ifp) {
-    std::fprintf(stderr, "can't open <%s>\n", name);
+    unplaced_message(true, "can't open <%s>\n", name);
     faults.open_failed = true;
     return;
   }
@@ -271,8 +271,8 @@ void input_file(const char* arg) {
     where_begin(name, name);
   dolns();
   flush_file_end();
-  if (progress()) std::fprintf(stderr, "Done processing <%s>\n", name);
-  close_input(ifp);
+  if (progress()) std::fprintf(console_err(), "Done processing <%s>\n", name);
+  if (ifp != console_in()) close_input(ifp);
   ifp = nullptr;
 }
 
@@ -288,8 +288,8 @@ bool gives_input(const char* arg) {
 void after_last_input(const char* arg) {
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   if (letter != 'O' && letter != 'N' && letter != 'S') return;
-  std::fprintf(stderr, "<%s> comes after the last input and acts on none of its pages; "
-               "give it before the file\n", arg);
+  unplaced_message(false, "<%s> comes after the last input and acts on none of its pages; "
+                   "give it before the file\n", arg);
 }
 
 // The end macro, the text still pushed back, and the last page.
@@ -322,16 +322,13 @@ void end_of_run() {
 }  // namespace
 
 void exitm(const char* msg) {
-  if (*msg) message("%s", msg);
+  if (*msg) error_message("%s", msg);
   if (int err = close_output()) report_write_error(err);
-  std::fflush(stderr);
-#if defined(TAVIX_FUZZ) || defined(TAVIX_WEB)
-  // The fuzz target and the playground page run many documents in one
-  // process: the run ends here, and the next one starts with reset_state.
+  std::fflush(console_err());
+  // The run ends in tavix_main, which returns 1: a program that embeds the
+  // formatter runs many documents in one process (the next one starts with
+  // reset_state).
   throw FatalExit{};
-#else
-  std::exit(1);
-#endif
 }
 
 void open_failed() { faults.open_failed = true; }
@@ -392,17 +389,19 @@ static void gloss() {
   space(135);
 }
 
-int tavix_main(int argc, char** argv) {
+namespace {
+// The run of tavix_main, up to its end or a fatal condition (exitm).
+int run_main(int argc, char** argv) {
   const RunOptions run = run_options(argc, argv);
   if (!run.unknown.empty()) {
-    std::fprintf(stderr, "tavix: unknown option '%s'\nTry 'tavix --help' for more information.\n",
-                 run.unknown.c_str());
-    std::fflush(stderr);
+    unplaced_message(true, "tavix: unknown option '%s'\nTry 'tavix --help' for more information.\n",
+                     run.unknown.c_str());
+    std::fflush(console_err());
     return 1;
   }
   if (run.answer) {
-    std::fputs(run.answer, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    std::fputs(run.answer, console_out());
+    return std::fflush(console_out()) == 0 ? 0 : 1;
   }
   set_where_mode(run.where);
   reset_state();
@@ -410,10 +409,10 @@ int tavix_main(int argc, char** argv) {
   quiet_run = run.quiet;
   set_charset(run.charset);
   faults = RunFaults{};
-  std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
+  std::setvbuf(console_out(), nullptr, _IOFBF, OUTBUFFER);
   count_errors();  // messages count toward the runaway bound on output
-  std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
-  if (progress()) std::fputs(BANNER, stderr);
+  std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
+  if (progress()) std::fputs(BANNER, console_err());
   if (lint_mode()) ofp = open_discard();
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
@@ -428,7 +427,7 @@ int tavix_main(int argc, char** argv) {
     // Output arguments and the whole-run options have had their effect.
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run.taken[static_cast<size_t>(i)])
       continue;
-    if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
+    if (progress()) std::fprintf(console_err(), "Now processing <%s>\n", arg);
     if (arg[0] == '-' && arg[1] != 0) {
       if (last_input > 0 && i > last_input) after_last_input(arg);
       option(arg);
@@ -446,6 +445,15 @@ int tavix_main(int argc, char** argv) {
     report_write_error(err);
     status = 1;
   }
-  std::fflush(stderr);
+  std::fflush(console_err());
   return status;
+}
+}  // namespace
+
+int tavix_main(int argc, char** argv) {
+  try {
+    return run_main(argc, argv);
+  } catch (const FatalExit&) {
+    return 1;  // the message is written and the output flushed
+  }
 }

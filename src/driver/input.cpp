@@ -281,7 +281,7 @@ void pbstr(const char* s) {
 static void read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
-  message("Error on reading <%s>: %s\n", name, std::strerror(err));
+  error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
 bool input_failed() {
@@ -300,7 +300,7 @@ static int kgetc() {
   while (*KPTR == 0) {
     const long last_typed = where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
-      std::fprintf(stderr, "%c", KEYBD);
+      std::fprintf(console_err(), "%c", KEYBD);
       where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line

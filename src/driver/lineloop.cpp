@@ -24,6 +24,9 @@ int depth = 0;
 struct Nesting {
   explicit Nesting(const char* who) {
     if (++depth > MAXDEPTH) {
+      // A constructor that throws has no destructor run: the count is
+      // undone here, so that the next run starts from no nesting.
+      --depth;
       static char msg[96];
       std::snprintf(msg, sizeof msg, "%s(): conditionals and blocks nested more than %d deep\n",
                     who, MAXDEPTH);
@@ -230,7 +233,7 @@ static void conderr(const char* what) {
     return;
   }
   message("Unexpected %s encountered;", what);
-  std::fprintf(stderr, "  ignoring <%s>.\n", LIN);
+  message_more("  ignoring <%s>.\n", LIN);
   consume_line();
 }
 

@@ -47,7 +47,7 @@ void expand(char* name) {
     // --lint asks nothing: the name is told and taken as empty.
     lint_undefined_name(name);
   } else {
-    std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
+    std::fprintf(console_err(), "%cPlease define <%s>:", 7, name);
     const long line = stdin_lines() + 1;
     if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
     decode_answer(answer, line);

@@ -57,7 +57,7 @@ TEST(PushBack, RegionHolds1999Characters) {
   start("");
   for (int i = 0; i < 1999; i++) putback('a');
   EXPECT_EQ(BINP, 1999);
-  EXPECT_EXIT(putback('a'), testing::ExitedWithCode(1), "^Too many characters pushed back\n$");
+  EXPECT_EQ(fatal_end([] { putback('a'); }), "Too many characters pushed back\n");
 }
 
 TEST(PushBack, HighBitSurvivesOnlyInPushedText) {
@@ -231,8 +231,9 @@ TEST(Fgets3, SelfReferenceFillsThePushBack) {
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
   rec_setlink(SLINK, rec);
   rec_named(SLINK, "loop");
-  EXPECT_EXIT(lines(), testing::ExitedWithCode(1),
-              "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$");
+  EXPECT_TRUE(ends_with_message(
+      [] { lines(); },
+      "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$"));
 }
 
 // Standard input reads the given bytes.
@@ -375,17 +376,17 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
   }
   for (const std::string* doc : {&blocks, &ifs}) {
     start(*doc);
-    EXPECT_EXIT(dolns(), testing::ExitedWithCode(1),
-                "^action\\(\\): conditionals and blocks nested more than 1000 deep\n$");
+    EXPECT_EQ(fatal_end([] { dolns(); }),
+              "action(): conditionals and blocks nested more than 1000 deep\n");
   }
   std::string skipped = ".if 0 .{\n" + blocks;
   start(skipped);
-  EXPECT_EXIT(dolns(), testing::ExitedWithCode(1),
-              "^inaction\\(\\): conditionals and blocks nested more than 1000 deep\n$");
+  EXPECT_EQ(fatal_end([] { dolns(); }),
+            "inaction(): conditionals and blocks nested more than 1000 deep\n");
 }
 
 TEST(Exitm, MessageIsNotAFormat) {
-  EXPECT_EXIT(exitm("100%s %n done\n"), testing::ExitedWithCode(1), "^100%s %n done\n$");
+  EXPECT_EQ(fatal_end([] { exitm("100%s %n done\n"); }), "100%s %n done\n");
 }
 
 }  // namespace
