@@ -227,6 +227,21 @@ char* mpatch(const char* name, char* head) {
   return r;
 }
 
+bool continued_block(const char* text, size_t n) {
+  if (n < PATCHLEN) return false;
+  const char* p = text + n - PATCHLEN;
+  if (p[0] != '.' || p[3] != '\n' || static_cast<unsigned char>(p[1]) < 0x80 ||
+      static_cast<unsigned char>(p[2]) < 0x80)
+    return false;
+  // Patch names are never handed out twice: the block of that name follows
+  // the one continued by it, and no other.
+  const char name[3] = {p[1], p[2], 0};
+  char* next = find(name, MLINK);
+  if (!next) return false;
+  char* before = rec_before(MLINK, next);
+  return before && before != MLINK && rec_payload(before) == text;
+}
+
 // The newest record called name in the list, or null.
 char* find(const char* name, char* head) {
   if (!name || !*name || !rec_maybe(head, name)) return nullptr;

@@ -55,6 +55,13 @@ void open_failed();
 // ---- input.cpp
 void putback(char c);
 void pbstr(const char* s);
+// Under --utf8 and --cp437: the character just pushed, on top of the stack,
+// is the period of the patch line that ends a continued block (pbstr marks
+// such lines itself).  patch_line_next: the next character is such a period,
+// so the line that begins with it calls the next block of a chain.  Text can
+// spell a patch name too; only these lines are the macro store's own.
+void mark_patch_line(const char* period);
+bool patch_line_next();
 int ngetc(FILE* fp);  // next input character, -1 at end of input
 // A file has just been opened at level FPTR: the warning about bytes above
 // 127 is given once per file, and the decoder of --utf8 and --cp437 starts.
@@ -116,6 +123,9 @@ void typed_text(const char* s, char* out, size_t cap);
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input
+// Under --utf8 and --cp437: the line in LINE began at the patch line of a
+// continued block, marked in the push-back stack (mark_patch_line).
+bool patch_line_read();
 
 // ---- lineloop.cpp
 // Argument record filled by process.

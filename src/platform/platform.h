@@ -222,6 +222,9 @@ class TextDecoder {
   DecodedChar feed(unsigned char b);
   DecodedChar finish();        // the input ended: a cut-off sequence is malformed
   bool inside() const { return need_ > 0; }
+  // ASCII characters were read past the decoder, between sequences: a
+  // byte-order mark after them is no longer the first character.
+  void passed() { first_ = false; }
 
  private:
   void broken(DecodedChar& d);
