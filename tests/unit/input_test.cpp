@@ -160,7 +160,11 @@ TEST(Fgets3, BrokenUtf8FollowedByAscii) {
     set_charset(Charset::Utf8);
     file_begun();
     ASSERT_NE(fgets3(), nullptr) << k.in;
-    EXPECT_EQ(std::string(LINE), k.want) << k.in;
+    // Every "?" of these stands in for broken input: its zero-width mark
+    // follows it.
+    std::string want;
+    for (const char* p = k.want; *p; p++) want += *p == '?' ? std::string("?^(^)") : std::string(1, *p);
+    EXPECT_EQ(std::string(LINE), want) << k.in;
     close_input(ifp);
     ifp = nullptr;
   }
