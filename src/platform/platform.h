@@ -205,7 +205,7 @@ enum class Charset : uint8_t { Ascii7, Utf8, Cp437 };
 // character without printer byte or a malformed sequence became a "?".
 struct DecodedChar {
   // Room for the formatter to mark a "?" it stands in for (input.cpp).
-  unsigned char bytes[6] = {0, 0, 0, 0, 0, 0};
+  unsigned char bytes[10] = {};
   int count = 0;
   char32_t missing = 0;    // the character printed as "?", or 0
   bool malformed = false;  // a malformed UTF-8 sequence printed as "?"
