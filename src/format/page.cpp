@@ -233,7 +233,7 @@ static void pfoot() {
   VLINENO = PLVAL[0];
   FVLINENO = 0;
   if (FFEED != 0 || FFOPT != 0)
-    cputc(12, ofp);
+    cputc(12);
   else
     padv();
   // The paper may already stand below the end of the page (a header margin
