@@ -25,6 +25,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <vector>
 
@@ -197,6 +198,21 @@ void lint_missing_macro(const char* what, const char* name);
 enum class WhereMode { plain, where, lint };
 void set_where_mode(WhereMode m);
 bool lint_mode();
+// Messages about the input begin with their place (--where, --lint, once
+// input is being read).
+bool places_shown();
+// A place in the input: "file:line" as messages name it.
+struct MessagePlace {
+  std::string file;
+  long line = 0;
+  std::string text() const { return file + ":" + std::to_string(line); }
+};
+// The place being read now, for a message that is written later about it.
+MessagePlace where_mark();
+// A message about the input (a printf format) that names the place at
+// instead of the place being read.
+void message_at(const MessagePlace& at, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
 // Messages about the input written so far (lint's exit status).
 long messages_reported();
 // Forgets every place (reset_state); the mode and the records kept stay.

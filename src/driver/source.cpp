@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "format/format.h"
@@ -62,7 +63,9 @@ void source() {
   // whole name.
   std::snprintf(FSTACK[FPTR].name, NAMESIZE, "%s", upper.c_str());
   std::string opened;
-  if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened)) {
+  std::vector<std::string> searched;
+  if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened,
+                              &searched)) {
     ifp = f;
     file_begun();
     where_begin(written.c_str(), opened.c_str());
@@ -71,7 +74,17 @@ void source() {
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
-  error_message("Can't open <%s>\n", upper.c_str());
+  // With places shown the message names the folders looked in.
+  if (places_shown()) {
+    std::string folders;
+    for (std::string dir : searched) {
+      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+      folders += (folders.empty() ? "" : ", ") + dir;
+    }
+    error_message("Can't open <%s>; looked in %s\n", upper.c_str(), folders.c_str());
+  } else {
+    error_message("Can't open <%s>\n", upper.c_str());
+  }
   open_failed();
   note_missing();
 }
