@@ -75,16 +75,13 @@ void source() {
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
   // With places shown the message names the folders looked in.
-  if (places_shown()) {
-    std::string folders;
-    for (std::string dir : searched) {
-      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-      folders += (folders.empty() ? "" : ", ") + dir;
-    }
-    error_message("Can't open <%s>; looked in %s\n", upper.c_str(), folders.c_str());
-  } else {
-    error_message("Can't open <%s>\n", upper.c_str());
+  std::string folders = "; looked in ";
+  for (size_t i = 0; i < searched.size(); i++) {
+    std::string dir = searched[i];
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    folders += (i > 0 ? ", " : "") + dir;
   }
+  error_with_detail(("Can't open <" + upper + ">").c_str(), folders.c_str());
   open_failed();
   note_missing();
 }

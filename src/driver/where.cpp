@@ -196,8 +196,6 @@ bool where_long_line() {
 
 const char* where_path() { return places.files[FPTR].path.c_str(); }
 
-bool places_shown() { return prefixed(); }
-
 MessagePlace where_mark() { return current_place(); }
 
 void message_at(const MessagePlace& at, const char* fmt, ...) {
@@ -224,6 +222,16 @@ void error_message(const char* fmt, ...) {
   va_start(ap, fmt);
   place_message(formatted(fmt, ap).c_str(), tavix::Message::Level::error);
   va_end(ap);
+}
+
+void error_with_detail(const char* text, const char* detail) {
+  if (!prefixed()) {
+    place_message((std::string(text) + "\n").c_str(), tavix::Message::Level::error);
+    return;
+  }
+  const std::string written = std::string(text) + detail + "\n";
+  place_message(written.c_str(), tavix::Message::Level::error, nullptr,
+                (std::string(text) + "\n").c_str());
 }
 
 void message_more(const char* fmt, ...) {
