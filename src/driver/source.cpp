@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "format/format.h"
@@ -66,8 +67,9 @@ void source() {
   // current folder for keyboard input) and the search path may be read.
   const std::string document = !safe_mode() ? "" : KEYBD != 0 ? "./" : where_top_path();
   bool refused = false;
+  std::vector<std::string> searched;
   if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened,
-                              safe_mode() ? document.c_str() : nullptr, &refused)) {
+                              &searched, safe_mode() ? document.c_str() : nullptr, &refused)) {
     ifp = f;
     file_begun();
     where_begin(written.c_str(), opened.c_str());
@@ -76,12 +78,20 @@ void source() {
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
-  if (refused)
+  if (refused) {
     error_message("--safe: <%s> lies outside the document's folders and the search path; not "
-            "read\n",
-            upper.c_str());
-  else
-    error_message("Can't open <%s>\n", upper.c_str());
+                  "read\n",
+                  upper.c_str());
+  } else {
+    // With places shown the message names the folders looked in.
+    std::string folders = "; looked in ";
+    for (size_t i = 0; i < searched.size(); i++) {
+      std::string dir = searched[i];
+      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+      folders += (i > 0 ? ", " : "") + dir;
+    }
+    error_with_detail(("Can't open <" + upper + ">").c_str(), folders.c_str());
+  }
   open_failed();
   note_missing();
 }

@@ -222,7 +222,8 @@ std::vector<std::string> path_folders() {
 }  // namespace
 
 FILE* search_source(const char* upper, const char* written, const char* holder,
-                    std::string* opened, const char* document, bool* refused) {
+                    std::string* opened, std::vector<std::string>* searched,
+                    const char* document, bool* refused) {
   SafeSearch safe_search;
   SafeSearch* safe = nullptr;
   if (document) {
@@ -244,6 +245,7 @@ FILE* search_source(const char* upper, const char* written, const char* holder,
       safe->names.push_back(name == "." || name == "./" ? "" : as_prefix(name));
     }
   }
+  if (searched) searched->assign(1, written[0] == '/' ? "/" : ".");
   FILE* f = nullptr;
   if (!(f = open_source_in("", upper, written, opened, safe)) && written[0] != '/') {
     std::vector<std::string> folders;
@@ -252,8 +254,10 @@ FILE* search_source(const char* upper, const char* written, const char* holder,
     size_t slash = h.rfind('/');
     if (slash != std::string::npos) folders.push_back(h.substr(0, slash + 1));
     for (const std::string& dir : path_folders()) folders.push_back(dir);
-    for (const std::string& dir : folders)
+    for (const std::string& dir : folders) {
+      if (searched) searched->push_back(dir);
       if ((f = open_source_in(dir, upper, written, opened, safe))) break;
+    }
   }
   if (!f && safe && refused) *refused = safe->refused;
   return f;

@@ -176,7 +176,7 @@ TEST(SafeSearch, OnlyBelowTheDocumentsFolder) {
   for (const Case& c : cases) {
     std::string opened;
     bool refused = false;
-    FILE* f = search_source(c.name, c.name, folders.doc().c_str(), &opened,
+    FILE* f = search_source(c.name, c.name, folders.doc().c_str(), &opened, nullptr,
                             folders.doc().c_str(), &refused);
     EXPECT_EQ(f != nullptr, c.found) << c.name;
     EXPECT_EQ(refused, !c.found) << c.name;
