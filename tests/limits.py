@@ -139,6 +139,23 @@ def last_line(err):
     return lines[-1].decode("latin-1") if lines else ""
 
 
+def runaways(binary, scratch, runs):
+    """Runs each document of runs, (name, text, last message), as in.txt:
+    each must end with status 1 and that message.  Returns the last Run,
+    with the seconds of all, and the faults."""
+    faults = []
+    total = None
+    for name, text, message in runs:
+        document(os.path.join(scratch, "in.txt"), text)
+        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"", err_tail=4096)
+        if r.status != 1 or last_line(r.err) != message:
+            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
+        if total:
+            r.seconds += total.seconds
+        total = r
+    return total, faults
+
+
 # Each case: (function building and checking the run, the address space of
 # its runs in MB for the plain build, and optionally its wall time in
 # seconds instead of SECONDS).  A function returns the Run and a list
@@ -299,21 +316,23 @@ def warnings_flood(binary, scratch, sanitized):
 
 
 def closed_pipe(binary, scratch, sanitized):
-    # The reader of the output pipe goes away at once: the writes fail, the
-    # run says so and ends with status 1, neither hanging nor killed by
+    # The reader of the output pipe goes away at once: the run ends there,
+    # quietly (nothing on standard error under --quiet), with status 141 as
+    # a filter ended by the closed pipe, neither hanging nor killed by
     # SIGPIPE.
     document(os.path.join(scratch, "in.txt"), ("line %d\n.br\n" % i for i in range(200000)))
     reader, writer = os.pipe()
     os.close(reader)
     try:
-        r = run(binary, ["in.txt"], cwd=scratch, stdin=subprocess.DEVNULL, stdout=writer)
+        r = run(binary, ["--quiet", "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
+                stdout=writer)
     finally:
         os.close(writer)
     faults = []
-    if r.status != 1:
+    if r.status != 141:
         faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
-    if last_line(r.err) != "Error on writing <stdout>: Broken pipe":
-        faults.append("last message %r" % last_line(r.err))
+    if r.err != b"":
+        faults.append("messages %r" % r.err[:300])
     return r, faults
 
 
@@ -592,17 +611,7 @@ def definitions_runaway(binary, scratch, sanitized):
             ("removed", "".join(".ds s%d v\n" % i for i in range(100000)) +
              ".ds gone 1\n.rm gone\n.de m\n.ds both str\n.rm both\n.rm gone\n.m\n.;;\n.m\n",
              "Runaway document: 50000000 lines handled without reading input"))
-    faults = []
-    total = None
-    for name, text, message in runs:
-        document(os.path.join(scratch, "in.txt"), text)
-        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"", err_tail=4096)
-        if r.status != 1 or last_line(r.err) != message:
-            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
-        if total:
-            r.seconds += total.seconds
-        total = r
-    return total, faults
+    return runaways(binary, scratch, runs)
 
 
 def listing_runaway(binary, scratch, sanitized):
@@ -613,20 +622,10 @@ def listing_runaway(binary, scratch, sanitized):
     # pass, and the run ends at the bound on messages for the whole run;
     # listed with their line counts it ends at the bound on files sourced.
     document(os.path.join(scratch, "one.txt"), "one line\n")
-    runs = (("text", "0", "Runaway document: %d bytes of messages written" % (1 << 30)),
-            ("counts", "", "Runaway document: 1000000 files sourced without reading input"))
-    faults = []
-    total = None
-    for name, mode, message in runs:
-        document(os.path.join(scratch, "in.txt"),
-                 ".de m\n.di d\n.pm %s\n.so one.txt\n.m\n.;;\n.m\n" % mode)
-        r = run(binary, ["in.txt"], cwd=scratch, count_out=b"", err_tail=4096)
-        if r.status != 1 or last_line(r.err) != message:
-            faults.append("%s: status %d, last message %r" % (name, r.status, last_line(r.err)))
-        if total:
-            r.seconds += total.seconds
-        total = r
-    return total, faults
+    text = ".de m\n.di d\n.pm %s\n.so one.txt\n.m\n.;;\n.m\n"
+    return runaways(binary, scratch, (
+        ("text", text % "0", "Runaway document: %d bytes of messages written" % (1 << 30)),
+        ("counts", text % "", "Runaway document: 1000000 files sourced without reading input")))
 
 
 def nul_runaway(binary, scratch, sanitized):
@@ -757,8 +756,8 @@ def view_pdf_3000(binary, scratch, sanitized):
 
 
 def view_closed_pipe(binary, scratch, sanitized):
-    # The reader of the pager form goes away at once: one message with the
-    # system's reason, status 2, neither hanging nor killed by SIGPIPE.
+    # The reader of the pager form goes away at once: the run ends there,
+    # quietly, with status 141, neither hanging nor killed by SIGPIPE.
     reader, writer = os.pipe()
     os.close(reader)
     try:
@@ -767,9 +766,9 @@ def view_closed_pipe(binary, scratch, sanitized):
     finally:
         os.close(writer)
     faults = []
-    if r.status != 2:
+    if r.status != 141:
         faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
-    if r.err != b"tavix-view: write error on standard output: Broken pipe\n":
+    if r.err != b"":
         faults.append("messages %r" % r.err[:300])
     return r, faults
 
