@@ -7,9 +7,16 @@
 #     share/man/man1/tavix.1             its man page, its FILES under the prefix
 #     share/doc/tavix/manual.md          the user's manual
 #     share/tavix/                       the printer set-up and the examples
+#     share/vim/vimfiles/, share/nvim/site/  Vim's files: syntax, ftdetect,
+#                                        ftplugin, compiler (also for Neovim)
+#     share/emacs/site-lisp/tavix-mode.el  the Emacs mode with flymake
 #   component tavix-view:
 #     bin/tavix-view                     the viewer
 #     share/man/man1/tavix-view.1        its man page
+#   component tavix-lsp (where the server is built):
+#     bin/tavix-lsp                      the language server
+#     share/nvim/site/lua/tavix.lua      Neovim's client set-up
+#     share/tavix/vscode/                the VS Code extension's source
 #
 # `cmake --install BUILD` installs both; `--component tavix-view` one of
 # them (debian/rules installs each package that way).  Included last, so that
@@ -59,6 +66,29 @@ tavix_install_files(${CMAKE_INSTALL_DATADIR}/tavix
 
 tavix_install_program(tavix-view tavix-view)
 tavix_install_manpage(tavix-view.1 tavix-view)
+
+# The editor files (editors/): Vim's in its own and in Neovim's site folder.
+foreach(kind syntax ftdetect ftplugin compiler)
+  tavix_install_files(${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind}
+                      ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/${kind}/tavix.vim)
+  tavix_install_files(${CMAKE_INSTALL_DATADIR}/nvim/site/${kind}
+                      ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/${kind}/tavix.vim)
+endforeach()
+tavix_install_files(${CMAKE_INSTALL_DATADIR}/emacs/site-lisp
+                    ${CMAKE_CURRENT_SOURCE_DIR}/editors/emacs/tavix-mode.el)
+if(TARGET tavix-lsp)
+  tavix_install_program(tavix-lsp tavix-lsp)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/nvim/site/lua
+                      ${CMAKE_CURRENT_SOURCE_DIR}/editors/nvim/lua/tavix.lua)
+  set(TAVIX_VSCODE ${CMAKE_CURRENT_SOURCE_DIR}/editors/vscode)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/tavix/vscode
+                      ${TAVIX_VSCODE}/package.json ${TAVIX_VSCODE}/package-lock.json
+                      ${TAVIX_VSCODE}/extension.js ${TAVIX_VSCODE}/language-configuration.json)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/tavix/vscode/syntaxes
+                      ${TAVIX_VSCODE}/syntaxes/tavix.tmLanguage.json)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/tavix/vscode/test
+                      ${TAVIX_VSCODE}/test/grammar_check.mjs)
+endif()
 
 # The list the uninstall script reads; DESTDIR is taken at uninstall time.
 string(REPLACE ";" "\n" TAVIX_INSTALLED_LINES "${TAVIX_INSTALLED}")

@@ -10,8 +10,8 @@ import time
 
 class Client:
     def __init__(self, server, cwd=None, env=None):
-        self.proc = subprocess.Popen([server], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, cwd=cwd, env=env)
+        self.proc = subprocess.Popen([os.path.abspath(server)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     cwd=cwd, env=env)
         self.next_id = 1
         self.buf = b""
         self.pending = []  # messages read while waiting for another
