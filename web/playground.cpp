@@ -13,9 +13,8 @@
 //   /run/page.html the viewer's HTML form of out.prn
 //   /run/view.txt  the viewer's notes about out.prn
 //
-// The fatal exit throws FatalExit in this build (TAVIX_WEB): the run ends
-// with exit status 1 and returns here, and reset_state releases what it left,
-// so the next run starts as a new process would.
+// A fatal end returns from tavix_main with exit status 1, and reset_state
+// releases what the run left, so the next run starts as a new process would.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -90,12 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  int status = 1;
-  try {
-    status = tavix_main(static_cast<int>(args.size()), argv.data());
-  } catch (const FatalExit&) {
-    status = 1;  // the message is written and the output flushed
-  }
+  const int status = tavix_main(static_cast<int>(args.size()), argv.data());
   last_run().page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
   std::fflush(stdout);
   std::fflush(stderr);

@@ -132,19 +132,8 @@ void report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
   if (output_error() != 0) err = output_error();
-  std::fprintf(stderr, "Error on writing <%s>: %s\n", faults.output.c_str(),
-               std::strerror(err != 0 ? err : EIO));
-}
-
-// Flushes and closes the output; 0 when every byte written to it since it was
-// opened arrived and the close succeeded, else the system's error number.
-int close_output() {
-  if (!ofp) return 0;
-  int err = std::ferror(ofp) ? EIO : 0;
-  errno = 0;
-  if (std::fclose(ofp) != 0) err = errno != 0 ? errno : EIO;
-  ofp = nullptr;
-  return err;
+  unplaced_message(true, "Error on writing <%s>: %s\n", faults.output.c_str(),
+                   std::strerror(err != 0 ? err : EIO));
 }
 
 [[noreturn]] void open_error(const char* name, int err) {
@@ -152,7 +141,7 @@ int close_output() {
   exitm(msg.c_str());
 }
 
-// First pass: the first output argument chooses ofp.
+// First pass: the first output argument chooses the output file.
 void choose_output(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
@@ -160,12 +149,12 @@ void choose_output(int argc, char** argv) {
     if (arg[0] != '}') continue;
     const char* name = arg + 1;
     if (lint_mode()) return;  // --lint writes no output
-    std::fprintf(stderr, "Opening output file <%s>\n", name);
+    std::fprintf(console_err(), "Opening output file <%s>\n", name);
     errno = 0;
     FILE* f = open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
     std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
-    ofp = f;
+    use_output_file(f);
     faults.output = name;
     return;
   }
@@ -186,13 +175,13 @@ void option(const char* arg) {
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   switch (letter) {
     case 0:  // "-" alone names no option and no keyboard letter
-      std::fprintf(stderr, "No option letter in <%s>; ignored\n", arg);
+      unplaced_message(false, "No option letter in <%s>; ignored\n", arg);
       break;
     case 'M':
       showm(0);
       break;
     case 'F':
-      std::fputc(12, ofp);
+      form_feed_now();
       break;
     case 'G':
       gloss();
@@ -215,7 +204,7 @@ void option(const char* arg) {
     default:  // keyboard input, prompted with the letter
       KEYBD = letter;
       dolns();
-      if (progress()) std::fprintf(stderr, "End of keyboard input <%c>\n", letter);
+      if (progress()) std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
       KEYBD = 0;
       break;
   }
@@ -242,7 +231,7 @@ void input_file(const char* name) {
   std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
   ifp = open_input(name);
   if (!ifp) {
-    std::fprintf(stderr, "can't open <%s>\n", name);
+    unplaced_message(true, "can't open <%s>\n", name);
     faults.open_failed = true;
     return;
   }
@@ -250,7 +239,7 @@ void input_file(const char* name) {
   where_begin(name, name);
   dolns();
   flush_file_end();
-  if (progress()) std::fprintf(stderr, "Done processing <%s>\n", name);
+  if (progress()) std::fprintf(console_err(), "Done processing <%s>\n", name);
   close_input(ifp);
   ifp = nullptr;
 }
@@ -285,22 +274,19 @@ void end_of_run() {
 }  // namespace
 
 void exitm(const char* msg) {
-  if (*msg) message("%s", msg);
-  if (int err = close_output()) report_write_error(err);
-  std::fflush(stderr);
-#if defined(TAVIX_FUZZ) || defined(TAVIX_WEB)
-  // The fuzz target and the playground page run many documents in one
-  // process: the run ends here, and the next one starts with reset_state.
+  if (*msg) error_message("%s", msg);
+  if (int err = close_output_file()) report_write_error(err);
+  std::fflush(console_err());
+  // The run ends in tavix_main, which returns 1: a program that embeds the
+  // formatter runs many documents in one process (the next one starts with
+  // reset_state).
   throw FatalExit{};
-#else
-  std::exit(1);
-#endif
 }
 
 void open_failed() { faults.open_failed = true; }
 
 void check_output() {
-  if (ofp && std::ferror(ofp)) {
+  if (output_failed()) {
     report_write_error(errno);
     exitm("");
   }
@@ -355,22 +341,24 @@ static void gloss() {
   space(135);
 }
 
-int tavix_main(int argc, char** argv) {
+namespace {
+// The run of tavix_main, up to its end or a fatal condition (exitm).
+int run_main(int argc, char** argv) {
   const RunOptions run = run_options(argc, argv);
   if (run.answer) {
-    std::fputs(run.answer, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    std::fputs(run.answer, console_out());
+    return std::fflush(console_out()) == 0 ? 0 : 1;
   }
   set_where_mode(run.where);
   reset_state();
   FFOPT = run.form_feeds ? 1 : 0;
   set_charset(run.charset);
   faults = RunFaults{};
-  std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
+  std::setvbuf(console_out(), nullptr, _IOFBF, OUTBUFFER);
   count_errors();  // messages count toward the runaway bound on output
-  std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
-  if (progress()) std::fputs(BANNER, stderr);
-  if (lint_mode()) ofp = open_discard();
+  std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
+  if (progress()) std::fputs(BANNER, console_err());
+  if (lint_mode()) use_output_file(open_discard());
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
@@ -381,7 +369,7 @@ int tavix_main(int argc, char** argv) {
     // Output arguments and the whole-run options have had their effect.
     RunOptions taken;
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run_option(arg, taken)) continue;
-    if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
+    if (progress()) std::fprintf(console_err(), "Now processing <%s>\n", arg);
     if (arg[0] == '-')
       option(arg);
     else
@@ -393,10 +381,19 @@ int tavix_main(int argc, char** argv) {
   int status = faults.open_failed || input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
-  if (int err = close_output()) {
+  if (int err = close_output_file()) {
     report_write_error(err);
     status = 1;
   }
-  std::fflush(stderr);
+  std::fflush(console_err());
   return status;
+}
+}  // namespace
+
+int tavix_main(int argc, char** argv) {
+  try {
+    return run_main(argc, argv);
+  } catch (const FatalExit&) {
+    return 1;  // the message is written and the output flushed
+  }
 }

@@ -5,8 +5,9 @@
 //   printer.cpp  class_, printout, padv, flp, prpass, lbc, retype, initxu,
 //                trch, pcont, fraction, whole, strikes_of: passes and paper
 //                motion
-//   stream.cpp   cputc, cwrite: the bytes of the output, their count toward
-//                the output bound, output_error: the first write that failed
+//   stream.cpp   the output stream: its file (output_file), cputc, cwrite:
+//                the bytes of the output, their count toward the output
+//                bound, output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
@@ -95,16 +96,36 @@ int16_t strikes_of(int16_t mcnt);
 void initxu();
 void whole();
 
-// ---- stream.cpp
-void cputc(int c, FILE* fp);
+// ---- stream.cpp: the output stream, owned by the output side
+// One byte, and n bytes, of formatted output: dropped on a page outside the
+// printed range (-O), the byte 26 written as CZSUB, counted toward the
+// runaway bound on output.
+void cputc(int c);
 void cwrite(const char* s, size_t n);
-// Hands the bytes written since the last call to the runaway bound
-// (note_output); printout calls it once a line.
+// Hands the bytes written since the last call to the runaway bound on
+// output; printout calls it once a line.
 void count_output();
+// Ends the run when so much output (bytes written to standard error
+// included) has been made without any input being read that the text can
+// only be running away.
+void check_output_bound();
+// Input has been read (or a run begins): the bound counts from here.
+void output_input_read();
 // The system's error number of the first write to the output that failed
-// (0: none).
+// (0: none); whether the output stream has an error.
 int output_error();
-// Forgets the write error and the bytes not yet counted (reset_state).
+bool output_failed();
+// The output file: the run's standard output until use_output_file names
+// another (}name, the discard of --lint); null once closed.
+FILE* output_file();
+void use_output_file(FILE* f);
+// Flushes and closes the output; 0 when every byte written to it arrived
+// and the close succeeded, else the system's error number.
+int close_output_file();
+// -F: one form feed, written as it is, whatever page is being printed.
+void form_feed_now();
+// Closes an output file the run left open and starts the stream afresh, on
+// the run's standard output (reset_state).
 void reset_output_stream();
 
 // ---- strikes.cpp (for printout)

@@ -1,58 +1,149 @@
-// stream.cpp -- the output stream: every byte of formatted output goes
-// through cputc or cwrite, which drop the bytes of pages outside the printed
-// range, replace the byte 26, keep the first write error and count the bytes
-// for the runaway bound on output.
+// stream.cpp -- the output stream: the file the formatted output goes to
+// (standard output, a file named with }name, the discard of --lint), and
+// every byte written to it through cputc or cwrite, which drop the bytes of
+// pages outside the printed range, replace the byte 26, keep the first write
+// error and count the bytes for the runaway bound on output.
 #include <cerrno>
 #include <cstring>
 
 #include "driver/driver.h"
 #include "output/output.h"
+#include "platform/platform.h"
 
 namespace {
 
-// Bytes sent to the printer (or dropped outside the printed range) since the
-// last count_output; handed to the runaway count line by line, so that the
-// byte routines only add.
-long written = 0;
+// Printer bytes and error-stream bytes together since the last character
+// came from a file or the keyboard.  Text that runs away while printing
+// kilobytes at each step (long bold lines, many passes), or listing every
+// macro at each step, fills the disk long before the bound on expansions; a
+// table printed in bold from one macro call may well make a gigabyte.  The
+// fuzz target's bound is a hundredth, as its other runaway bounds are.
+#ifdef TAVIX_FUZZ
+constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024 / 100;
+#else
+constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024;
+#endif
 
-// errno of the first write to the output that failed, for "Error on writing".
-int write_errno = 0;
+// The output stream of the run.  Only the routines of this file touch it.
+class OutputStream {
+ public:
+  // The run's standard output, until an output file is named.
+  OutputStream() : fp_(console_out()) {}
+
+  FILE* file() const { return fp_; }
+
+  // An output file of the run's own (}name, the discard of --lint) replaces
+  // standard output; the file it replaces is left alone.
+  void use(FILE* f) {
+    fp_ = f;
+    owned_ = true;
+  }
+
+  // Closes the output; 0 when every byte written to it arrived and the close
+  // succeeded, else the system's error number.
+  int close() {
+    if (!fp_) return 0;
+    int err = std::ferror(fp_) ? EIO : 0;
+    errno = 0;
+    if (std::fclose(fp_) != 0) err = errno != 0 ? errno : EIO;
+    fp_ = nullptr;
+    owned_ = false;
+    return err;
+  }
+
+  // A run that ended without closing its output (reset_state): a file of
+  // its own is closed; standard output stays.
+  void drop() {
+    if (owned_ && fp_) std::fclose(fp_);
+    fp_ = nullptr;
+    owned_ = false;
+  }
+
+  void put(int c) {
+    ++written_;
+    if (SUPPRESS != 0 || fp_ == nullptr) return;
+    int b = c & 0xFF;
+    if (b == 26) b = CZSUB & 0xFF;
+    if (putc_unlocked(b, fp_) == EOF && write_errno_ == 0) write_errno_ = errno;
+  }
+
+  void write(const char* s, size_t n) {
+    written_ += static_cast<long>(n);
+    if (SUPPRESS != 0 || fp_ == nullptr) return;
+    while (n > 0) {
+      const void* z = std::memchr(s, 26, n);
+      size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
+      if (std::fwrite(s, 1, k, fp_) < k && write_errno_ == 0) write_errno_ = errno;
+      if (k == n) return;
+      put(26);  // counted again, as the runaway bound has always counted it
+      s += k + 1;
+      n -= k + 1;
+    }
+  }
+
+  // A byte written as it is, outside the printed page (-F).
+  void raw(int c) {
+    if (fp_) std::fputc(c, fp_);
+  }
+
+  void count() {
+    output_ += written_;
+    written_ = 0;
+    check_bound();
+  }
+
+  void check_bound() {
+    if (output_ + (error_bytes() - errors_at_input_) > MAXOUTPUT)
+      runaway(MAXOUTPUT, "bytes of output written");
+  }
+
+  void input_read() {
+    output_ = 0;
+    errors_at_input_ = error_bytes();
+  }
+
+  int error() const { return write_errno_; }
+  bool failed() const { return fp_ && std::ferror(fp_); }
+
+ private:
+  FILE* fp_;
+  bool owned_ = false;             // fp_ was opened by the run (closed by drop)
+  // Bytes sent to the printer (or dropped outside the printed range) since the
+  // last count; handed to the runaway count line by line, so that the byte
+  // routines only add.
+  long written_ = 0;
+  int write_errno_ = 0;            // errno of the first write that failed
+  long long output_ = 0;           // bytes counted toward MAXOUTPUT
+  long long errors_at_input_ = 0;  // error_bytes() when input was last read
+};
+
+OutputStream stream;
 
 }  // namespace
 
-// Writes one byte of formatted output, unless the page is suppressed (-O);
-// byte 26 is replaced by the substitute CZSUB.
-void cputc(int c, FILE* fp) {
-  ++written;
-  if (SUPPRESS != 0 || fp == nullptr) return;
-  int b = c & 0xFF;
-  if (b == 26) b = CZSUB & 0xFF;
-  if (putc_unlocked(b, fp) == EOF && write_errno == 0) write_errno = errno;
-}
+void cputc(int c) { stream.put(c); }
 
-// Writes the n bytes of s to the output as cputc would, one after another.
-void cwrite(const char* s, size_t n) {
-  written += static_cast<long>(n);
-  if (SUPPRESS != 0 || ofp == nullptr) return;
-  while (n > 0) {
-    const void* z = std::memchr(s, 26, n);
-    size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
-    if (std::fwrite(s, 1, k, ofp) < k && write_errno == 0) write_errno = errno;
-    if (k == n) return;
-    cputc(26, ofp);
-    s += k + 1;
-    n -= k + 1;
-  }
-}
+void cwrite(const char* s, size_t n) { stream.write(s, n); }
 
-void count_output() {
-  note_output(written);
-  written = 0;
-}
+void count_output() { stream.count(); }
 
-int output_error() { return write_errno; }
+void check_output_bound() { stream.check_bound(); }
+
+void output_input_read() { stream.input_read(); }
+
+int output_error() { return stream.error(); }
+
+bool output_failed() { return stream.failed(); }
+
+FILE* output_file() { return stream.file(); }
+
+void use_output_file(FILE* f) { stream.use(f); }
+
+int close_output_file() { return stream.close(); }
+
+void form_feed_now() { stream.raw(12); }
 
 void reset_output_stream() {
-  written = 0;
-  write_errno = 0;
+  stream.drop();
+  stream = OutputStream{};
 }

@@ -2,7 +2,40 @@
 // one process, so each starts from the state the program begins with.
 #pragma once
 
+#include <functional>
+#include <regex>
+#include <string>
+
 #include "definitions/definitions.h"
+#include "driver/driver.h"
 #include "driver/state.h"
+#include "output/output.h"
+#include "platform/platform.h"
 
 inline void start_state() { reset_state(); }
+
+// Runs f, which is to end through the fatal exit; gives what it wrote to
+// standard error, or "(no fatal exit)" and that.  The output of the run goes
+// to a string, so that the fatal exit's close of the output leaves the test's
+// own standard output open.
+inline std::string fatal_end(const std::function<void()>& f) {
+  MemoryStreams streams("");
+  use_streams(&streams);
+  std::string printed;
+  use_output_file(string_stream(&printed));
+  bool ended = false;
+  try {
+    f();
+  } catch (const FatalExit&) {
+    ended = true;
+  }
+  reset_output_stream();
+  use_streams(nullptr);
+  const std::string err = streams.errors();
+  return ended ? err : "(no fatal exit) " + err;
+}
+
+// True when what a fatal end wrote matches the regular expression.
+inline bool ends_with_message(const std::function<void()>& f, const char* pattern) {
+  return std::regex_search(fatal_end(f), std::regex(pattern));
+}
