@@ -69,6 +69,12 @@
 
 (defvar-local tavix--flymake-process nil)
 
+(defconst tavix--errors
+  (rx bos (or "Can't open" "Error on reading" "Runaway document" "Too many characters pushed back"
+              "source(): FSTACK overflow" "action():" "inaction():" ".wh: used up"
+              "apatch():" "/.n/not yet implemented"))
+  "The messages that end the run or make its exit status 1.")
+
 (defun tavix--messages (output source temp)
   "The diagnostics for SOURCE of the --where messages in OUTPUT.
 Messages of the buffer's file (checked as TEMP) are placed on their
@@ -83,8 +89,9 @@ reads the file, or the first line."
                (line (string-to-number (match-string 2)))
                (text (match-string 3))
                (here (string= (file-name-nondirectory file) (file-name-nondirectory temp)))
-               (type (if (string-match-p "\\`\\(UNKNOWN COMMAND\\|Can't open\\|Runaway\\)" text)
-                         :error :warning)))
+               ;; Errors are those that make the exit status 1 (a file not
+               ;; found or not read, a fatal end); the rest are warnings.
+               (type (if (string-match-p tavix--errors text) :error :warning)))
           (unless here
             ;; A message of a sourced file: at the .so line that reads it.
             (setq text (format "%s:%d: %s" file line text)

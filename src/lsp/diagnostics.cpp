@@ -105,10 +105,11 @@ std::vector<Diagnostic> diagnose(const Group& group, const Settings& settings, c
   // the names it was given, with the file they found, place the messages.
   std::map<std::string, std::string> asked;
   request.open = [&](const std::string& name) -> std::optional<std::string> {
-    std::string path = name.empty() || name.front() == '/'
-                           ? find_in_folder("/", name, files)
-                           : project.find_source(name, group.root, group.root, files);
-    if (path.empty() && !name.empty() && name.front() == '/' && files.exists(name)) path = name;
+    const std::filesystem::path p(name);
+    const std::string path = name.empty() ? std::string()
+                             : name.front() == '/'
+                                 ? find_in_folder(p.parent_path().string(), p.filename().string(), files)
+                                 : project.find_source(name, group.root, group.root, files);
     if (path.empty()) return std::nullopt;
     asked[name] = path;
     return files.read(path);

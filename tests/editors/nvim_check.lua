@@ -40,11 +40,11 @@ local ok, err = pcall(function()
     fail("no diagnostics in 20 s: %q %q", messages(main), messages(chap))
     return
   end
-  local want = "2 1 UNKNOWN COMMAND: <.xx> | 3 1 chap.tvx:4: UNKNOWN COMMAND: <.yy>"
+  local want = "2 2 UNKNOWN COMMAND: <.xx> | 3 2 chap.tvx:4: UNKNOWN COMMAND: <.yy>"
   if messages(main) ~= want then
     fail("main.tvx: %q, not %q", messages(main), want)
   end
-  want = "4 1 UNKNOWN COMMAND: <.yy>"
+  want = "4 2 UNKNOWN COMMAND: <.yy>"
   if messages(chap) ~= want then
     fail("chap.tvx: %q, not %q", messages(chap), want)
   end

@@ -99,7 +99,9 @@ def main():
                                                  "position": {"line": 16, "character": 2}}, timeout=60)
                 c.request("textDocument/completion", {"textDocument": {"uri": edit},
                                                       "position": {"line": 16, "character": 1}}, timeout=60)
-                c.pending = [m for m in c.pending if m.get("method") != "textDocument/publishDiagnostics"]
+                # The diagnostics of versions gone by are not waited for.
+                c.pending = [m for m in c.pending if m.get("method") != "textDocument/publishDiagnostics"
+                             or m["params"].get("version") == version]
             if k + 1 == args.changes // 10:
                 c.diagnostics(edit, version, timeout=60)
                 first = rss_kb(c.proc.pid)

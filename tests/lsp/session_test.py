@@ -91,10 +91,10 @@ def main():
         got = sorted((d["range"]["start"]["line"], d["severity"], d["message"].split("\n")[0])
                      for d in diags)
         check("diagnostics of the main document (read as UTF-8, as the project file says): its own mistakes and the chapter's at the .so line",
-              got == [(3, 1, "chap.tvx:10: UNKNOWN COMMAND: <.yy>"),
+              got == [(3, 2, "chap.tvx:10: UNKNOWN COMMAND: <.yy>"),
                       (6, 2, ".sp with words pending: .sp does not break, the words print after "
                              "the space; write .br before .sp, or use an empty line"),
-                      (8, 1, "UNKNOWN COMMAND: <.xx>"),
+                      (8, 2, "UNKNOWN COMMAND: <.xx>"),
                       (9, 2, "<.center> runs <.ce>: only two letters of a command count, "
                              "the rest of the word is ignored")], got)
         xx = [d for d in diags if "<.xx>" in d["message"]][0]
