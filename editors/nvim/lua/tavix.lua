@@ -33,6 +33,14 @@ function M.start(bufnr)
     root_dir = root_of(vim.api.nvim_buf_get_name(bufnr)),
     init_options = options.settings,
     settings = { tavix = options.settings },
+    on_attach = function(_, buf)
+      -- Completion with <C-x><C-o>, and K for the description under the
+      -- cursor where nothing else has taken it.
+      vim.bo[buf].omnifunc = "v:lua.vim.lsp.omnifunc"
+      if vim.fn.maparg("K", "n") == "" then
+        vim.keymap.set("n", "K", vim.lsp.buf.hover, { buffer = buf })
+      end
+    end,
   }
   if vim.lsp.start then
     return vim.lsp.start(config, { bufnr = bufnr })
