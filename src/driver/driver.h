@@ -150,7 +150,9 @@ const char* input_name();
 void reset_lint();
 // .sp: words pending in fill mode print after the space.
 void lint_space();
-// A page or diversion trap has sprung (its macro may space with words pending).
+// A page or diversion trap has sprung (its macro may space with words
+// pending); what it interrupted is in the input below the top of the
+// push-back stack, and the breaks until it is read again end no paragraph.
 void lint_trap_sprung();
 // A break has output the pending line.
 void lint_line_out();
@@ -189,6 +191,13 @@ void where_begin(const char* named, const char* path);
 void where_char(int c);
 // The keyboard is being read, at this line of standard input.
 void where_keyboard(long line);
+// A prompt has just been written to the error stream, its line left open.
+// Under --where and --lint the next message about the input ends that line
+// before its place, unless something else was written after the prompt;
+// close_prompt_line ends it where --lint leaves out the progress line that
+// would (the end of keyboard input).
+void prompt_shown();
+void close_prompt_line();
 // The physical line being read: of the keyboard, or of the file of level FPTR.
 long where_line();
 // True the first time it is asked for the line being read: the warning about

@@ -204,7 +204,10 @@ void option(const char* arg) {
     default:  // keyboard input, prompted with the letter
       KEYBD = letter;
       dolns();
-      if (progress()) std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
+      if (progress())
+        std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
+      else
+        close_prompt_line();
       KEYBD = 0;
       break;
   }

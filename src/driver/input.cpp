@@ -319,6 +319,7 @@ static int kgetc() {
     const long last_typed = where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
       std::fprintf(console_err(), "%c", KEYBD);
+      prompt_shown();
       where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
