@@ -7,12 +7,14 @@
 #     share/man/man1/tavix.1             its man page, its FILES under the prefix
 #     share/doc/tavix/manual.md          the user's manual
 #     share/tavix/                       the printer set-up and the examples
+#     share/bash-completion/completions/tavix
 #     share/vim/vimfiles/, share/nvim/site/  Vim's files: syntax, ftdetect,
 #                                        ftplugin, compiler (also for Neovim)
 #     share/emacs/site-lisp/tavix-mode.el  the Emacs mode with flymake
 #   component tavix-view:
 #     bin/tavix-view                     the viewer
 #     share/man/man1/tavix-view.1        its man page
+#     share/bash-completion/completions/tavix-view
 #   component tavix-lsp (where the server is built):
 #     bin/tavix-lsp                      the language server
 #     share/nvim/site/lua/tavix.lua      Neovim's client set-up
@@ -63,9 +65,15 @@ tavix_install_files(${CMAKE_INSTALL_DATADIR}/tavix
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/report.txt
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/sample.txt
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/brief.txt)
+# Bash completion, one file a program, named for it: the folder from which
+# bash-completion loads it when the program is first completed.
+set(TAVIX_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+tavix_install_files(${TAVIX_COMPLETIONS} ${CMAKE_CURRENT_SOURCE_DIR}/completions/tavix)
 
 tavix_install_program(tavix-view tavix-view)
 tavix_install_manpage(tavix-view.1 tavix-view)
+tavix_install_files(COMPONENT tavix-view ${TAVIX_COMPLETIONS}
+                    ${CMAKE_CURRENT_SOURCE_DIR}/completions/tavix-view)
 
 # The editor files (editors/): Vim's in its own and in Neovim's site folder.
 foreach(kind syntax ftdetect ftplugin compiler)
