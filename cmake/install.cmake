@@ -8,16 +8,16 @@
 #     share/doc/tavix/manual.md          the user's manual
 #     share/tavix/                       the printer set-up and the examples
 #     share/bash-completion/completions/tavix
-#     share/vim/vimfiles/, share/nvim/site/  Vim's files: syntax, ftdetect,
-#                                        ftplugin, compiler (also for Neovim)
-#     share/emacs/site-lisp/tavix-mode.el  the Emacs mode with flymake
 #   component tavix-view:
 #     bin/tavix-view                     the viewer
 #     share/man/man1/tavix-view.1        its man page
 #     share/bash-completion/completions/tavix-view
-#   component tavix-lsp (where the server is built):
+#   component tavix-lsp, the editors' support (the server where it is built):
 #     bin/tavix-lsp                      the language server
+#     share/vim/vimfiles/, share/nvim/site/  Vim's files: syntax, ftdetect,
+#                                        ftplugin, compiler (also for Neovim)
 #     share/nvim/site/lua/tavix.lua      Neovim's client set-up
+#     share/emacs/site-lisp/tavix-mode.el  the Emacs mode with flymake
 #     share/tavix/vscode/                the VS Code extension's source
 #
 # `cmake --install BUILD` installs both; `--component tavix-view` one of
@@ -77,12 +77,12 @@ tavix_install_files(COMPONENT tavix-view ${TAVIX_COMPLETIONS}
 
 # The editor files (editors/): Vim's in its own and in Neovim's site folder.
 foreach(kind syntax ftdetect ftplugin compiler)
-  tavix_install_files(${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind}
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind}
                       ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/${kind}/tavix.vim)
-  tavix_install_files(${CMAKE_INSTALL_DATADIR}/nvim/site/${kind}
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/nvim/site/${kind}
                       ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/${kind}/tavix.vim)
 endforeach()
-tavix_install_files(${CMAKE_INSTALL_DATADIR}/emacs/site-lisp
+tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp
                     ${CMAKE_CURRENT_SOURCE_DIR}/editors/emacs/tavix-mode.el)
 if(TARGET tavix-lsp)
   tavix_install_program(tavix-lsp tavix-lsp)

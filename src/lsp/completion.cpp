@@ -57,13 +57,7 @@ Completions complete(const Group& group, const std::string& path, int line, std:
   Completions c;
   const GroupFile* f = group.file(path);
   if (!f) return c;
-  std::string_view text = f->text;
-  for (int n = 0; n < line; n++) {
-    const std::size_t nl = text.find('\n');
-    if (nl == std::string_view::npos) return c;
-    text.remove_prefix(nl + 1);
-  }
-  std::string_view l = text.substr(0, text.find('\n'));
+  const std::string_view l = line_of(f->text, line);
   const std::string_view before = l.substr(0, std::min(col, l.size()));
 
   if (const std::size_t open = open_escape(before); open != std::string_view::npos) {

@@ -18,17 +18,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string_view line_of(std::string_view text, int n) {
-  for (int k = 0; k < n; k++) {
-    const std::size_t nl = text.find('\n');
-    if (nl == std::string_view::npos) return {};
-    text.remove_prefix(nl + 1);
-  }
-  std::string_view l = text.substr(0, text.find('\n'));
-  if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-  return l;
-}
-
 // The whole line without its leading blanks.
 Span whole(std::string_view l, int line) {
   const std::size_t from = std::min(l.find_first_not_of(" \t"), l.size());

@@ -92,15 +92,7 @@ std::optional<std::string> hover(const Group& group, const std::string& path, in
                                  std::size_t col, const Reference& ref) {
   const GroupFile* f = group.file(path);
   if (!f) return std::nullopt;
-  // The line of the file's text.
-  std::string_view text = f->text;
-  for (int n = 0; n < line; n++) {
-    const std::size_t nl = text.find('\n');
-    if (nl == std::string_view::npos) return std::nullopt;
-    text.remove_prefix(nl + 1);
-  }
-  std::string_view l = text.substr(0, text.find('\n'));
-  if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+  const std::string_view l = line_of(f->text, line);
   const Token t = token_at(l, line, col);
   switch (t.what) {
     case Token::What::none:

@@ -104,6 +104,9 @@ class Document {
   std::vector<std::size_t> starts_;  // the offset of each line
 };
 
+// Line n (0-based) of a text, without its line end; empty past the end.
+std::string_view line_of(std::string_view text, int n);
+
 // Columns of a line: a byte column to a protocol column and back.
 int protocol_column(std::string_view line, std::size_t byte, Columns c);
 std::size_t byte_column(std::string_view line, int column, Columns c);

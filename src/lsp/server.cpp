@@ -98,18 +98,8 @@ struct Server::State {
   json position(std::string_view line, int n, std::size_t col) const {
     return {{"line", n}, {"character", protocol_column(line, col, columns)}};
   }
-  static std::string_view line_in(std::string_view text, int n) {
-    for (int k = 0; k < n; k++) {
-      const std::size_t nl = text.find('\n');
-      if (nl == std::string_view::npos) return {};
-      text.remove_prefix(nl + 1);
-    }
-    std::string_view l = text.substr(0, text.find('\n'));
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    return l;
-  }
   json range(std::string_view text, const Span& s) const {
-    const std::string_view l = line_in(text, s.line);
+    const std::string_view l = line_of(text, s.line);
     return {{"start", position(l, s.line, s.col)}, {"end", position(l, s.line, s.col + s.len)}};
   }
   std::string uri_of(const Store& st, const std::string& path) const {

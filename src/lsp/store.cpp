@@ -21,6 +21,17 @@ std::size_t sequence_length(unsigned char b) {
 
 }  // namespace
 
+std::string_view line_of(std::string_view text, int n) {
+  for (int k = 0; k < n; k++) {
+    const std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) return {};
+    text.remove_prefix(nl + 1);
+  }
+  std::string_view l = text.substr(0, text.find('\n'));
+  if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+  return l;
+}
+
 int protocol_column(std::string_view line, std::size_t byte, Columns c) {
   byte = std::min(byte, line.size());
   if (c == Columns::utf8) return static_cast<int>(byte);
