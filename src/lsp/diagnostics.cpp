@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "lsp/lsp.h"
+#include "platform/cp437.h"
 #include "tavix.h"
 
 namespace tavix::lsp {
@@ -69,6 +70,60 @@ std::string tidy(std::string text) {
   return text;
 }
 
+// An open document checked with --cp437: the editor holds it decoded, and
+// the protocol carries it in UTF-8, so it goes back to the code page's bytes
+// that the file holds (a character the code page lacks as ?).
+std::string to_cp437(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t k = 0;
+  while (k < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[k]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      k++;
+      continue;
+    }
+    const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    char32_t c = n == 1 ? 0 : b & (0x7F >> n);
+    std::size_t used = 1;
+    while (used < n && k + used < utf8.size() &&
+           (static_cast<unsigned char>(utf8[k + used]) & 0xC0) == 0x80) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[k + used]) & 0x3F);
+      used++;
+    }
+    char byte = '?';
+    if (used == n)
+      for (int u = 0; u < 128; u++)
+        if (cp437::UPPER_HALF[u] == c) byte = static_cast<char>(0x80 + u);
+    out += byte;
+    k += used;
+  }
+  return out;
+}
+
+// A message of a --cp437 run names the document's text in the code page's
+// bytes; the protocol carries UTF-8.
+std::string from_cp437(const std::string& bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) {
+      out += ch;
+      continue;
+    }
+    const char32_t c = cp437::UPPER_HALF[b - 0x80];
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 int severity(tavix::Message::Level level) {
   switch (level) {
     case tavix::Message::Level::error: return 1;
@@ -89,7 +144,12 @@ std::vector<Diagnostic> diagnose(const Group& group, const Settings& settings, c
   request.arguments.push_back("--where");
   request.arguments.push_back("--lint");
   request.arguments.push_back(group.root);
-  request.files[group.root] = root->text;
+  const bool cp437 = std::find(settings.options.begin(), settings.options.end(), "--cp437") !=
+                    settings.options.end();
+  auto bytes = [&](const std::string& path, std::string text) {
+    return cp437 && files.is_open(path) ? to_cp437(text) : text;
+  };
+  request.files[group.root] = bytes(group.root, root->text);
   // A name the run asks for is found as .so finds it from the root's folder;
   // the names it was given, with the file they found, place the messages.
   std::map<std::string, std::string> asked;
@@ -101,7 +161,9 @@ std::vector<Diagnostic> diagnose(const Group& group, const Settings& settings, c
                                  : project.find_source(name, group.root, group.root, files);
     if (path.empty()) return std::nullopt;
     asked[name] = path;
-    return files.read(path);
+    std::optional<std::string> text = files.read(path);
+    if (text) *text = bytes(path, std::move(*text));
+    return text;
   };
   const tavix::Result result = tavix::format(request);
 
@@ -120,7 +182,7 @@ std::vector<Diagnostic> diagnose(const Group& group, const Settings& settings, c
 
   std::vector<Diagnostic> out;
   for (const tavix::Message& m : result.messages) {
-    std::string text = tidy(m.text);
+    std::string text = tidy(cp437 ? from_cp437(m.text) : m.text);
     std::string path = file_of(m.file);
     int line = m.line - 1;
     if (path.empty()) {  // a file outside the group: told on the first line

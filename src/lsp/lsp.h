@@ -149,6 +149,9 @@ class Files {
   explicit Files(const Store& store) : store_(store) {}
   std::optional<std::string> read(const std::string& path) const;
   bool exists(const std::string& path) const;
+  // True when the path is an open document: its text is what the editor
+  // holds, in UTF-8 as the protocol carries it.
+  bool is_open(const std::string& path) const;
 
  private:
   const Store& store_;

@@ -106,9 +106,14 @@ std::optional<std::string> Files::read(const std::string& path) const {
   return text.str();
 }
 
-bool Files::exists(const std::string& path) const {
+bool Files::is_open(const std::string& path) const {
   for (const auto& [uri, doc] : store_.all())
     if (uri_to_path(uri) == path) return true;
+  return false;
+}
+
+bool Files::exists(const std::string& path) const {
+  if (is_open(path)) return true;
   std::error_code ec;
   return fs::is_regular_file(path, ec);
 }

@@ -183,6 +183,18 @@ def main():
         got = labels(12, 5)
         check("completion of registers in an expression", "sec" in got and "co" not in got, got)
 
+        # A document read as code page 437 (the editor decodes it, the
+        # protocol carries UTF-8): checked in the code page's bytes, so a
+        # line of 200 letters with accents is no longer than 254 characters.
+        cp = os.path.join(work, "cp437")
+        os.mkdir(cp)
+        with open(os.path.join(cp, "tavix.project"), "w") as f:
+            f.write("options = --cp437\n")
+        curi = c.open(os.path.join(cp, "old.tvx"), "\u00fc" * 200 + "\n.x\u00e9\n")
+        d = c.diagnostics(curi, 1)
+        check("a --cp437 document: checked in the code page's bytes, its messages in UTF-8",
+              [(x["range"]["start"]["line"], x["message"]) for x in d] == [(1, "UNKNOWN COMMAND: <.x\u00e9>")], d)
+
         check("shutdown and exit: status 0", c.close() == 0)
     finally:
         c.kill()
