@@ -39,6 +39,7 @@ struct Job {
   Store store;
   Settings settings;
   Settings client;
+  bool forget = false;  // the root was closed: its diagnostics go
 };
 
 }  // namespace
@@ -63,7 +64,7 @@ struct Server::State {
   bool busy = false;
   std::thread worker;
   // The worker's own: what each root's last run published, by URI.
-  std::map<std::string, std::map<std::string, std::vector<Diagnostic>>> published;
+  std::map<std::string, std::map<std::string, json>> published;
 
   explicit State(Writer& w) : writer(w) {
     if (const char* p = std::getenv("TAVIX_PATH")) client = settings_from_json(json{{"path", p}});
@@ -140,7 +141,7 @@ struct Server::State {
     for (const std::string& root : roots) {
       jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.root == root; }),
                  jobs.end());
-      jobs.push_back({root, store, project.settings_for(root), client});
+      jobs.push_back({root, store, project.settings_for(root), client, false});
     }
     wake.notify_all();
   }
@@ -163,37 +164,35 @@ struct Server::State {
   }
 
   void run(const Job& job) {
-    Project p(job.client);
-    Workspace ws(job.store, p);
-    const Group g = ws.group_of(job.root);
-    const Files files(job.store);
-    std::vector<Diagnostic> found = diagnose(g, job.settings, files, p);
-    std::map<std::string, std::vector<Diagnostic>> by_uri;
-    for (const GroupFile& f : g.files) by_uri[uri_of(job.store, f.path)];
-    for (Diagnostic& d : found) by_uri[uri_of(job.store, d.path)].push_back(std::move(d));
     auto& mine = published[job.root];
-    for (const auto& [uri, old] : mine) by_uri.try_emplace(uri);  // cleared where gone
-    mine = by_uri;
-    for (const auto& [uri, _] : by_uri) publish(job.store, g, uri);
+    std::map<std::string, json> by_uri;
+    for (const auto& [uri, old] : mine) by_uri[uri] = json::array();  // cleared where gone
+    if (job.forget) {
+      published.erase(job.root);
+    } else {
+      Project p(job.client);
+      Workspace ws(job.store, p);
+      const Group g = ws.group_of(job.root);
+      const Files files(job.store);
+      for (const GroupFile& f : g.files) by_uri[uri_of(job.store, f.path)] = json::array();
+      for (const Diagnostic& d : diagnose(g, job.settings, files, p)) {
+        const GroupFile* f = g.file(d.path);
+        by_uri[uri_of(job.store, d.path)].push_back({{"range", range(f ? f->text : "", d.where)},
+                                                     {"severity", d.severity},
+                                                     {"source", "tavix"},
+                                                     {"message", d.message}});
+      }
+      mine = by_uri;
+    }
+    for (const auto& [uri, _] : by_uri) publish(job.store, uri);
   }
 
   // Every root's diagnostics for the URI, in one notification.
-  void publish(const Store& st, const Group& g, const std::string& uri) {
+  void publish(const Store& st, const std::string& uri) {
     json list = json::array();
-    std::string text;
-    if (const Document* d = st.find(uri))
-      text = d->text();
-    else if (const GroupFile* f = g.file(uri_to_path(uri)))
-      text = f->text;
-    for (const auto& [root, by_uri] : published) {
-      auto it = by_uri.find(uri);
-      if (it == by_uri.end()) continue;
-      for (const Diagnostic& d : it->second)
-        list.push_back({{"range", range(text, d.where)},
-                        {"severity", d.severity},
-                        {"source", "tavix"},
-                        {"message", d.message}});
-    }
+    for (const auto& [root, by_uri] : published)
+      if (auto it = by_uri.find(uri); it != by_uri.end())
+        for (const json& d : it->second) list.push_back(d);
     json params = {{"uri", uri}, {"diagnostics", std::move(list)}};
     if (const Document* d = st.find(uri)) params["version"] = d->version();
     notify("textDocument/publishDiagnostics", std::move(params));
@@ -351,12 +350,23 @@ struct Server::State {
   void closed(const json& params) {
     const std::string uri = need(need(params, "textDocument"), "uri").get<std::string>();
     const std::string path = uri_to_path(uri);
-    std::vector<std::string> roots = workspace.roots_for(path);
+    std::vector<std::string> again = workspace.roots_for(path);
+    // The open documents it read are checked again, through another
+    // document or by themselves.
+    for (const GroupFile& f : workspace.group_of(path).files)
+      if (f.path != path && Files(store).is_open(f.path)) again.push_back(f.path);
     store.close(uri);
-    // The other documents that read it are checked again without it.
-    for (const std::string& r : roots)
+    // Its own run's diagnostics go; the documents that read it are checked
+    // again without it.
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.root == path; }),
+                 jobs.end());
+      jobs.push_back({path, store, {}, {}, true});
+    }
+    wake.notify_all();
+    for (const std::string& r : again)
       if (r != path) schedule(r);
-    notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
   }
 
   void configuration(const json& params) {

@@ -183,6 +183,19 @@ def main():
         got = labels(12, 5)
         check("completion of registers in an expression", "sec" in got and "co" not in got, got)
 
+        # The main document closed: its diagnostics go, and the chapter,
+        # open on its own now, is checked by itself.
+        c.diagnostics(uri, 3)  # the last run of the two, the chapter's published first
+        c.pending = [m for m in c.pending if m.get("method") != "textDocument/publishDiagnostics"]
+        c.notify("textDocument/didClose", {"textDocument": {"uri": uri}})
+        d = c.diagnostics(uri)
+        check("a closed document's diagnostics are cleared", d == [], d)
+        d = c.diagnostics(chap)
+        if not d:  # cleared of the main document's first, then its own run's
+            d = c.diagnostics(chap)
+        check("the chapter without the main document: its own run's diagnostics only",
+              [(x["range"]["start"]["line"], x["message"]) for x in d] == [(9, "UNKNOWN COMMAND: <.yy>")], d)
+
         # A document read as code page 437 (the editor decodes it, the
         # protocol carries UTF-8): checked in the code page's bytes, so a
         # line of 200 letters with accents is no longer than 254 characters.

@@ -45,7 +45,9 @@ function M.start(bufnr)
   if vim.lsp.start then
     return vim.lsp.start(config, { bufnr = bufnr })
   end
-  if not client_id or vim.lsp.client_is_stopped(client_id) then
+  -- A client still starting is not yet active, but it is there: one
+  -- server, however many buffers ask while it starts.
+  if not client_id or not vim.lsp.get_client_by_id(client_id) then
     client_id = vim.lsp.start_client(config)
   end
   if client_id then
