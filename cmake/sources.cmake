@@ -43,6 +43,7 @@ set(TAVIX_CORE_SOURCES
   src/format/width.cpp
   # output: the printer's passes, codes and the output stream
   src/output/codes.cpp
+  src/output/linemap.cpp
   src/output/lineout.cpp
   src/output/printer.cpp
   src/output/stream.cpp
@@ -62,7 +63,8 @@ set(TAVIX_VIEW_SOURCES
   src/view/output.cpp
   src/view/paper.cpp
   src/view/pdf.cpp
-  src/view/sheet.cpp)
+  src/view/sheet.cpp
+  src/view/srcmap.cpp)
 
 # tavix-lsp, the language server, without its main() (built where nlohmann's
 # JSON library is found)
