@@ -50,7 +50,7 @@
                          (format "%d %s %s" (line-number-at-pos (flymake-diagnostic-beg d))
                                  (flymake-diagnostic-type d) (flymake-diagnostic-text d)))
                        reported))
-          (want '("2 :warning UNKNOWN COMMAND: <.xx" "3 :warning chap.tvx:4: UNKNOWN COMMAND: <.yy")))
+          (want '("2 :warning UNKNOWN COMMAND: <.xx>" "3 :warning chap.tvx:4: UNKNOWN COMMAND: <.yy>")))
       (unless (equal got want)
         (tavix-check-fail "flymake: %S, not %S" got want))))
   (when (directory-files tavix-check-book nil "\\`\\.tavix-flymake")

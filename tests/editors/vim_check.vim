@@ -36,7 +36,7 @@ let &l:makeprg = substitute(&l:makeprg, '^tavix', escape(g:tavix, '\ '), '')
 silent make!
 let s:got = map(filter(getqflist(), 'v:val.valid'),
       \ 'fnamemodify(bufname(v:val.bufnr), ":t") . ":" . v:val.lnum . ": " . v:val.text')
-let s:want = ['main.tvx:2: UNKNOWN COMMAND: <.xx', 'chap.tvx:4: UNKNOWN COMMAND: <.yy']
+let s:want = ['main.tvx:2: UNKNOWN COMMAND: <.xx>', 'chap.tvx:4: UNKNOWN COMMAND: <.yy>']
 if s:got !=# s:want
   call add(s:fail, 'the quickfix list: ' . string(s:got) . ', not ' . string(s:want))
 endif
