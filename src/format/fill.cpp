@@ -21,6 +21,7 @@
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "format/format.h"
+#include "output/output.h"
 #include "platform/bytes.h"
 
 static void place_word(int len);
@@ -148,6 +149,7 @@ bool word_fits(int pos, int outw, int sentence, int len, int w, int a) {
 // with the blanks after it.  s holds exactly the word: no terminator is
 // needed.
 void append_word(const char* s, int len, int w) {
+  if (OUTPOS == 0) map_first_word();
   OUTW = static_cast<int16_t>(OUTW + w + 1);
   OUTcat(s, len);
   GPWBUF[0] = '\0';
@@ -215,6 +217,7 @@ char* fill_plain(char* from, const char* limit) {
     p = stop != '\0' ? q + 1 : q;  // the stop is a blank or a newline
   }
   if (placed) {
+    if (OUTPOS == 0) map_first_word();
     OUTBUF[pos] = '\0';
     OUTPOS = static_cast<int16_t>(pos);
     OUTW = outw;
