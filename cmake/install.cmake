@@ -15,7 +15,8 @@
 #     share/bash-completion/completions/tavix-view
 #
 # `cmake --install BUILD` installs both; `--component tavix-view` one of
-# them (debian/rules installs each package that way).  Included last, so that
+# them (debian/rules makes the package tavix-view of that component, and
+# tavix of all the rest).  Included last, so that
 # every program target is known when it is asked for.
 
 # tavix_install_files([COMPONENT name] DIR FILE...): FILEs into DIR under
