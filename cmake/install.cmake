@@ -6,6 +6,7 @@
 #   component tavix (the default for every install rule):
 #     bin/tavix                          the formatter
 #     share/man/man1/tavix.1             its man page, its FILES under the prefix
+#     share/man/man1/tavix-lsp.1         the language server's, where it is built
 #     share/doc/tavix/manual.md          the user's manual
 #     share/tavix/                       the printer set-up and the examples
 #     share/bash-completion/completions/tavix
@@ -45,6 +46,9 @@ endfunction()
 
 tavix_install_program(tavix tavix)
 tavix_install_manpage(tavix.1 tavix)
+if(TARGET tavix-lsp)
+  tavix_install_manpage(tavix-lsp.1 tavix)
+endif()
 tavix_install_files(${CMAKE_INSTALL_DATADIR}/doc/tavix ${CMAKE_CURRENT_SOURCE_DIR}/doc/manual.md)
 tavix_install_files(${CMAKE_INSTALL_DATADIR}/tavix
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/printer.txt

@@ -22,9 +22,9 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAMS = ["tavix", "tavix-view"]
 
 
-def shipped():
+def shipped(lsp):
     """What an install must put under the prefix: {path: source file or None
-    for a program}."""
+    for a program}; with lsp, the language server's man page too."""
     files = {"bin/" + p: None for p in PROGRAMS}
     files["share/doc/tavix/manual.md"] = os.path.join(SOURCE, "doc", "manual.md")
     for p in PROGRAMS:
@@ -32,6 +32,8 @@ def shipped():
     for folder, suffix, dest in (("doc", ".1.in", "share/man/man1"),
                                  ("examples", ".txt", "share/tavix")):
         for name in os.listdir(os.path.join(SOURCE, folder)):
+            if name == "tavix-lsp.1.in" and not lsp:
+                continue  # installed with the language server, where it is built
             if name.endswith(suffix):
                 files[dest + "/" + name.removesuffix(".in")] = os.path.join(SOURCE, folder, name)
     return files
@@ -61,7 +63,7 @@ def main():
         subprocess.run([a.cmake, "--install", a.build], env=env, check=True,
                        stdout=subprocess.DEVNULL, timeout=60)
         root = dest + a.prefix
-        want = shipped()
+        want = shipped(os.path.exists(os.path.join(a.build, "tavix-lsp")))
         got = files_under(dest)
         outside = [f for f in got if not (os.sep + f).startswith(a.prefix.rstrip("/") + "/")]
         if outside:
