@@ -3,8 +3,8 @@
 //   cmdtable.cpp    the table of two-letter command names and their codes (Cmd,
 //                   declared here); comtyp1
 //   expr.cpp        get_val2, setnxtval, expr and its levels, amat: arguments
-//   setters.cpp     set, setS, setchar, setpage, initsk, min, max: parameters,
-//                   stacks and page numbers
+//   setters.cpp     set, setS, setchar, setpage, min, max: parameters, stacks
+//                   and page numbers
 //   dispatcher.cpp  comand: runs one built-in command; the parameter commands
 //   ruler.cpp       redoRR, verifyRR, detab, rlcmd (.rl): the tab ruler
 #pragma once
@@ -45,7 +45,6 @@ int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi);
 // number from where it stands, held above lo only, so that a number that has
 // counted past hi is never sent back to it.
 int64_t setpage(int64_t* var, int16_t val, char sign, int64_t def, int64_t lo, int64_t hi);
-void initsk(int16_t* stk, int16_t v);
 int16_t min(int16_t a, int16_t b);
 int16_t max(int16_t a, int16_t b);
 

@@ -156,7 +156,7 @@ void when();
 void changetrap();
 void itset();
 void EMset();
-int16_t dotT(int16_t line);
+int16_t dotT(int16_t line, char** name = nullptr);
 void setTRAP();
 // The macro of the page trap whose name TRAPNAM is (an entry of Ttable) is
 // still being read: that trap does not spring again until it has ended.

@@ -1,8 +1,9 @@
 // stream.cpp -- the output stream: the file the formatted output goes to
-// (standard output, a file named with }name, the discard of --lint), and
-// every byte written to it through cputc or cwrite, which drop the bytes of
-// pages outside the printed range, replace the byte 26, keep the first write
-// error and count the bytes for the runaway bound on output.
+// (standard output, a file named with }name, the discard of --lint), and the
+// bytes of the pages written to it through cputc or cwrite, which drop the
+// bytes of pages outside the printed range, replace the byte 26, keep the
+// first write error and count the bytes for the runaway bound on output.
+// -F's form feed alone is written as it is (form_feed_now).
 #include <cerrno>
 #include <cstring>
 
@@ -61,6 +62,15 @@ class OutputStream {
     int b = c & 0xFF;
     if (b == 26) b = CZSUB & 0xFF;
     if (putc_unlocked(b, fp_) == EOF && write_errno_ == 0) write_errno_ = errno;
+  }
+
+  // A byte of a printer code that must arrive as it is: dropped as put drops
+  // it, but a byte 26 is not replaced.
+  void exact(int c) {
+    ++written_;
+    if (SUPPRESS != 0 || fp_ == nullptr) return;
+    ++sent_;
+    if (putc_unlocked(c & 0xFF, fp_) == EOF && write_errno_ == 0) write_errno_ = errno;
   }
 
   void write(const char* s, size_t n) {
@@ -127,6 +137,8 @@ OutputStream stream;
 void cputc(int c) { stream.put(c); }
 
 void cwrite(const char* s, size_t n) { stream.write(s, n); }
+
+void cputc_exact(int c) { stream.exact(c); }
 
 void count_output() { stream.count(); }
 
