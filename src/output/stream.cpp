@@ -57,6 +57,7 @@ class OutputStream {
   void put(int c) {
     ++written_;
     if (SUPPRESS != 0 || fp_ == nullptr) return;
+    ++sent_;
     int b = c & 0xFF;
     if (b == 26) b = CZSUB & 0xFF;
     if (putc_unlocked(b, fp_) == EOF && write_errno_ == 0) write_errno_ = errno;
@@ -69,6 +70,7 @@ class OutputStream {
       const void* z = std::memchr(s, 26, n);
       size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
       if (std::fwrite(s, 1, k, fp_) < k && write_errno_ == 0) write_errno_ = errno;
+      sent_ += static_cast<long>(k);
       if (k == n) return;
       put(26);  // counted again, as the runaway bound has always counted it
       s += k + 1;
@@ -78,7 +80,9 @@ class OutputStream {
 
   // A byte written as it is, outside the printed page (-F).
   void raw(int c) {
-    if (fp_) std::fputc(c, fp_);
+    if (!fp_) return;
+    std::fputc(c, fp_);
+    ++sent_;
   }
 
   void count() {
@@ -98,6 +102,7 @@ class OutputStream {
   }
 
   int error() const { return write_errno_; }
+  long sent() const { return sent_; }
   bool failed() const { return fp_ && std::ferror(fp_); }
 
  private:
@@ -107,6 +112,9 @@ class OutputStream {
   // last count; handed to the runaway count line by line, so that the byte
   // routines only add.
   long written_ = 0;
+  // Bytes that reached the output (pages outside the printed range left
+  // out): the offset of the next byte in the printer stream, for the line map.
+  long sent_ = 0;
   int write_errno_ = 0;            // errno of the first write that failed
   long long output_ = 0;           // bytes counted toward MAXOUTPUT
   long long errors_at_input_ = 0;  // error_bytes() when input was last read
@@ -127,6 +135,8 @@ void check_output_bound() { stream.check_bound(); }
 void output_input_read() { stream.input_read(); }
 
 int output_error() { return stream.error(); }
+
+long output_offset() { return stream.sent(); }
 
 bool output_failed() { return stream.failed(); }
 

@@ -447,7 +447,7 @@ function showMessages(text, status, notes) {
 const SHEET_STYLE =
   ":host{display:block;padding:12pt;--scale:1}.zoom{zoom:var(--scale)}" +
   ".sheet{content-visibility:auto}.sheet div[data-src]{cursor:pointer}" +
-  ".sheet div.mark{background:#fff3a8;outline:1px solid #e0b000}" +
+  ".sheet div.mark{right:0;background:#fff3a8;outline:1px solid #e0b000}" +
   "@media print{:host{padding:0}.zoom{zoom:1}.sheet{content-visibility:visible}.sheet div.mark{background:none;outline:none}}";
 
 function drawPages(html) {
@@ -575,9 +575,12 @@ function showSource(scroll) {
 let cursorLine = 0;
 function cursorMoved(state) {
   const line = state.doc.lineAt(state.selection.main.head).number;
-  if (line === cursorLine) return;
+  // A click on the pages moves the cursor but leaves the pages where they are.
+  const scroll = !page.fromPages;
+  page.fromPages = false;
+  if (line === cursorLine && scroll) return;
   cursorLine = line;
-  queueMicrotask(() => showSource(true));
+  queueMicrotask(() => showSource(scroll));
 }
 
 function wirePages() {
@@ -585,7 +588,9 @@ function wirePages() {
     const row = e.composedPath().find((el) => el.dataset && el.dataset.src);
     if (!row) return;
     const m = /^(.*):(\d+)$/.exec(row.dataset.src);
-    if (m) goTo(m[1], Number(m[2]));
+    if (!m) return;
+    page.fromPages = true;
+    if (!goTo(m[1], Number(m[2]))) page.fromPages = false;
   });
   new ResizeObserver(fitSheets).observe($("pages"));
 }
