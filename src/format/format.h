@@ -48,6 +48,9 @@ void excurs(const char* s, int16_t* top, int16_t* bot);
 // page's while a page is open, the next page's before the first page and once
 // a page has ended and the next has not begun.
 int16_t page_number();
+// .pl has changed the page length: under --form-feeds a page already open
+// tells the printer its new form length at once (ESC C).
+void form_length_changed();
 // Pushes back the command line ".name n" (".name" when n is negative).
 void pbcmd(const char* name, int16_t n);
 

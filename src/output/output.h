@@ -105,6 +105,9 @@ void whole();
 // runaway bound on output.
 void cputc(int c);
 void cwrite(const char* s, size_t n);
+// A byte as cputc writes it, but a byte 26 arrives as it is: a count in a
+// printer code (the form length of --form-feeds).
+void cputc_exact(int c);
 // Hands the bytes written since the last call to the runaway bound on
 // output; printout calls it once a line.
 void count_output();

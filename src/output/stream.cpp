@@ -63,6 +63,15 @@ class OutputStream {
     if (putc_unlocked(b, fp_) == EOF && write_errno_ == 0) write_errno_ = errno;
   }
 
+  // A byte of a printer code that must arrive as it is: dropped as put drops
+  // it, but a byte 26 is not replaced.
+  void exact(int c) {
+    ++written_;
+    if (SUPPRESS != 0 || fp_ == nullptr) return;
+    ++sent_;
+    if (putc_unlocked(c & 0xFF, fp_) == EOF && write_errno_ == 0) write_errno_ = errno;
+  }
+
   void write(const char* s, size_t n) {
     written_ += static_cast<long>(n);
     if (SUPPRESS != 0 || fp_ == nullptr) return;
@@ -127,6 +136,8 @@ OutputStream stream;
 void cputc(int c) { stream.put(c); }
 
 void cwrite(const char* s, size_t n) { stream.write(s, n); }
+
+void cputc_exact(int c) { stream.exact(c); }
 
 void count_output() { stream.count(); }
 
