@@ -209,7 +209,8 @@ void report_write_error(int err) {
   exitm(msg.c_str());
 }
 
-// First pass: the first output argument chooses the output file.
+// The first output argument chooses the output file, before any argument is
+// handled (progress messages and -F then go to the right place).
 void choose_output(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];

@@ -4,7 +4,7 @@
 //                page offset and line numbers
 //   printer.cpp  class_, printout, padv, flp, prpass, lbc, retype, initxu,
 //                trch, pcont, fraction, whole, strikes_of: passes and paper
-//                motion
+//                motion; force_general_passes
 //   stream.cpp   the output stream: its file (output_file), cputc, cwrite:
 //                the bytes of the output, their count toward the output
 //                bound, output_error: the first write that failed
@@ -135,6 +135,11 @@ void form_feed_now();
 // Closes an output file the run left open and starts the stream afresh, on
 // the run's standard output (reset_state).
 void reset_output_stream();
+
+// For the fuzz target: 1 sends every print line through the general passes,
+// 0 lets plain and simple lines take the one-pass strikes, -1 does as
+// TAVIX_GENERAL_PASSES in the environment says (the default).
+void force_general_passes(int on);
 
 // ---- strikes.cpp (for printout)
 // Print the line in OUTBUF2 when it is plain (known: it is known to be) or

@@ -1,8 +1,9 @@
 // stream.cpp -- the output stream: the file the formatted output goes to
-// (standard output, a file named with }name, the discard of --lint), and
-// every byte written to it through cputc or cwrite, which drop the bytes of
-// pages outside the printed range, replace the byte 26, keep the first write
-// error and count the bytes for the runaway bound on output.
+// (standard output, a file named with }name, the discard of --lint), and the
+// bytes of the pages written to it through cputc or cwrite, which drop the
+// bytes of pages outside the printed range, replace the byte 26, keep the
+// first write error and count the bytes for the runaway bound on output.
+// -F's form feed alone is written as it is (form_feed_now).
 #include <cerrno>
 #include <cstring>
 
