@@ -115,7 +115,6 @@ RunOptions run_options(int argc, char** argv) {
 // Progress messages and the banner are left out by --lint.
 bool progress() { return !lint_mode(); }
 
-constexpr size_t OUTBUFFER = 1 << 16;
 constexpr size_t ERRBUFFER = 1 << 13;
 
 // What this run has to answer for at its end, besides the close of the output.
@@ -140,6 +139,7 @@ void report_write_error(int err) {
 // opened arrived and the close succeeded, else the system's error number.
 int close_output() {
   if (!ofp) return 0;
+  flush_output();
   int err = std::ferror(ofp) ? EIO : 0;
   errno = 0;
   if (std::fclose(ofp) != 0) err = errno != 0 ? errno : EIO;
@@ -164,7 +164,7 @@ void choose_output(int argc, char** argv) {
     errno = 0;
     FILE* f = open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
-    std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
+    use_output(f);
     ofp = f;
     faults.output = name;
     return;
@@ -192,7 +192,7 @@ void option(const char* arg) {
       showm(0);
       break;
     case 'F':
-      std::fputc(12, ofp);
+      put_raw(12);
       break;
     case 'G':
       gloss();
@@ -366,11 +366,11 @@ int tavix_main(int argc, char** argv) {
   FFOPT = run.form_feeds ? 1 : 0;
   set_charset(run.charset);
   faults = RunFaults{};
-  std::setvbuf(stdout, nullptr, _IOFBF, OUTBUFFER);
+  use_output(stdout);
   count_errors();  // messages count toward the runaway bound on output
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, stderr);
-  if (lint_mode()) ofp = open_discard();
+  if (lint_mode()) use_output(ofp = open_discard());
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");

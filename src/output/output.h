@@ -5,8 +5,10 @@
 //   printer.cpp  class_, printout, padv, flp, prpass, lbc, retype, initxu,
 //                trch, pcont, fraction, whole, strikes_of: passes and paper
 //                motion
-//   stream.cpp   cputc, cwrite: the bytes of the output, their count toward
-//                the output bound, output_error: the first write that failed
+//   stream.cpp   cputc, cwrite: the bytes of the output, gathered in the
+//                stream's own buffer and written a full buffer at a time
+//                (use_output, flush_output), their count toward the output
+//                bound, output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
@@ -96,8 +98,19 @@ void initxu();
 void whole();
 
 // ---- stream.cpp
+// The output stream's buffer: the bytes reach the output file in writes of
+// this size.
+constexpr size_t OUTPUT_BUFFER = size_t{1} << 16;
 void cputc(int c, FILE* fp);
 void cwrite(const char* s, size_t n);
+// A byte for the output as it is, whatever page is printed, not counted (-F).
+void put_raw(char c);
+// Makes fp (standard output or the output file, before anything is written to
+// it) the file the stream writes to in full buffers: the C library's own
+// buffer is switched off.
+void use_output(FILE* fp);
+// Hands the bytes gathered so far to the output file (before it is closed).
+void flush_output();
 // Hands the bytes written since the last call to the runaway bound
 // (note_output); printout calls it once a line.
 void count_output();
