@@ -9,6 +9,11 @@ BUILD ?= build
 PREFIX ?= /usr/local
 # TESTS=OFF builds the program alone, without GoogleTest or Python.
 TESTS ?= ON
+# The C++ runtime linked into tavix, for its start-up (bench/run); a
+# distribution's build (debian/rules) leaves it off: STATIC_RUNTIME=OFF.
+STATIC_RUNTIME ?= ON
+CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
+  -DTAVIX_STATIC_RUNTIME=$(STATIC_RUNTIME)
 # More arguments for ctest in make test and make asan-test (.ci/run asks for
 # a JUnit report).
 CTEST_FLAGS ?=
@@ -18,7 +23,7 @@ CTEST_FLAGS ?=
 # Build messages go to standard error, so that `make demo > memo.prn` keeps
 # only the formatted bytes on standard output.
 all:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) >&2
+	@cmake -S . -B $(BUILD) $(CONFIGURE) >&2
 	@cmake --build $(BUILD) -j$(JOBS) >&2
 
 # The sample is formatted twice: as it goes to a printer, and with a form
@@ -50,14 +55,12 @@ regen: all
 # The install prefix is compiled in (tavix --help names the manual), so the
 # build is configured with it first.
 install:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >&2
+	@cmake -S . -B $(BUILD) $(CONFIGURE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >&2
 	@cmake --build $(BUILD) -j$(JOBS) >&2
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 uninstall:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >&2
+	@cmake -S . -B $(BUILD) $(CONFIGURE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >&2
 	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target uninstall
 
 # Rewrite the output excerpts of doc/manual.md and the golden copies of the

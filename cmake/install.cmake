@@ -1,45 +1,64 @@
-# install.cmake -- what `make install` puts under the prefix, and the
-# `uninstall` target that takes the same files away again.
+# install.cmake -- what `make install` and the Debian packages put under the
+# prefix: one list, split into two install components that are the two
+# packages; and the `uninstall` target that takes the same files away again.
 #
-#   bin/tavix, bin/tavix-view            the programs
-#   share/man/man1/tavix.1, tavix-view.1 the man pages, their FILES under the prefix
-#   share/doc/tavix/manual.md            the user's manual
-#   share/tavix/                         the printer set-up and the examples
+#   component tavix (the default for every install rule):
+#     bin/tavix                          the formatter
+#     share/man/man1/tavix.1             its man page, its FILES under the prefix
+#     share/doc/tavix/manual.md          the user's manual
+#     share/tavix/                       the printer set-up and the examples
+#   component tavix-view:
+#     bin/tavix-view                     the viewer
+#     share/man/man1/tavix-view.1        its man page
 #
-# Included last, so that every program target is known when it is asked for.
+# `cmake --install BUILD` installs both; `--component tavix-view` one of
+# them (debian/rules installs each package that way).  Included last, so that
+# every program target is known when it is asked for.
 
 set(TAVIX_INSTALLED "")  # installed files, relative to the prefix
 
-macro(tavix_install_files dir)
-  foreach(f ${ARGN})
-    install(FILES ${f} DESTINATION ${dir})
+# tavix_install_files([COMPONENT name] DIR FILE...): FILEs into DIR under
+# the prefix, in the component name (tavix when none is given).
+macro(tavix_install_files)
+  cmake_parse_arguments(TAVIX_IF "" "COMPONENT" "" ${ARGN})
+  if(NOT TAVIX_IF_COMPONENT)
+    set(TAVIX_IF_COMPONENT ${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME})
+  endif()
+  list(POP_FRONT TAVIX_IF_UNPARSED_ARGUMENTS TAVIX_IF_DIR)
+  foreach(f ${TAVIX_IF_UNPARSED_ARGUMENTS})
+    install(FILES ${f} DESTINATION ${TAVIX_IF_DIR} COMPONENT ${TAVIX_IF_COMPONENT})
     get_filename_component(base ${f} NAME)
-    list(APPEND TAVIX_INSTALLED "${dir}/${base}")
+    list(APPEND TAVIX_INSTALLED "${TAVIX_IF_DIR}/${base}")
   endforeach()
 endmacro()
 
-install(TARGETS tavix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-list(APPEND TAVIX_INSTALLED "${CMAKE_INSTALL_BINDIR}/tavix")
-if(TARGET tavix-view)
-  install(TARGETS tavix-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  list(APPEND TAVIX_INSTALLED "${CMAKE_INSTALL_BINDIR}/tavix-view")
-endif()
+# tavix_install_program(TARGET COMPONENT): a program into bin/.
+macro(tavix_install_program target component)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  list(APPEND TAVIX_INSTALLED "${CMAKE_INSTALL_BINDIR}/${target}")
+endmacro()
 
-# The man pages name the installed files under the default prefix /usr/local;
-# the copies installed name them under the prefix of this build.
-file(GLOB TAVIX_MANPAGES ${CMAKE_CURRENT_SOURCE_DIR}/doc/*.1)
-foreach(page ${TAVIX_MANPAGES})
-  get_filename_component(base ${page} NAME)
-  file(READ ${page} text)
-  string(REPLACE "/usr/local/share" "${CMAKE_INSTALL_FULL_DATADIR}" text "${text}")
-  string(REPLACE "/usr/local" "${CMAKE_INSTALL_PREFIX}" text "${text}")
-  file(WRITE ${CMAKE_BINARY_DIR}/man/${base} "${text}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
-  tavix_install_files(${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_BINARY_DIR}/man/${base})
-endforeach()
+# The man pages name the installed files under the prefix of this build and
+# the version of the project.
+macro(tavix_install_manpage page component)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/doc/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  tavix_install_files(COMPONENT ${component} ${CMAKE_INSTALL_MANDIR}/man1
+                      ${CMAKE_BINARY_DIR}/man/${page})
+endmacro()
+
+tavix_install_program(tavix tavix)
+tavix_install_manpage(tavix.1 tavix)
 tavix_install_files(${CMAKE_INSTALL_DATADIR}/doc/tavix ${CMAKE_CURRENT_SOURCE_DIR}/doc/manual.md)
-file(GLOB TAVIX_EXAMPLES ${CMAKE_CURRENT_SOURCE_DIR}/examples/*.txt)
-tavix_install_files(${CMAKE_INSTALL_DATADIR}/tavix ${TAVIX_EXAMPLES})
+tavix_install_files(${CMAKE_INSTALL_DATADIR}/tavix
+  ${CMAKE_CURRENT_SOURCE_DIR}/examples/printer.txt
+  ${CMAKE_CURRENT_SOURCE_DIR}/examples/first.txt
+  ${CMAKE_CURRENT_SOURCE_DIR}/examples/letter.txt
+  ${CMAKE_CURRENT_SOURCE_DIR}/examples/report.txt
+  ${CMAKE_CURRENT_SOURCE_DIR}/examples/sample.txt
+  ${CMAKE_CURRENT_SOURCE_DIR}/examples/brief.txt)
+
+tavix_install_program(tavix-view tavix-view)
+tavix_install_manpage(tavix-view.1 tavix-view)
 
 # The list the uninstall script reads; DESTDIR is taken at uninstall time.
 string(REPLACE ";" "\n" TAVIX_INSTALLED_LINES "${TAVIX_INSTALLED}")

@@ -27,11 +27,11 @@ def shipped():
     for a program}."""
     files = {"bin/" + p: None for p in PROGRAMS}
     files["share/doc/tavix/manual.md"] = os.path.join(SOURCE, "doc", "manual.md")
-    for folder, suffix, dest in (("doc", ".1", "share/man/man1"),
+    for folder, suffix, dest in (("doc", ".1.in", "share/man/man1"),
                                  ("examples", ".txt", "share/tavix")):
         for name in os.listdir(os.path.join(SOURCE, folder)):
             if name.endswith(suffix):
-                files[dest + "/" + name] = os.path.join(SOURCE, folder, name)
+                files[dest + "/" + name.removesuffix(".in")] = os.path.join(SOURCE, folder, name)
     return files
 
 
@@ -52,6 +52,7 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--prefix", required=True)
     ap.add_argument("--cmake", default="cmake")
+    ap.add_argument("--version", required=True)
     a = ap.parse_args()
     with tempfile.TemporaryDirectory(prefix="tavix-install-") as dest:
         env = dict(os.environ, DESTDIR=dest)
@@ -79,8 +80,12 @@ def main():
             with open(path, "rb") as mine, open(source, "rb") as theirs:
                 expected = theirs.read()
                 if f.endswith(".1"):
-                    # The installed man pages name the files under this prefix.
-                    expected = expected.replace(b"/usr/local", a.prefix.encode())
+                    # The installed man pages name the files under this
+                    # prefix and the project's version.
+                    for name, value in (("CMAKE_INSTALL_FULL_DATADIR", a.prefix + "/share"),
+                                        ("CMAKE_INSTALL_PREFIX", a.prefix),
+                                        ("PROJECT_VERSION", a.version)):
+                        expected = expected.replace(b"@%s@" % name.encode(), value.encode())
                 if mine.read() != expected:
                     fail(f + " differs from " + os.path.relpath(source, SOURCE))
         tavix = os.path.join(root, "bin", "tavix")
@@ -104,7 +109,7 @@ def main():
         # (communicate would close it first): a run that read it would wait.
         # Their few kilobytes fit in the pipes until the run has ended.
         answers = {}
-        for word, start in (("--help", b"Usage: tavix"), ("--version", b"TAVIX v2.00")):
+        for word, start in (("--help", b"Usage: tavix"), ("--version", b"TAVIX v" + a.version.encode())):
             proc = subprocess.Popen([tavix, word], stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             try:

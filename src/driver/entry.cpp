@@ -18,8 +18,8 @@
 static void gloss();  // -G glossary page of translations
 
 namespace {
-// The banner, also the answer to --version.
-constexpr const char* BANNER = "TAVIX v2.00; MS-DOS, Sep 03 1989\n";
+// The banner, also the answer to --version; the build gives the version.
+constexpr const char* BANNER = "TAVIX v" TAVIX_VERSION "; MS-DOS, Sep 03 1989\n";
 
 // Where `make install` puts the manual (printer.txt: TAVIX_DATADIR,
 // platform.h); the build passes the installed path.

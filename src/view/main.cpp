@@ -111,7 +111,7 @@ std::optional<Options> parse(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return std::nullopt;
     } else if (name == "--version") {
-      std::fputs("tavix-view (TAVIX) 2.00\n", stdout);
+      std::fputs("tavix-view (TAVIX) " TAVIX_VERSION "\n", stdout);
       return std::nullopt;
     } else if (name == "--less") {
       o.forms.push_back({"less", "-"});
