@@ -12,8 +12,10 @@ TESTS ?= ON
 # The C++ runtime linked into tavix, for its start-up (bench/run); a
 # distribution's build (debian/rules) leaves it off: STATIC_RUNTIME=OFF.
 STATIC_RUNTIME ?= ON
+# WERROR=ON makes every compiler warning an error (.ci/run sets it).
+WERROR ?= OFF
 CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
-  -DTAVIX_STATIC_RUNTIME=$(STATIC_RUNTIME)
+  -DTAVIX_STATIC_RUNTIME=$(STATIC_RUNTIME) -DTAVIX_WERROR=$(WERROR)
 # More arguments for ctest in make test and make asan-test (.ci/run asks for
 # a JUnit report).
 CTEST_FLAGS ?=
@@ -41,7 +43,7 @@ test: all
 
 # The same suite built with the address and undefined-behaviour sanitizers.
 asan-test:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVIX_SANITIZE=ON >/dev/null
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVIX_SANITIZE=ON -DTAVIX_WERROR=$(WERROR) >/dev/null
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 300 -j$(JOBS) \

@@ -232,7 +232,7 @@ void dappend(Cmd code) {
 void divert(const char* piece) {
   if (!DIVERTING || !Dpc2) return;
   size_t len = std::strlen(piece);
-  Dsiz = static_cast<int16_t>(Dsiz + len);
+  Dsiz = static_cast<int16_t>(Dsiz + static_cast<int16_t>(len));
   // Blocks are only split between lines: a block whose last line still waits
   // for its newline takes that newline first, or the patch line would be read
   // back as part of the text line.

@@ -274,7 +274,7 @@ void pbstr(const char* s) {
   // The stack grows upwards and its top is read first: s goes on reversed.
   char* top = BACKBUF + BINP + n;
   for (size_t k = 0; k < n; k++) top[-static_cast<ptrdiff_t>(k)] = s[k];
-  BINP = static_cast<int16_t>(BINP + n);
+  BINP = static_cast<int16_t>(BINP + static_cast<int16_t>(n));
 }
 
 // "Error on reading <name>: reason" for a read that failed with err (if any).

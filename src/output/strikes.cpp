@@ -102,7 +102,7 @@ bool plain_line(bool numbers, bool known) {
     if (static_cast<unsigned char>(sc) > 32 &&
         std::memchr(OUTBUF2, sc, static_cast<size_t>(last) + 1) != nullptr) {
       char row[LINESIZE];
-      for (int k = 0; k <= last; k++) row[k] = OUTBUF2[k] == sc ? ' ' : OUTBUF2[k];
+      for (int i = 0; i <= last; i++) row[i] = OUTBUF2[i] == sc ? ' ' : OUTBUF2[i];
       cwrite(row, static_cast<size_t>(last) + 1);
     } else {
       cwrite(OUTBUF2, static_cast<size_t>(last) + 1);

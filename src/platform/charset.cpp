@@ -15,7 +15,7 @@ namespace {
 constexpr auto BY_CHAR = [] {
   std::array<std::pair<char32_t, unsigned char>, 128> t{};
   for (int b = 0; b < 128; b++)
-    t[b] = {cp437::UPPER_HALF[b], static_cast<unsigned char>(128 + b)};
+    t[static_cast<size_t>(b)] = {cp437::UPPER_HALF[b], static_cast<unsigned char>(128 + b)};
   std::sort(t.begin(), t.end());
   return t;
 }();

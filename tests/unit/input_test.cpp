@@ -319,7 +319,7 @@ TEST(Process, SplitsWordsAndQuotes) {
     EXPECT_EQ(process(&rec), k.count) << k.line;
     for (int i = 0; i <= k.count; i++) {
       ASSERT_NE(rec.words[i], nullptr) << k.line << " word " << i;
-      EXPECT_STREQ(rec.words[i], k.words[i]) << k.line << " word " << i;
+      EXPECT_STREQ(rec.words[i], k.words[static_cast<size_t>(i)]) << k.line << " word " << i;
     }
     for (int i = k.count + 1; i < 10; i++) EXPECT_EQ(rec.words[i], nullptr) << k.line;
   }

@@ -108,7 +108,7 @@ TEST(Transfer, PiecesUpToDelimiterNewlineOrEnd) {
   EXPECT_EQ(transfer(&s, &d, ','), '\n');  // the newline is never passed
   EXPECT_EQ(*s, '\n');
   // The pieces lie one after another, each with its zero byte.
-  EXPECT_EQ(std::string(out, d - out), std::string("ab\0c\0\0\0", 7));
+  EXPECT_EQ(std::string(out, static_cast<size_t>(d - out)), std::string("ab\0c\0\0\0", 7));
 
   char word[] = "name";
   s = word;
