@@ -20,7 +20,7 @@ CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
 # a JUnit report).
 CTEST_FLAGS ?=
 
-.PHONY: all demo test asan-test regen install uninstall excerpts web clean
+.PHONY: all demo test asan-test regen install uninstall excerpts reference web clean
 
 # Build messages go to standard error, so that `make demo > memo.prn` keeps
 # only the formatted bytes on standard output.
@@ -69,6 +69,11 @@ uninstall:
 # examples from the current binary (the test checks that they are current).
 excerpts: all
 	python3 doc/excerpts.py --bin $(BUILD)/tavix
+
+# Rewrite doc/reference.json, the command reference of the language server and
+# the playground, from the manual's tables (a test checks that they agree).
+reference:
+	python3 doc/reference.py
 
 # The playground page: the formatter and the viewer compiled with emscripten
 # in build-web/ (a configure of its own), the page put together in $(WEB).
