@@ -370,7 +370,8 @@ int tavix_main(int argc, char** argv) {
   count_errors();  // messages count toward the runaway bound on output
   std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, stderr);
-  if (lint_mode()) use_output(ofp = open_discard());
+  // --lint writes nothing: the printer bytes are counted and dropped.
+  if (lint_mode()) ofp = nullptr;
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
