@@ -8,7 +8,9 @@
 //                  its files here)
 //   /run/stdin     what standard input holds (keyboard lines, the answers at
 //                  the prompt for undefined names)
-//   /run/out.prn   standard output: the printer bytes
+//   /run/out.prn   standard output: the printer bytes, kept during the run
+//                  in the module's own buffer (tavix_web_output) and written
+//                  here once at its end
 //   /run/err.txt   standard error: banner, progress, warnings, listings
 //   /run/page.html the viewer's HTML form of out.prn
 //   /run/view.txt  the viewer's notes about out.prn
@@ -29,7 +31,12 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "output/output.h"
 #include "view/view.h"
+
+// The real standard error, which the run's messages file replaces: the
+// formatter's stderr (web/stderr.h) writes to it through its counting stream.
+#undef stderr
 
 namespace {
 
@@ -41,9 +48,10 @@ constexpr const char* PAGE = "/run/page.html";
 constexpr const char* NOTES = "/run/view.txt";
 constexpr int16_t DEFAULT_LINES = 66;
 
-// What one run leaves for the viewer besides its bytes.
+// What one run leaves for the viewer.
 struct LastRun {
   int16_t page_length = DEFAULT_LINES;  // the document's .pl at its end
+  std::string printed;                  // the printer bytes
 };
 
 LastRun& last_run() {
@@ -91,14 +99,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
   argv.push_back(nullptr);
 
   int status = 1;
+  // The printer bytes go to the module's buffer, not through the file
+  // system, which would grow the file piece by piece.
+  LastRun& run = last_run();
+  run.printed.clear();
+  capture_output(&run.printed);
   try {
     status = tavix_main(static_cast<int>(args.size()), argv.data());
   } catch (const FatalExit&) {
     status = 1;  // the message is written and the output flushed
   }
-  last_run().page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
+  run.page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
   std::fflush(stdout);
   std::fflush(stderr);
+  // After what was written without the formatter's stream (--help).
+  if (std::FILE* out = std::fopen(STDOUT, "ab")) {
+    std::fwrite(run.printed.data(), 1, run.printed.size(), out);
+    std::fclose(out);
+  }
   reset_state();
   return status;
 }
@@ -106,7 +124,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
 // The page length the last run ended with, for the viewer's --lines.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_page_length() { return last_run().page_length; }
 
-// Draws /run/out.prn as the viewer's HTML form into /run/page.html, as
+// The last run's printer bytes in the module's memory (what /run/out.prn
+// holds, but for an answer such as --help): their address and length.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tavix_web_output() { return last_run().printed.data(); }
+extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_output_size() {
+  return static_cast<int>(last_run().printed.size());
+}
+
+// Draws the last run's printer bytes as the viewer's HTML form into /run/page.html, as
 // `tavix-view --lines LINES --html page.html TITLE` would (LINES 0: the last
 // run's page length); its notes go to /run/view.txt.  With LIMIT > 0 only the
 // first LIMIT sheets are drawn, so that a runaway document's ten thousand
@@ -132,15 +157,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title,
     notes << "tavix-view: " << title << ": offset " << n.offset << ": " << n.text << "\n";
   };
   Decoder decoder(options, sheet, note);
-  std::ifstream in(STDOUT, std::ios::binary);
-  std::vector<char> buf(1 << 16);
-  while (in) {
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got == 0) break;
-    decoder.feed(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(buf.data()),
-                                                got));
-  }
+  const std::string& printed = last_run().printed;
+  decoder.feed(std::span<const unsigned char>(
+      reinterpret_cast<const unsigned char*>(printed.data()), printed.size()));
   const DecodeSummary summary = decoder.finish();
   renderer->end();
   if (summary.skipped > 0)

@@ -81,7 +81,7 @@ long stdin_lines() { return newlines; }
 
 void reset_stdin_lines() { newlines = 0; }
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) || defined(TAVIX_REPLACEABLE_STDERR)
 namespace {
 // The stream standard error was before count_errors, and the bytes written
 // through it since.
@@ -109,9 +109,8 @@ void count_errors() {
 
 long long error_bytes() { return errors_written; }
 #else
-// Without glibc's cookie streams standard error can't be made to count: the
-// bytes counted are those it holds where it is a file (the playground's
-// messages file), its position.
+// Where standard error can't be replaced by a counting stream, the bytes
+// counted are those it holds where it is a file, its position.
 void count_errors() {}
 
 long long error_bytes() {
