@@ -7,10 +7,11 @@
 #   TAVIX_VIEW_SOURCES   the viewer, without its command line
 
 set(TAVIX_CORE_SOURCES
-  # driver: options, the line loop, input and sourcing, the state
+  # driver: options, the line loop, input and sourcing, the state, the library
   src/driver/defaults.cpp
   src/driver/entry.cpp
   src/driver/input.cpp
+  src/driver/library.cpp
   src/driver/lineloop.cpp
   src/driver/linereader.cpp
   src/driver/lint.cpp

@@ -20,8 +20,8 @@
 //
 // The formatted output goes to /dev/null (an output argument), the messages to
 // a sink (unless TAVIX_FUZZ_VERBOSE is set, to see them when an input is run
-// again).  The fuzz build turns the fatal exit into an exception (FatalExit),
-// and reset_state releases what the run left before the next input.
+// again).  A fatal end returns from tavix_main with status 1, and
+// reset_state releases what the run left before the next input.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -144,11 +144,7 @@ class Harness {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    try {
-      tavix_main(static_cast<int>(args.size()), argv.data());
-    } catch (const FatalExit&) {
-      // A fatal condition ended the document; the run is over.
-    }
+    tavix_main(static_cast<int>(args.size()), argv.data());
     reset_state();
   }
 

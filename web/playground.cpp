@@ -8,16 +8,17 @@
 //                  its files here)
 //   /run/stdin     what standard input holds (keyboard lines, the answers at
 //                  the prompt for undefined names)
-//   /run/out.prn   standard output: the printer bytes, kept during the run
-//                  in the module's own buffer (tavix_web_output) and written
-//                  here once at its end
+//   /run/out.prn   standard output: the printer bytes
 //   /run/err.txt   standard error: banner, progress, warnings, listings
+//
+// During the run the standard streams are in the module's memory
+// (MemoryStreams): the two files are written once at its end, and the viewer
+// draws the printer bytes from memory (tavix_web_output).
 //   /run/page.html the viewer's HTML form of out.prn
 //   /run/view.txt  the viewer's notes about out.prn
 //
-// The fatal exit throws FatalExit in this build (TAVIX_WEB): the run ends
-// with exit status 1 and returns here, and reset_state releases what it left,
-// so the next run starts as a new process would.
+// A fatal end returns from tavix_main with exit status 1, and reset_state
+// releases what the run left, so the next run starts as a new process would.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -31,12 +32,8 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "output/output.h"
+#include "platform/platform.h"
 #include "view/view.h"
-
-// The real standard error, which the run's messages file replaces: the
-// formatter's stderr (web/stderr.h) writes to it through its counting stream.
-#undef stderr
 
 namespace {
 
@@ -74,15 +71,23 @@ std::vector<std::string> split_lines(const char* text) {
   return words;
 }
 
-// Standard input, output and error go to the run's files, each opened anew:
-// tavix_main closes standard output at the end of a run.
-bool open_standard_streams() {
+// What standard input holds for the run, from its file.
+std::string standard_input() {
   std::error_code ec;
   std::filesystem::create_directories("/run", ec);
   std::filesystem::create_directories(DOCDIR, ec);
-  if (!std::filesystem::exists(STDIN, ec)) std::ofstream{STDIN};
-  return std::freopen(STDIN, "rb", stdin) && std::freopen(STDOUT, "wb", stdout) &&
-         std::freopen(STDERR, "wb", stderr);
+  std::ifstream in(STDIN, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file holds the bytes after one write: the memory file system grows a
+// file by an eighth at each write that passes its end.
+bool write_file(const char* name, const std::string& bytes) {
+  std::FILE* f = std::fopen(name, "wb");
+  if (f == nullptr) return false;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -90,7 +95,7 @@ bool open_standard_streams() {
 // Runs the formatter on the arguments (one a line, the program's name left
 // out) in /doc; returns the exit status.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
-  if (!open_standard_streams()) return 1;
+  MemoryStreams streams(standard_input());
   std::filesystem::current_path(DOCDIR);
   std::vector<std::string> args = {"tavix"};
   for (std::string& a : split_lines(arguments)) args.push_back(std::move(a));
@@ -98,34 +103,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  int status = 1;
-  // The printer bytes go to the module's buffer, not through the file
-  // system, which would grow the file piece by piece.
+  use_streams(&streams);
+  const int status = tavix_main(static_cast<int>(args.size()), argv.data());
   LastRun& run = last_run();
-  run.printed.clear();
-  capture_output(&run.printed);
-  try {
-    status = tavix_main(static_cast<int>(args.size()), argv.data());
-  } catch (const FatalExit&) {
-    status = 1;  // the message is written and the output flushed
-  }
   run.page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  // After what was written without the formatter's stream (--help).
-  if (std::FILE* out = std::fopen(STDOUT, "ab")) {
-    std::fwrite(run.printed.data(), 1, run.printed.size(), out);
-    std::fclose(out);
-  }
   reset_state();
-  return status;
+  ofp = nullptr;  // the run's output went with its streams
+  run.printed = streams.output();
+  const bool written = write_file(STDOUT, run.printed) && write_file(STDERR, streams.errors());
+  use_streams(nullptr);
+  return written ? status : 1;
 }
 
 // The page length the last run ended with, for the viewer's --lines.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_page_length() { return last_run().page_length; }
 
-// The last run's printer bytes in the module's memory (what /run/out.prn
-// holds, but for an answer such as --help): their address and length.
+// The last run's printer bytes (what /run/out.prn holds) in the module's
+// memory: their address and length.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavix_web_output() { return last_run().printed.data(); }
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_output_size() {
   return static_cast<int>(last_run().printed.size());

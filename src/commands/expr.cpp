@@ -18,6 +18,7 @@
 // the expression, so that what follows it on the line is taken as usual.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
@@ -183,9 +184,9 @@ int16_t expr0() {
 
 // The echo of the argument from saveptr and a caret under at.
 void amat(const char* at) {
-  std::fprintf(stderr, "%s\n", saveptr);
-  for (const char* p = saveptr; p < at && *p; p++) std::fputc(' ', stderr);
-  std::fputs("^\n", stderr);
+  std::string caret;
+  for (const char* p = saveptr; p < at && *p; p++) caret += ' ';
+  message_more("%s\n%s^\n", saveptr, caret.c_str());
 }
 
 // The error report, with the caret under at.

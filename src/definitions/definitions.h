@@ -77,6 +77,9 @@ void apatch(char* body);
 // Patches the last block of the named chain (given room for the line first)
 // and returns it; null when no macro has the name.
 char* mpatch(const char* name, char* head);
+// The n bytes of text are the text of a macro or diversion block whose chain
+// goes on: it ends with the patch line that names the block following it.
+bool continued_block(const char* text, size_t n);
 char* find(const char* name, char* head);
 char* findany(const char* name);
 char* find0(const char* name, char* head);

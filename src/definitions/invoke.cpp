@@ -31,11 +31,15 @@ void pbmac(const char* body, ArgRec* args) {
   if (n == 0) return;
   int count = args->count < 0 ? 0 : args->count > 9 ? 9 : args->count;
   const char count_char = static_cast<char>('0' + count);
+  // The patch line of a continued block is pushed first; its period is
+  // marked as the macro store's own under --utf8 and --cp437.
+  const size_t period = beyond_ascii() && continued_block(body, n) ? n - PATCHLEN : n;
   putback(body[n - 1] == '$' ? count_char : body[n - 1]);
   for (size_t i = n - 1; i-- > 0;) {
     char c = body[i];
     if (c != '$') {
       putback(c);
+      if (i == period) mark_patch_line(BACKBUF + BINP);
       continue;
     }
     if (BINP <= 0) {

@@ -227,6 +227,21 @@ char* mpatch(const char* name, char* head) {
   return r;
 }
 
+bool continued_block(const char* text, size_t n) {
+  if (n < PATCHLEN) return false;
+  const char* p = text + n - PATCHLEN;
+  if (p[0] != '.' || p[3] != '\n' || static_cast<unsigned char>(p[1]) < 0x80 ||
+      static_cast<unsigned char>(p[2]) < 0x80)
+    return false;
+  // Patch names are never handed out twice: the block of that name follows
+  // the one continued by it, and no other.
+  const char name[3] = {p[1], p[2], 0};
+  char* next = find(name, MLINK);
+  if (!next) return false;
+  char* before = rec_before(MLINK, next);
+  return before && before != MLINK && rec_payload(before) == text;
+}
+
 // The newest record called name in the list, or null.
 char* find(const char* name, char* head) {
   if (!name || !*name || !rec_maybe(head, name)) return nullptr;
@@ -355,26 +370,26 @@ void release_definitions() {
 // each macro's whole chain.
 void showm(int16_t mode) {
   if (mode != 0) mode = 1;
-  fputs("MACROS DEFINED:\n", stderr);
+  fputs("MACROS DEFINED:\n", console_err());
   char* r = rec_link(MLINK);
   while (r) {
     char* body = rec_payload(r);
     size_t size = rec_size(r);
     size_t off = static_cast<size_t>(body - r);
     if (named_as_stats(r) && size >= off + DS_TRAPMAC + 1) {
-      fprintf(stderr, "[%04X diversion] dl=%d, dn=%d", rec_id(r), get16(body + DS_WIDTH),
+      fprintf(console_err(), "[%04X diversion] dl=%d, dn=%d", rec_id(r), get16(body + DS_WIDTH),
               get16(body + DS_LINES));
       int16_t trapline = get16(body + DS_TRAPLINE);
       if (trapline > 0)
-        fprintf(stderr, ", .dt %d %.*s", trapline, static_cast<int>(size - off - DS_TRAPMAC),
+        fprintf(console_err(), ", .dt %d %.*s", trapline, static_cast<int>(size - off - DS_TRAPMAC),
                 body + DS_TRAPMAC);
-      fputs("\n\n", stderr);
+      fputs("\n\n", console_err());
       r = rec_link(r);
       continue;
     }
-    fprintf(stderr, "%04X  .%s\n", rec_id(r), rec_name(r));
+    fprintf(console_err(), "%04X  .%s\n", rec_id(r), rec_name(r));
     if (mode == 0) {
-      fprintf(stderr, "%s\n", body);
+      fprintf(console_err(), "%s\n", body);
       r = rec_link(r);
       continue;
     }
@@ -386,7 +401,7 @@ void showm(int16_t mode) {
       for (const char* c = rec_payload(r); *c; c++) lines += *c == '\n';
       r = rec_link(r);
     }
-    fprintf(stderr, "%d lines\n", lines);
+    fprintf(console_err(), "%d lines\n", lines);
   }
   dashes();
 }

@@ -49,7 +49,7 @@ void insert() {
   }
   if (char* old = find2(name, SLINK)) {
     message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
-    fprintf(stderr, "...now it is defined to be <%s>\n", contents);
+    message_more("...now it is defined to be <%s>\n", contents);
   }
   newstring(name, contents, "insert(): cannot malloc\n");
 }
@@ -97,13 +97,13 @@ int transfer(char** s, char** d, char c) {
 
 // -I: every string, newest first, shadowed ones after what shadows them.
 void showit() {
-  fputs("ENTRIES:\n", stderr);
+  fputs("ENTRIES:\n", console_err());
   for (char* r = rec_link(SLINK); r; r = rec_link(r)) {
-    fprintf(stderr, "%u: ", rec_id(r));
-    fprintf(stderr, "<%s>", rec_name(r));
-    fprintf(stderr, " <%s>\n", rec_payload(r));
+    fprintf(console_err(), "%u: ", rec_id(r));
+    fprintf(console_err(), "<%s>", rec_name(r));
+    fprintf(console_err(), " <%s>\n", rec_payload(r));
   }
   dashes();
 }
 
-void dashes() { fputs("-----------\n", stderr); }
+void dashes() { fputs("-----------\n", console_err()); }

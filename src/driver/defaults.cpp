@@ -12,7 +12,8 @@ void close_streams() {
   if (ifp) close_input(ifp);
   for (int16_t k = 0; k < FPTR && k < 4; k++)
     if (FSTACK[k].stream && FSTACK[k].stream != ifp) close_input(FSTACK[k].stream);
-  if (ofp && ofp != stdout && ofp != stderr) std::fclose(ofp);
+  if (ofp && ofp != stdout && ofp != stderr && ofp != console_out() && ofp != console_err())
+    std::fclose(ofp);
 }
 }  // namespace
 

@@ -17,14 +17,22 @@
 //   where.cpp            the place in the input that messages name (FILE:LINE),
 //                        message: the one prelude of messages about the input
 //   lint.cpp             lint: the warnings of --lint about likely mistakes
+//   library.cpp          tavix::format (src/tavix.h): one run from memory to
+//                        memory, for programs that embed the formatter
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
+#include <vector>
+
 #include "driver/state.h"
 #include "platform/platform.h"
+
+namespace tavix {
+struct Message;
+}
 
 // ---- entry.cpp
 // Runs the whole program on the command line; returns the exit status.
@@ -32,8 +40,9 @@ int tavix_main(int argc, char** argv);
 // Writes the message verbatim to standard error, flushes the output written so
 // far and ends the run with exit status 1.  Every fatal condition ends here.
 [[noreturn]] void exitm(const char* msg);
-// Thrown by exitm instead of ending the process in the fuzz build (TAVIX_FUZZ)
-// and in the playground's WebAssembly build (TAVIX_WEB).
+// Thrown by exitm: tavix_main catches it and returns 1, so that the fatal
+// exit ends the run, not the process (the library, the fuzz target, the
+// playground and the unit tests run many documents in one process).
 struct FatalExit {};
 // Ends the run through exitm with "Error on writing <name>" once a write to the
 // output has failed (a full disk, a pipe closed by its reader).
@@ -46,6 +55,13 @@ void open_failed();
 // ---- input.cpp
 void putback(char c);
 void pbstr(const char* s);
+// Under --utf8 and --cp437: the character just pushed, on top of the stack,
+// is the period of the patch line that ends a continued block (pbstr marks
+// such lines itself).  patch_line_next: the next character is such a period,
+// so the line that begins with it calls the next block of a chain.  Text can
+// spell a patch name too; only these lines are the macro store's own.
+void mark_patch_line(const char* period);
+bool patch_line_next();
 int ngetc(FILE* fp);  // next input character, -1 at end of input
 // A file has just been opened at level FPTR: the warning about bytes above
 // 127 is given once per file, and the decoder of --utf8 and --cp437 starts.
@@ -107,6 +123,9 @@ void typed_text(const char* s, char* out, size_t cap);
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input
+// Under --utf8 and --cp437: the line in LINE began at the patch line of a
+// continued block, marked in the push-back stack (mark_patch_line).
+bool patch_line_read();
 
 // ---- lineloop.cpp
 // Argument record filled by process.
@@ -162,7 +181,7 @@ void set_where_mode(WhereMode m);
 bool lint_mode();
 // Messages about the input written so far (lint's exit status).
 long messages_reported();
-// Forgets every place (reset_state); the mode stays.
+// Forgets every place (reset_state); the mode and the records kept stay.
 void reset_where();
 // A file has been opened at level FPTR: named as the command line or the .so
 // line names it, opened by path.
@@ -184,6 +203,18 @@ const char* where_path();
 // message about the input goes through here.
 void message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void vmessage(const char* fmt, std::va_list ap);
+// The same for an error: the run's exit status is 1 (the fatal messages, a
+// file that can't be opened or read).
+void error_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// More lines of the message just written (an expression echoed with its
+// caret): written as they are, without a place, part of the same message.
+void message_more(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A message about the command line or the output, which has no place in the
+// input: written as it is, not counted.
+void unplaced_message(bool error, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Keeps a record of every message written from now on in records (null: none
+// kept), for a program that embeds the formatter.
+void collect_messages(std::vector<tavix::Message>* records);
 // A warning about a physical line of a file: "<name>: line N: text" as the
 // bytes-above-127 warning has it, or the place and the text when places are
 // shown.

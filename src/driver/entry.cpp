@@ -131,8 +131,8 @@ void report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
   if (output_error() != 0) err = output_error();
-  std::fprintf(stderr, "Error on writing <%s>: %s\n", faults.output.c_str(),
-               std::strerror(err != 0 ? err : EIO));
+  unplaced_message(true, "Error on writing <%s>: %s\n", faults.output.c_str(),
+                   std::strerror(err != 0 ? err : EIO));
 }
 
 // Flushes and closes the output; 0 when every byte written to it since it was
@@ -160,7 +160,7 @@ void choose_output(int argc, char** argv) {
     if (arg[0] != '}') continue;
     const char* name = arg + 1;
     if (lint_mode()) return;  // --lint writes no output
-    std::fprintf(stderr, "Opening output file <%s>\n", name);
+    std::fprintf(console_err(), "Opening output file <%s>\n", name);
     errno = 0;
     FILE* f = open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
@@ -186,7 +186,7 @@ void option(const char* arg) {
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   switch (letter) {
     case 0:  // "-" alone names no option and no keyboard letter
-      std::fprintf(stderr, "No option letter in <%s>; ignored\n", arg);
+      unplaced_message(false, "No option letter in <%s>; ignored\n", arg);
       break;
     case 'M':
       showm(0);
@@ -215,7 +215,7 @@ void option(const char* arg) {
     default:  // keyboard input, prompted with the letter
       KEYBD = letter;
       dolns();
-      if (progress()) std::fprintf(stderr, "End of keyboard input <%c>\n", letter);
+      if (progress()) std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
       KEYBD = 0;
       break;
   }
@@ -242,7 +242,7 @@ void input_file(const char* name) {
   std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
   ifp = open_input(name);
   if (!ifp) {
-    std::fprintf(stderr, "can't open <%s>\n", name);
+    unplaced_message(true, "can't open <%s>\n", name);
     faults.open_failed = true;
     return;
   }
@@ -250,7 +250,7 @@ void input_file(const char* name) {
   where_begin(name, name);
   dolns();
   flush_file_end();
-  if (progress()) std::fprintf(stderr, "Done processing <%s>\n", name);
+  if (progress()) std::fprintf(console_err(), "Done processing <%s>\n", name);
   close_input(ifp);
   ifp = nullptr;
 }
@@ -285,16 +285,13 @@ void end_of_run() {
 }  // namespace
 
 void exitm(const char* msg) {
-  if (*msg) message("%s", msg);
+  if (*msg) error_message("%s", msg);
   if (int err = close_output()) report_write_error(err);
-  std::fflush(stderr);
-#if defined(TAVIX_FUZZ) || defined(TAVIX_WEB)
-  // The fuzz target and the playground page run many documents in one
-  // process: the run ends here, and the next one starts with reset_state.
+  std::fflush(console_err());
+  // The run ends in tavix_main, which returns 1: a program that embeds the
+  // formatter runs many documents in one process (the next one starts with
+  // reset_state).
   throw FatalExit{};
-#else
-  std::exit(1);
-#endif
 }
 
 void open_failed() { faults.open_failed = true; }
@@ -355,21 +352,23 @@ static void gloss() {
   space(135);
 }
 
-int tavix_main(int argc, char** argv) {
+namespace {
+// The run of tavix_main, up to its end or a fatal condition (exitm).
+int run_main(int argc, char** argv) {
   const RunOptions run = run_options(argc, argv);
   if (run.answer) {
-    std::fputs(run.answer, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    std::fputs(run.answer, console_out());
+    return std::fflush(console_out()) == 0 ? 0 : 1;
   }
   set_where_mode(run.where);
   reset_state();
   FFOPT = run.form_feeds ? 1 : 0;
   set_charset(run.charset);
   faults = RunFaults{};
-  use_output(stdout);
+  use_output(console_out());
   count_errors();  // messages count toward the runaway bound on output
-  std::setvbuf(stderr, nullptr, _IOFBF, ERRBUFFER);
-  if (progress()) std::fputs(BANNER, stderr);
+  std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
+  if (progress()) std::fputs(BANNER, console_err());
   // --lint writes nothing: the printer bytes are counted and dropped.
   if (lint_mode()) ofp = nullptr;
   // The whole-run options say how to run; alone they give no document, and
@@ -382,7 +381,7 @@ int tavix_main(int argc, char** argv) {
     // Output arguments and the whole-run options have had their effect.
     RunOptions taken;
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run_option(arg, taken)) continue;
-    if (progress()) std::fprintf(stderr, "Now processing <%s>\n", arg);
+    if (progress()) std::fprintf(console_err(), "Now processing <%s>\n", arg);
     if (arg[0] == '-')
       option(arg);
     else
@@ -398,6 +397,15 @@ int tavix_main(int argc, char** argv) {
     report_write_error(err);
     status = 1;
   }
-  std::fflush(stderr);
+  std::fflush(console_err());
   return status;
+}
+}  // namespace
+
+int tavix_main(int argc, char** argv) {
+  try {
+    return run_main(argc, argv);
+  } catch (const FatalExit&) {
+    return 1;  // the message is written and the output flushed
+  }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "platform/platform.h"
 
@@ -133,6 +134,23 @@ struct InputPlace {
 };
 InputPlace file_level[std::size(FSTACK)];  // the file of each level of FSTACK
 InputPlace keyboard;                       // standard input, over the whole run
+
+// The patch lines of continued blocks in the push-back stack, by the place of
+// their period, lowest first.  Under --utf8 and --cp437 text can spell a
+// patch name; only a line that begins at one of these places is the macro
+// store's own.  A place above the top of the stack has been read (or taken
+// off): it is forgotten before anything is pushed there again.  Each patch
+// line holds four places, so the stack has room for every one.
+struct PatchMarks {
+  const char* at[BACKSIZE / PATCHLEN + 1];
+  int count = 0;
+
+  // Forgets the places above top.
+  void read_down_to(const char* top) {
+    while (count > 0 && at[count - 1] > top) count--;
+  }
+};
+PatchMarks patch_marks;
 }  // namespace
 
 const char* reading_name() { return KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name; }
@@ -183,6 +201,7 @@ void reset_input() {
   charset = Charset::Ascii7;
   for (InputPlace& h : file_level) h = InputPlace{};
   keyboard = InputPlace{};
+  patch_marks.count = 0;
 }
 
 void set_charset(Charset cs) {
@@ -257,6 +276,7 @@ void note_missing() {
 
 // Pushes c back into the input: it is read before anything else.
 void putback(char c) {
+  if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
   BINP = static_cast<int16_t>(BINP + 1);
   if (BINP >= BBSIZ) exitm("Too many characters pushed back\n");
   BACKBUF[BINP] = c;
@@ -271,17 +291,34 @@ void pbstr(const char* s) {
     while (p > s) putback(*--p);
     return;
   }
+  if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
   // The stack grows upwards and its top is read first: s goes on reversed.
   char* top = BACKBUF + BINP + n;
   for (size_t k = 0; k < n; k++) top[-static_cast<ptrdiff_t>(k)] = s[k];
   BINP = static_cast<int16_t>(BINP + static_cast<int16_t>(n));
+  // The text of a continued block ends with its patch line, whose period is
+  // now PATCHLEN places above where s began.
+  if (beyond_ascii() && continued_block(s, n)) mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
+}
+
+void mark_patch_line(const char* period) {
+  patch_marks.read_down_to(BACKBUF + BINP);
+  if (patch_marks.count < static_cast<int>(std::size(patch_marks.at)))
+    patch_marks.at[patch_marks.count++] = period;
+}
+
+bool patch_line_next() {
+  if (patch_marks.count == 0) return false;
+  patch_marks.read_down_to(BACKBUF + BINP);
+  return BINP > 0 && patch_marks.count > 0 &&
+         patch_marks.at[patch_marks.count - 1] == BACKBUF + BINP;
 }
 
 // "Error on reading <name>: reason" for a read that failed with err (if any).
 static void read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
-  message("Error on reading <%s>: %s\n", name, std::strerror(err));
+  error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
 bool input_failed() {
@@ -300,7 +337,7 @@ static int kgetc() {
   while (*KPTR == 0) {
     const long last_typed = where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
-      std::fprintf(stderr, "%c", KEYBD);
+      std::fprintf(console_err(), "%c", KEYBD);
       where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
@@ -436,11 +473,16 @@ int plain_run(char* dst, int cap, int esc) {
     return n;
   }
   if (KEYBD != 0 || ifp == nullptr) return 0;
-  // Bytes the decoder has given and not yet delivered come before the file's.
-  const InputPlace& at = file_level[FPTR];
-  if (at.next_held < at.held.count) return 0;
+  // Bytes the decoder has given and not yet delivered come before the file's,
+  // and while it holds the start of a sequence the bytes that follow are its
+  // to judge: an ASCII byte breaks the sequence, which prints as "?" first.
+  InputPlace& at = file_level[FPTR];
+  if (at.next_held < at.held.count || at.decoder.inside()) return 0;
   int n = read_run(ifp, dst, cap, esc);
-  if (n > 0) input_read();
+  if (n > 0) {
+    at.decoder.passed();
+    input_read();
+  }
   return n;
 }
 

@@ -47,7 +47,7 @@ void expand(char* name) {
     // --lint asks nothing: the name is told and taken as empty.
     lint_undefined_name(name);
   } else {
-    std::fprintf(stderr, "%cPlease define <%s>:", 7, name);
+    std::fprintf(console_err(), "%cPlease define <%s>:", 7, name);
     const long line = stdin_lines() + 1;
     if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
     decode_answer(answer, line);
@@ -61,9 +61,10 @@ void expand(char* name) {
 void cut_line() {
   if (BINP > 0) {
     // Pushed-back text is looked at in place: a byte that reads as the end
-    // of input must stay where it is.
+    // of input must stay where it is.  Under --utf8 and --cp437 the byte 255
+    // is a printer character, read as any other.
     const unsigned char top = static_cast<unsigned char>(BACKBUF[BINP]);
-    if (top == 26 || top == 255) return;
+    if (top == 26 || (top == 255 && !beyond_ascii())) return;
   } else {
     const int next = ngetc(ifp);
     if (next == -1) return;
@@ -124,7 +125,16 @@ Esc read_escape(int esc, int* c) {
 }
 }  // namespace
 
+namespace {
+// The line in LINE is the patch line of a continued block (under --utf8 and
+// --cp437, where text can spell the same bytes).
+bool patch_read = false;
+}  // namespace
+
+bool patch_line_read() { return patch_read; }
+
 char* fgets3() {
+  patch_read = beyond_ascii() && patch_line_next();
   int c = ngetc(ifp);
   if (c == -1) {
     LINE[0] = 0;

@@ -71,7 +71,7 @@ void source() {
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
-  message("Can't open <%s>\n", upper.c_str());
+  error_message("Can't open <%s>\n", upper.c_str());
   open_failed();
   note_missing();
 }

@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "format/format.h"
+#include "platform/platform.h"
 
 // ---- Input, lines and files
 char LINE[LINESIZE];
@@ -164,7 +165,7 @@ void set_start_values() {
   KPTR = KLINE;
   INPUTlns = 0;
   ifp = nullptr;
-  ofp = stdout;  // until an output file is named
+  ofp = console_out();  // until an output file is named
   std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
   FPTR = 0;
   FIRSTPAGE = 1;

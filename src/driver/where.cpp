@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "tavix.h"
 
 namespace {
 // One file of the source-file stack, as messages name it.
@@ -34,46 +35,91 @@ struct Places {
   std::string long_line;               // place of the last line told to be too long
   WhereMode mode = WhereMode::plain;
   long reported = 0;                   // messages about the input written
+  std::vector<tavix::Message>* records = nullptr;  // collect_messages
 };
 Places places;
 
 // The physical line of f that its last character read came from.
 long line_of(const FilePlace& f) { return f.after_lf ? f.lfs : f.lfs + 1; }
 
-// The place as messages name it: "name:line" or "keyboard:N".
-std::string where_place() {
+// The place being read: the file and its line, or the keyboard and the line
+// of standard input being typed.
+struct Place {
+  std::string file;
+  long line = 0;
+  std::string text() const { return file + ":" + std::to_string(line); }
+};
+
+Place current_place() {
   if (KEYBD != 0 || places.keyboard_last || places.files[FPTR].named.empty())
-    return "keyboard:" + std::to_string(places.keyboard_line);
+    return {"keyboard", places.keyboard_line};
   const FilePlace& f = places.files[FPTR];
-  return f.named + ":" + std::to_string(line_of(f));
+  return {f.named, line_of(f)};
 }
 
+// The place as messages name it: "name:line" or "keyboard:N".
+std::string where_place() { return current_place().text(); }
+
 bool prefixed() { return places.mode != WhereMode::plain && places.any_read; }
+
+// Keeps a record of a message for collect_messages: its place (none before
+// any input is read), its level and its text.
+void record(const char* text, tavix::Message::Level level, const Place* place) {
+  if (places.records == nullptr) return;
+  tavix::Message m;
+  if (place) {
+    m.file = place->file;
+    m.line = static_cast<int>(place->line);
+  }
+  m.level = level;
+  m.text = text;
+  places.records->push_back(std::move(m));
+}
 
 // Writes a message about the input, counted, with the given place in front
 // of it when places are shown (the place being read unless told another).
 // Line feeds that begin the message end a line left open before it; the
 // place goes at the start of the message's own line.  Every message about
-// the input goes through here.
-void place_message(const char* text, const std::string* place = nullptr) {
-  while (*text == '\n') std::fputc(*text++, stderr);
+// the input goes through here.  shown: the text kept in the record, when the
+// one written holds a place of its own.
+void place_message(const char* text, tavix::Message::Level level, const Place* place = nullptr,
+                   const char* shown = nullptr) {
+  while (*text == '\n') std::fputc(*text++, console_err());
   places.reported++;
+  const Place here = place ? *place : current_place();
   if (prefixed()) {
-    std::fputs((place ? *place : where_place()).c_str(), stderr);
-    std::fputs(": ", stderr);
+    std::fputs(here.text().c_str(), console_err());
+    std::fputs(": ", console_err());
   }
-  std::fputs(text, stderr);
+  std::fputs(text, console_err());
+  record(shown ? shown : text, level, places.any_read ? &here : nullptr);
+}
+
+// The text of a printf format and its arguments.
+std::string formatted(const char* fmt, std::va_list ap) {
+  std::va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (n < 0) return {};
+  std::vector<char> text(static_cast<size_t>(n) + 1);
+  std::vsnprintf(text.data(), text.size(), fmt, ap);
+  return text.data();
 }
 }  // namespace
+
+void collect_messages(std::vector<tavix::Message>* records) { places.records = records; }
 
 void set_where_mode(WhereMode m) { places.mode = m; }
 bool lint_mode() { return places.mode == WhereMode::lint; }
 long messages_reported() { return places.reported; }
 
 void reset_where() {
-  WhereMode m = places.mode;
+  const WhereMode m = places.mode;
+  std::vector<tavix::Message>* records = places.records;
   places = Places{};
   places.mode = m;
+  places.records = records;
 }
 
 void where_begin(const char* named, const char* path) {
@@ -116,14 +162,7 @@ bool where_long_line() {
 const char* where_path() { return places.files[FPTR].path.c_str(); }
 
 void vmessage(const char* fmt, std::va_list ap) {
-  std::va_list copy;
-  va_copy(copy, ap);
-  int n = std::vsnprintf(nullptr, 0, fmt, copy);
-  va_end(copy);
-  if (n < 0) return;
-  std::vector<char> text(static_cast<size_t>(n) + 1);
-  std::vsnprintf(text.data(), text.size(), fmt, ap);
-  place_message(text.data());
+  place_message(formatted(fmt, ap).c_str(), tavix::Message::Level::warning);
 }
 
 void message(const char* fmt, ...) {
@@ -133,18 +172,53 @@ void message(const char* fmt, ...) {
   va_end(ap);
 }
 
+void error_message(const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  place_message(formatted(fmt, ap).c_str(), tavix::Message::Level::error);
+  va_end(ap);
+}
+
+void message_more(const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  const std::string text = formatted(fmt, ap);
+  va_end(ap);
+  std::fputs(text.c_str(), console_err());
+  if (places.records && !places.records->empty()) places.records->back().text += text;
+}
+
+void unplaced_message(bool error, const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  const std::string text = formatted(fmt, ap);
+  va_end(ap);
+  std::fputs(text.c_str(), console_err());
+  record(text.c_str(), error ? tavix::Message::Level::error : tavix::Message::Level::warning,
+         nullptr);
+}
+
 void line_message(const char* name, long line, const char* what) {
-  if (prefixed())
-    message("%s\n", what);
-  else
-    message("<%s>: line %ld: %s\n", name, line, what);
+  const std::string text = std::string(what) + "\n";
+  if (prefixed()) {
+    place_message(text.c_str(), tavix::Message::Level::warning);
+  } else {
+    std::string written = "<";
+    written.append(name).append(">: line ").append(std::to_string(line)).append(": ");
+    written += text;
+    place_message(written.c_str(), tavix::Message::Level::warning, nullptr, what);
+  }
 }
 
 void answer_message(long line, const char* what) {
+  const Place place{"keyboard", line};
+  const std::string text = std::string(what) + "\n";
   if (prefixed()) {
-    const std::string place = "keyboard:" + std::to_string(line);
-    place_message((std::string(what) + "\n").c_str(), &place);
+    place_message(text.c_str(), tavix::Message::Level::warning, &place);
   } else {
-    message("<keyboard>: line %ld: %s\n", line, what);
+    std::string written = "<keyboard>: line ";
+    written.append(std::to_string(line)).append(": ");
+    written += text;
+    place_message(written.c_str(), tavix::Message::Level::warning, &place, what);
   }
 }

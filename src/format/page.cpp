@@ -198,8 +198,8 @@ static void phead() {
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0) {
-    fputc(7, stderr);
-    fflush(stderr);
+    fputc(7, console_err());
+    fflush(console_err());
     wait_key();
   }
   FPLINENO = PLINENO = FVLINENO = VLINENO = 0;

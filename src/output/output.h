@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "driver/state.h"
 
@@ -112,10 +111,6 @@ void put_raw(char c);
 void use_output(FILE* fp);
 // Hands the bytes gathered so far to the output file (before it is closed).
 void flush_output();
-// With into set, the bytes meant for standard output are appended to *into
-// instead (the playground keeps them in its own memory); null: written.  It
-// holds over runs until it is changed.
-void capture_output(std::string* into);
 // Hands the bytes written since the last call to the runaway bound
 // (note_output); printout calls it once a line.
 void count_output();

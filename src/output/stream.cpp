@@ -10,7 +10,6 @@
 // run of many megabytes then costs thousands of small writes.
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "driver/driver.h"
 #include "output/output.h"
@@ -58,12 +57,9 @@ class OutputStream {
       n -= m;
     }
   }
-  // Hands what the buffer holds to the file it was gathered for (or to the
-  // capture of standard output).
+  // Hands what the buffer holds to the file it was gathered for.
   void flush() {
-    if (n_ > 0 && fp_ == stdout && capture_ != nullptr) {
-      capture_->append(buf_, n_);
-    } else if (n_ > 0 && fp_ != nullptr) {
+    if (n_ > 0 && fp_ != nullptr) {
       if (std::fwrite(buf_, 1, n_, fp_) < n_ && write_errno_ == 0)
         write_errno_ = errno != 0 ? errno : EIO;
     }
@@ -76,10 +72,6 @@ class OutputStream {
     return w;
   }
   int error() const { return write_errno_; }
-  void capture(std::string* into) {
-    flush();
-    capture_ = into;
-  }
   void reset() {
     n_ = 0;
     fp_ = nullptr;
@@ -91,7 +83,6 @@ class OutputStream {
   char buf_[OUTPUT_BUFFER];
   size_t n_ = 0;
   FILE* fp_ = nullptr;  // the file the buffered bytes are for
-  std::string* capture_ = nullptr;  // where standard output's bytes go instead
   // Bytes sent to the printer (or dropped outside the printed range) since
   // the last count_output; handed to the runaway count line by line, so that
   // the byte routines only add.
@@ -123,8 +114,6 @@ void use_output(FILE* fp) {
 }
 
 void flush_output() { stream().flush(); }
-
-void capture_output(std::string* into) { stream().capture(into); }
 
 void count_output() { note_output(stream().take_written()); }
 

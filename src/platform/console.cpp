@@ -1,5 +1,6 @@
-// console.cpp -- standard input as the console: the page pause and line input;
-// standard error through a stream that counts the bytes of the messages.
+// console.cpp -- the run's standard streams; standard input as the console:
+// the page pause and line input; standard error through a stream that counts
+// the bytes of the messages.
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,9 +12,14 @@ namespace {
 long newlines = 0;  // newlines read from standard input
 int read_error = 0;  // errno of a failed read of standard input, until taken
 
+// The standard streams in memory that use_streams gave; null: the process's.
+MemoryStreams* memory = nullptr;
+// Standard error made to count its bytes (count_errors), once per process.
+FILE* counted_stderr = nullptr;
+
 // Next byte of standard input as DOS text, its newlines counted.
 int stdin_getc() {
-  int c = dos_getc(stdin, &read_error);
+  int c = dos_getc(console_in(), &read_error);
   if (c == '\n') newlines++;
   return c;
 }
@@ -45,13 +51,13 @@ int tty_key() {
 }  // namespace
 
 void wait_key() {
-  std::fflush(stderr);
-  if (isatty(fileno(stdin)) && tty_key()) return;
+  std::fflush(console_err());
+  if (isatty(fileno(console_in())) && tty_key()) return;
   stdin_getc();
 }
 
 int read_line(char* buf, size_t cap) {
-  std::fflush(stderr);
+  std::fflush(console_err());
   if (cap == 0) return LINE_PARTIAL;
   size_t n = 0;
   int c = stdin_getc();
@@ -66,7 +72,7 @@ int read_line(char* buf, size_t cap) {
       continue;
     }
     if (n + 1 >= cap) {
-      std::ungetc(c, stdin);
+      std::ungetc(c, console_in());
       buf[n] = 0;
       return LINE_PARTIAL;
     }
@@ -81,7 +87,7 @@ long stdin_lines() { return newlines; }
 
 void reset_stdin_lines() { newlines = 0; }
 
-#if defined(__GLIBC__) || defined(TAVIX_REPLACEABLE_STDERR)
+#if defined(__GLIBC__)
 namespace {
 // The stream standard error was before count_errors, and the bytes written
 // through it since.
@@ -104,20 +110,103 @@ void count_errors() {
   if (counted == nullptr) return;
   std::fflush(stderr);
   error_sink = stderr;
-  stderr = counted;
+  counted_stderr = counted;
 }
 
-long long error_bytes() { return errors_written; }
+static long long process_error_bytes() { return errors_written; }
 #else
-// Where standard error can't be replaced by a counting stream, the bytes
-// counted are those it holds where it is a file, its position.
+// Without glibc's cookie streams the process's standard error can't be made
+// to count: the bytes counted are those it holds where it is a file (the
+// playground's messages file), its position.
 void count_errors() {}
 
-long long error_bytes() {
+static long long process_error_bytes() {
   const long at = std::ftell(stderr);
   return at > 0 ? at : 0;
 }
 #endif
+
+// ---- the standard streams, and those in memory
+
+// What a stream in memory collects, and the bytes written to it.
+struct MemoryStreams::Sink {
+  std::string own;              // the bytes, unless another string is given
+  std::string* bytes = &own;
+  long long written = 0;
+  FILE* fp = nullptr;
+
+  static ssize_t write(void* cookie, const char* buf, size_t n) {
+    Sink* s = static_cast<Sink*>(cookie);
+    s->bytes->append(buf, n);
+    s->written += static_cast<long long>(n);
+    return static_cast<ssize_t>(n);
+  }
+  // A sink opened by string_stream goes with its stream.
+  static int close_owned(void* cookie) {
+    delete static_cast<Sink*>(cookie);
+    return 0;
+  }
+  // The output of a run is closed at its end (close_output): what it holds
+  // stays for the owner.
+  static int close_kept(void* cookie) {
+    static_cast<Sink*>(cookie)->fp = nullptr;
+    return 0;
+  }
+
+  static FILE* open(Sink* s, bool owned) {
+    cookie_io_functions_t io{nullptr, write, nullptr, owned ? close_owned : close_kept};
+    s->fp = fopencookie(s, "w", io);
+    return s->fp;
+  }
+};
+
+MemoryStreams::MemoryStreams(const std::string& input)
+    : in_(memory_input(input)), out_(new Sink), err_(new Sink) {
+  Sink::open(out_, false);
+  Sink::open(err_, false);
+}
+
+MemoryStreams::~MemoryStreams() {
+  if (memory == this) use_streams(nullptr);
+  if (in_) std::fclose(in_);
+  for (Sink* s : {out_, err_}) {
+    if (s->fp) std::fclose(s->fp);
+    delete s;
+  }
+}
+
+std::string MemoryStreams::output() {
+  if (out_->fp) std::fflush(out_->fp);
+  return out_->own;
+}
+
+std::string MemoryStreams::errors() {
+  if (err_->fp) std::fflush(err_->fp);
+  return err_->own;
+}
+
+void use_streams(MemoryStreams* streams) { memory = streams; }
+
+FILE* string_stream(std::string* bytes) {
+  auto* s = new MemoryStreams::Sink;
+  s->bytes = bytes;
+  FILE* f = MemoryStreams::Sink::open(s, true);
+  if (!f) delete s;
+  return f;
+}
+
+FILE* console_in() { return memory && memory->in_ ? memory->in_ : stdin; }
+// Null once the output in memory has been closed at the end of the run.
+FILE* console_out() { return memory ? memory->out_->fp : stdout; }
+FILE* console_err() {
+  if (memory) return memory->err_->fp;
+  return counted_stderr ? counted_stderr : stderr;
+}
+
+long long error_bytes() {
+  if (memory && memory->err_->fp) return memory->err_->written;
+  return process_error_bytes();
+}
 
 int take_stdin_error() {
   int err = read_error;

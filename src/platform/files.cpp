@@ -1,9 +1,11 @@
 // files.cpp -- file names: the output argument and the names of .so files.
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,17 +25,55 @@ bool same_nocase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The files given in memory (use_files); null: the file system alone.
+FileStore* store = nullptr;
+
+// The file system is used for what the store lacks (or there is no store).
+bool file_system() { return store == nullptr || store->file_system(); }
+
+bool is_directory(const std::string& name) {
+  if (store && store->is_folder(name)) return true;
+  std::error_code ec;
+  return file_system() && std::filesystem::is_directory(name, ec);
+}
+
+bool is_regular_file(const std::string& name) {
+  if (store && store->find(name)) return true;
+  std::error_code ec;
+  return file_system() && std::filesystem::is_regular_file(name, ec);
+}
+
 // Regular files can be opened; a directory of that name is no source file.
 FILE* open_file(const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) return nullptr;
-  FILE* f = std::fopen(name.c_str(), "r");
+  if (is_directory(name)) return nullptr;
+  FILE* f = nullptr;
+  if (const std::string* bytes = store ? store->find(name) : nullptr)
+    f = memory_input(*bytes);
+  else if (file_system())
+    f = std::fopen(name.c_str(), "r");
+  else
+    errno = ENOENT;
   attach_reader(f);
   return f;
 }
 }  // namespace
 
+void use_files(FileStore* s) { store = s; }
+
+FILE* memory_input(const std::string& bytes) {
+  // A stream over no bytes at all is not made everywhere: an empty file is a
+  // stream over one byte that has been read already.
+  static char none[1] = {0};
+  if (bytes.empty()) {
+    FILE* f = fmemopen(none, 1, "r");
+    if (f) std::fgetc(f);
+    return f;
+  }
+  return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+}
+
 FILE* open_output(const char* name) {
+  if (!file_system()) return store->create(name);
   if (same_nocase(name, "prn")) {
     // The device is written to only when it is there: a missing printer is
     // an error, not a reason to create a plain file in its place.
@@ -54,10 +94,7 @@ namespace {
 // (the document read as /dev/stdin or /proc/self/fd/N makes those folders the
 // document's own) can't stop the run waiting for input.
 FILE* open_searched(const std::string& dir, const std::string& name) {
-  if (!dir.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return nullptr;
-  }
+  if (!dir.empty() && !is_regular_file(name)) return nullptr;
   return open_file(name);
 }
 
@@ -80,12 +117,16 @@ FILE* open_source_in(const std::string& dir, const char* upper, const char* writ
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return nullptr;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
   std::string best;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
+  auto consider = [&](const std::string& entry) {
     if (same_nocase(entry, base) && (best.empty() || entry < best)) best = entry;
+  };
+  if (store)
+    for (const std::string& entry : store->names_in(folder)) consider(entry);
+  if (file_system()) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) consider(it->path().filename().string());
   }
   if (best.empty()) return nullptr;
   *opened = slash == std::string::npos ? best : folder + best;

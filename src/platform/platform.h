@@ -1,12 +1,15 @@
 // platform.h -- the layer over what this system lacks of the original machine.
 //
-//   files.cpp    open_output (the printer device name), open_input (a document
+//   files.cpp    use_files (a FileStore of files in memory), memory_input,
+//                open_output (the printer device name), open_input (a document
 //                named on the command line), search_source (the folders a .so
 //                file is looked for in, and an upper-cased source name matched
 //                on a case-sensitive file system)
-//   console.cpp  wait_key (the page pause), read_line and discard_line
-//                (standard input lines, read as DOS text), take_stdin_error;
-//                count_errors, error_bytes: standard error, its bytes counted
+//   console.cpp  console_in/out/err (the run's standard streams, the
+//                process's or MemoryStreams), wait_key (the page pause),
+//                read_line and discard_line (standard input lines, read as DOS
+//                text), take_stdin_error; count_errors, error_bytes: standard
+//                error, its bytes counted; string_stream
 //   reader.cpp   read_byte, read_run, peek_line, close_input, take_read_error:
 //                input files read as DOS text through a read-ahead buffer of
 //                their own; dos_getc, the same rules for any stream
@@ -21,6 +24,69 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+// The run's standard streams: the process's own, or those in memory that
+// use_streams gave (a program that embeds the formatter, src/tavix.h).  The
+// formatter reads and writes its standard streams through these only.
+FILE* console_in();
+FILE* console_out();
+FILE* console_err();
+
+// The files of a run given in memory.  While a store is in use (use_files),
+// every name the formatter opens (input files, .so files, the output file)
+// is looked up in it, and the file system is used only where the store says
+// so (file_system).
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+  // The bytes of the file called name, or null when the store has none.
+  virtual const std::string* find(const std::string& name) = 0;
+  // True when the store holds a file in the folder name (a folder, not a file).
+  virtual bool is_folder(const std::string& name) = 0;
+  // The names of the store's files in folder ("." the current folder),
+  // without the folder.
+  virtual std::vector<std::string> names_in(const std::string& folder) = 0;
+  // An output file of that name, written into the store; null on failure.
+  virtual FILE* create(const std::string& name) = 0;
+  // What the store lacks is looked for in the file system, and output
+  // files are written there.
+  virtual bool file_system() const = 0;
+};
+// The store the opening routines below use; null: the file system alone.
+void use_files(FileStore* store);
+// A stream that reads the bytes (which must outlive it).
+FILE* memory_input(const std::string& bytes);
+
+// Standard streams in memory: input read from a string, output and error
+// collected into strings (the error bytes counted as error_bytes counts
+// them).
+class MemoryStreams {
+ public:
+  explicit MemoryStreams(const std::string& input);
+  ~MemoryStreams();
+  MemoryStreams(const MemoryStreams&) = delete;
+  MemoryStreams& operator=(const MemoryStreams&) = delete;
+  // Flushes the output streams and gives what they hold.
+  std::string output();
+  std::string errors();
+  struct Sink;  // an output stream's bytes (console.cpp)
+
+ private:
+  FILE* in_ = nullptr;
+  Sink* out_ = nullptr;
+  Sink* err_ = nullptr;
+  friend void use_streams(MemoryStreams*);
+  friend FILE* console_in();
+  friend FILE* console_out();
+  friend FILE* console_err();
+  friend long long error_bytes();
+};
+// The standard streams of the run from now on; null: the process's own.
+void use_streams(MemoryStreams* streams);
+// An output stream that appends what is written to *bytes (created files of a
+// store); it may be closed by fclose at any time, bytes stays the owner's.
+FILE* string_stream(std::string* bytes);
 
 // The printer device: the output name "prn" (any case) is written to this file.
 constexpr const char* PRINTER_DEVICE = "/dev/lp0";
@@ -107,7 +173,8 @@ int read_line(char* buf, size_t cap);
 // readers above, 0 when there was none; given once, like take_read_error.
 int take_stdin_error();
 // Makes standard error a stream that writes through the one it was and
-// counts the bytes it writes (once per process; later calls do nothing).
+// counts the bytes it writes (once per process; later calls do nothing;
+// standard error in memory counts its bytes itself).
 void count_errors();
 // Bytes written to standard error since count_errors (those still in its
 // buffer not yet counted).
@@ -145,6 +212,9 @@ class TextDecoder {
   DecodedChar feed(unsigned char b);
   DecodedChar finish();        // the input ended: a cut-off sequence is malformed
   bool inside() const { return need_ > 0; }
+  // ASCII characters were read past the decoder, between sequences: a
+  // byte-order mark after them is no longer the first character.
+  void passed() { first_ = false; }
 
  private:
   void broken(DecodedChar& d);

@@ -64,12 +64,15 @@ class Readers {
   }
 
   // The read(2) of an input file, or the failure planned for it by
-  // inject_read_fault.
-  ssize_t read(int fd, void* buf, size_t n) {
+  // inject_read_fault.  A file in memory (no descriptor) is read with fread,
+  // in the same pieces as a file on disk.
+  ssize_t read(FILE* fp, void* buf, size_t n) {
     if (fault_in_ > 0 && --fault_in_ == 0) {
       errno = fault_errno_;
       return -1;
     }
+    const int fd = fileno(fp);
+    if (fd < 0) return static_cast<ssize_t>(std::fread(buf, 1, n, fp));
     return ::read(fd, buf, n);
   }
 
@@ -107,7 +110,7 @@ bool refill(InFile& f) {
   if (f.ended) return false;
   f.pos = f.end = 0;
   for (;;) {
-    ssize_t got = readers().read(fileno(f.fp), f.buf, READAHEAD);
+    ssize_t got = readers().read(f.fp, f.buf, READAHEAD);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       if (got < 0) f.error = errno != 0 ? errno : EIO;

@@ -57,13 +57,29 @@ TEST(PushBack, RegionHolds1999Characters) {
   start("");
   for (int i = 0; i < 1999; i++) putback('a');
   EXPECT_EQ(BINP, 1999);
-  EXPECT_EXIT(putback('a'), testing::ExitedWithCode(1), "^Too many characters pushed back\n$");
+  EXPECT_EQ(fatal_end([] { putback('a'); }), "Too many characters pushed back\n");
 }
 
 TEST(PushBack, HighBitSurvivesOnlyInPushedText) {
   start("\xC1\xE2\n");
   putback(static_cast<char>(0xC1));
   EXPECT_EQ(drain(), (std::vector<int>{static_cast<signed char>(0xC1), 'A', 'b', '\n'}));
+}
+
+// The mark of a patch line holds only while its period stays unread: the
+// same bytes pushed again after it was read are text.
+TEST(PushBack, PatchMarkLastsUntilRead) {
+  start("");
+  set_charset(Charset::Cp437);
+  pbstr("x.\xFE\xFE\n");
+  mark_patch_line(BACKBUF + BINP - 1);
+  EXPECT_FALSE(patch_line_next());  // the x comes first
+  EXPECT_EQ(ngetc(ifp), 'x');
+  EXPECT_TRUE(patch_line_next());
+  EXPECT_EQ(ngetc(ifp), '.');
+  putback('.');
+  EXPECT_FALSE(patch_line_next());
+  drain();
 }
 
 struct CrCase {
@@ -111,6 +127,41 @@ TEST(Ngetc, PrinterCharactersUnderUtf8) {
     file_begun();
     pbstr(k.pushed.c_str());
     EXPECT_EQ(drain(), k.want) << k.name;
+  }
+}
+
+// Under --utf8 a broken sequence prints as "?" where it stands, and the ASCII
+// bytes after it keep their place: the file is read through its read-ahead,
+// as documents are, so that runs of plain bytes are taken at once.
+TEST(Fgets3, BrokenUtf8FollowedByAscii) {
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"\xC3\xC3" "b\xA9\n", "??b?\n"},  // cut by a lead byte, then by b
+      {"\xC3\xC3" "A\n", "??A\n"},
+      {"\xC3" "abc def\n", "?abc def\n"},
+      {"\xE2\x82" "abc\n", "?abc\n"},
+      {"\xE2\x82\xC3" "ab\n", "??ab\n"},
+      {"\xF0\x9F\xE2\x82" "z\n", "??z\n"},
+      {"\xF0\x9F\x98" "xy\n", "?xy\n"},
+      {"\xE2" "a\x82\xAC\n", "?a??\n"},
+      {"\xE0\x80" "a\n", "??a\n"},             // overlong
+      {"\xED\xA0" "a\n", "??a\n"},             // surrogate
+      {"x \xC3\n" "y\n", "x ?\n"},            // cut by the newline
+      {"\xC3\xBC" "ber \xC3" "x\xBC\n", "\x81" "ber ?x?\n"},
+      {"ab\xEF\xBB\xBF" "c\n", "ab?c\n"},      // a mark after text is a character
+  };
+  for (const Case& k : cases) {
+    start(k.in);
+    attach_reader(ifp);
+    set_charset(Charset::Utf8);
+    file_begun();
+    ASSERT_NE(fgets3(), nullptr) << k.in;
+    EXPECT_EQ(std::string(LINE), k.want) << k.in;
+    close_input(ifp);
+    ifp = nullptr;
   }
 }
 
@@ -230,8 +281,9 @@ TEST(Fgets3, SelfReferenceFillsThePushBack) {
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
   rec_setlink(SLINK, rec);
   rec_named(SLINK, "loop");
-  EXPECT_EXIT(lines(), testing::ExitedWithCode(1),
-              "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$");
+  EXPECT_TRUE(ends_with_message(
+      [] { lines(); },
+      "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$"));
 }
 
 // Standard input reads the given bytes.
@@ -374,17 +426,17 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
   }
   for (const std::string* doc : {&blocks, &ifs}) {
     start(*doc);
-    EXPECT_EXIT(dolns(), testing::ExitedWithCode(1),
-                "^action\\(\\): conditionals and blocks nested more than 1000 deep\n$");
+    EXPECT_EQ(fatal_end([] { dolns(); }),
+              "action(): conditionals and blocks nested more than 1000 deep\n");
   }
   std::string skipped = ".if 0 .{\n" + blocks;
   start(skipped);
-  EXPECT_EXIT(dolns(), testing::ExitedWithCode(1),
-              "^inaction\\(\\): conditionals and blocks nested more than 1000 deep\n$");
+  EXPECT_EQ(fatal_end([] { dolns(); }),
+            "inaction(): conditionals and blocks nested more than 1000 deep\n");
 }
 
 TEST(Exitm, MessageIsNotAFormat) {
-  EXPECT_EXIT(exitm("100%s %n done\n"), testing::ExitedWithCode(1), "^100%s %n done\n$");
+  EXPECT_EQ(fatal_end([] { exitm("100%s %n done\n"); }), "100%s %n done\n");
 }
 
 }  // namespace

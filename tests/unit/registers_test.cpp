@@ -8,6 +8,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "start_state.h"
 
 namespace {
 
@@ -241,12 +242,12 @@ TEST(PatchNames, SequenceAndEnd) {
   text[0] = 0;
   apatch(text);
   EXPECT_STREQ(PN, "\x80\x80");
-  EXPECT_EXIT(
-      {
+  EXPECT_TRUE(ends_with_message(
+      [&] {
         text[0] = 0;
         apatch(text);
       },
-      ::testing::ExitedWithCode(1), "no more patch names");
+      "no more patch names"));
   std::memcpy(PatchName, start, sizeof start);
 }
 

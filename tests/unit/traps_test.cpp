@@ -108,8 +108,7 @@ TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
   run(when, "wh 21 NEW");  // a known line needs no free entry
   EXPECT_STREQ(Ttable[1].macro, "NEW");
   run(when, "wh 50");      // nor does removing a trap that is not there
-  EXPECT_EXIT(run(when, "wh 50 X"), ::testing::ExitedWithCode(1),
-              "\\.wh: used up entire trap table");
+  EXPECT_TRUE(ends_with_message([] { run(when, "wh 50 X"); }, "\\.wh: used up entire trap table"));
 }
 
 TEST(Traps, ChangeTrap) {
