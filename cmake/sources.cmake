@@ -61,4 +61,5 @@ set(TAVIX_VIEW_SOURCES
   src/view/output.cpp
   src/view/paper.cpp
   src/view/pdf.cpp
+  src/view/png.cpp
   src/view/sheet.cpp)
