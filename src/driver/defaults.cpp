@@ -7,13 +7,11 @@
 #include "platform/platform.h"
 
 namespace {
-// Closes the input files of every source level and an output file.
+// Closes the input files of every source level.
 void close_streams() {
   if (ifp) close_input(ifp);
   for (int16_t k = 0; k < FPTR && k < 4; k++)
     if (FSTACK[k].stream && FSTACK[k].stream != ifp) close_input(FSTACK[k].stream);
-  if (ofp && ofp != stdout && ofp != stderr && ofp != console_out() && ofp != console_err())
-    std::fclose(ofp);
 }
 }  // namespace
 

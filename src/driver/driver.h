@@ -95,10 +95,9 @@ void note_warning();
 // Warns about the byte c, which the printer has no use for ("weird character
 // value: N", octal), and counts the warning with note_warning.
 void weird_character(char c);
-// Counts bytes sent to the printer; ends the run when so much output (bytes
-// written to standard error included) has been made without any input being
-// read that the text can only be running away.
-void note_output(long bytes);
+// Ends the run because a runaway bound was passed: "Runaway document: N what
+// without reading input".
+[[noreturn]] void runaway(long long figure, const char* what);
 // True once a read of an input file or of standard input has failed (each
 // failure was reported with "Error on reading <name>: reason"); a failure of
 // standard input not yet reported is reported now.
@@ -151,7 +150,9 @@ const char* input_name();
 void reset_lint();
 // .sp: words pending in fill mode print after the space.
 void lint_space();
-// A page or diversion trap has sprung (its macro may space with words pending).
+// A page or diversion trap has sprung (its macro may space with words
+// pending); what it interrupted is in the input below the top of the
+// push-back stack, and the breaks until it is read again end no paragraph.
 void lint_trap_sprung();
 // A break has output the pending line.
 void lint_line_out();
@@ -190,6 +191,13 @@ void where_begin(const char* named, const char* path);
 void where_char(int c);
 // The keyboard is being read, at this line of standard input.
 void where_keyboard(long line);
+// A prompt has just been written to the error stream, its line left open.
+// Under --where and --lint the next message about the input ends that line
+// before its place, unless something else was written after the prompt;
+// close_prompt_line ends it where --lint leaves out the progress line that
+// would (the end of keyboard input).
+void prompt_shown();
+void close_prompt_line();
 // The physical line being read: of the keyboard, or of the file of level FPTR.
 long where_line();
 // True the first time it is asked for the line being read: the warning about

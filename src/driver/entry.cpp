@@ -135,24 +135,12 @@ void report_write_error(int err) {
                    std::strerror(err != 0 ? err : EIO));
 }
 
-// Flushes and closes the output; 0 when every byte written to it since it was
-// opened arrived and the close succeeded, else the system's error number.
-int close_output() {
-  if (!ofp) return 0;
-  flush_output();
-  int err = std::ferror(ofp) ? EIO : 0;
-  errno = 0;
-  if (std::fclose(ofp) != 0) err = errno != 0 ? errno : EIO;
-  ofp = nullptr;
-  return err;
-}
-
 [[noreturn]] void open_error(const char* name, int err) {
   std::string msg = std::string("Error on opening <") + name + ">: " + std::strerror(err) + "\n";
   exitm(msg.c_str());
 }
 
-// First pass: the first output argument chooses ofp.
+// First pass: the first output argument chooses the output file.
 void choose_output(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
@@ -164,8 +152,7 @@ void choose_output(int argc, char** argv) {
     errno = 0;
     FILE* f = open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
-    use_output(f);
-    ofp = f;
+    use_output_file(f);
     faults.output = name;
     return;
   }
@@ -192,7 +179,7 @@ void option(const char* arg) {
       showm(0);
       break;
     case 'F':
-      put_raw(12);
+      form_feed_now();
       break;
     case 'G':
       gloss();
@@ -215,7 +202,10 @@ void option(const char* arg) {
     default:  // keyboard input, prompted with the letter
       KEYBD = letter;
       dolns();
-      if (progress()) std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
+      if (progress())
+        std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
+      else
+        close_prompt_line();
       KEYBD = 0;
       break;
   }
@@ -286,7 +276,7 @@ void end_of_run() {
 
 void exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
-  if (int err = close_output()) report_write_error(err);
+  if (int err = close_output_file()) report_write_error(err);
   std::fflush(console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
   // formatter runs many documents in one process (the next one starts with
@@ -297,7 +287,7 @@ void exitm(const char* msg) {
 void open_failed() { faults.open_failed = true; }
 
 void check_output() {
-  if (ofp && std::ferror(ofp)) {
+  if (output_failed()) {
     report_write_error(errno);
     exitm("");
   }
@@ -365,12 +355,12 @@ int run_main(int argc, char** argv) {
   FFOPT = run.form_feeds ? 1 : 0;
   set_charset(run.charset);
   faults = RunFaults{};
-  use_output(console_out());
+  if (FILE* out = console_out()) unbuffered_output(out);
   count_errors();  // messages count toward the runaway bound on output
   std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, console_err());
   // --lint writes nothing: the printer bytes are counted and dropped.
-  if (lint_mode()) ofp = nullptr;
+  if (lint_mode()) use_output_file(nullptr);
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
@@ -393,7 +383,7 @@ int run_main(int argc, char** argv) {
   int status = faults.open_failed || input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
-  if (int err = close_output()) {
+  if (int err = close_output_file()) {
     report_write_error(err);
     status = 1;
   }

@@ -9,6 +9,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "output/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -72,37 +73,22 @@ long missing = 0;
 constexpr long MAXWARNINGS = 1000000 / RUNAWAY_DIVISOR;
 long warnings = 0;
 
-// Bytes sent to the printer or written to standard error since the last
-// character came from a file or the keyboard.  Text that runs away while
-// printing kilobytes at each step (long bold lines, many passes), or listing
-// every macro at each step, fills the disk long before the bound on
-// expansions; a table printed in bold from one macro call may well make a
-// gigabyte.
-constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024 / RUNAWAY_DIVISOR;
-long long output = 0;
-long long errors_at_input = 0;  // error_bytes() when input was last read
+}  // namespace
 
-// Ends the run because a runaway bound was passed: "Runaway document: N what
-// without reading input".
-[[noreturn]] void runaway(long long figure, const char* what) {
+void runaway(long long figure, const char* what) {
   char msg[160];
   std::snprintf(msg, sizeof msg, "Runaway document: %lld %s without reading input\n", figure,
                 what);
   exitm(msg);
 }
 
-// Printer bytes and error-stream bytes together, against their bound.
-void check_output_bound() {
-  if (output + (error_bytes() - errors_at_input) > MAXOUTPUT)
-    runaway(MAXOUTPUT, "bytes of output written");
-}
+namespace {
 
 // The counts toward the bounds above start again: input has been read, or a
 // run begins.  Those of files sourced and not found only when sources_too.
 void restart_counts(bool sources_too) {
   expansions = lines = costly = warnings = 0;
-  output = 0;
-  errors_at_input = error_bytes();
+  output_input_read();
   if (sources_too) sourced = missing = 0;
 }
 
@@ -260,11 +246,6 @@ void weird_character(char c) {
   note_warning();
 }
 
-void note_output(long bytes) {
-  output += bytes;
-  check_output_bound();
-}
-
 void note_source() {
   if (++sourced > MAXSOURCED) runaway(MAXSOURCED, "files sourced");
   check_output_bound();
@@ -338,6 +319,7 @@ static int kgetc() {
     const long last_typed = where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
       std::fprintf(console_err(), "%c", KEYBD);
+      prompt_shown();
       where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line

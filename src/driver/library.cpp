@@ -101,10 +101,8 @@ Result format(const Request& request) {
   argv.push_back(nullptr);
   result.status = tavix_main(static_cast<int>(args.size()), argv.data());
 
-  // The files the run left open are closed while their store is there; the
-  // output stream goes with the run's standard streams.
+  // The files the run left open are closed while their store is there.
   reset_state();
-  ofp = nullptr;
   collect_messages(nullptr);
   for (Message& m : result.messages)
     if (!m.text.empty() && m.text.back() == '\n') m.text.pop_back();

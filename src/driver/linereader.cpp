@@ -48,6 +48,7 @@ void expand(char* name) {
     lint_undefined_name(name);
   } else {
     std::fprintf(console_err(), "%cPlease define <%s>:", 7, name);
+    prompt_shown();
     const long line = stdin_lines() + 1;
     if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
     decode_answer(answer, line);

@@ -20,6 +20,11 @@ namespace {
 // What the checks remember between calls.
 struct LintState {
   bool trap_since_break = false;  // a trap sprang while the pending words waited
+  // A trap interrupted the text: its macro, and the .ti that resumes the
+  // text, lie in the push-back stack above the place resume_at; the breaks
+  // they make end no paragraph.
+  bool interrupted = false;
+  const char* resume_at = nullptr;
   bool bold_told = false;         // a mode left on has been told, until it is off
   bool double_told = false;
   bool under_told = false;
@@ -60,13 +65,28 @@ void lint_space() {
        "write .br before .sp, or use an empty line\n");
 }
 
-void lint_trap_sprung() { lint_state.trap_since_break = true; }
+void lint_trap_sprung() {
+  lint_state.trap_since_break = true;
+  // A trap sprung inside another's macro resumes above the first one's place.
+  const char* here = BACKBUF + BINP;
+  if (!lint_state.interrupted || here < lint_state.resume_at) lint_state.resume_at = here;
+  lint_state.interrupted = true;
+}
 
 void lint_line_out() { lint_state.trap_since_break = false; }
 
 void lint_modes(const char* where) {
   // Modes change as lines are printed; a diversion prints nothing yet.
   if (!lint_mode() || DIVERTING != 0) return;
+  if (lint_state.interrupted) {
+    // While the trap's text is read, the top of the push-back stack is above
+    // the place; the .ti that resumes the interrupted text is read with the
+    // top at the place, and its break is the last one of the trap.
+    const char* top = BACKBUF + BINP;
+    if (top > lint_state.resume_at) return;
+    lint_state.interrupted = false;
+    if (top == lint_state.resume_at) return;
+  }
   mode_check(MCNT % 3 == 0, lint_state.bold_told, "bold", "^B without ^b", where);
   mode_check(MCNT % 2 == 0, lint_state.double_told, "double strike", "^D without ^d", where);
   mode_check(UF != 0, lint_state.under_told, "underline", "^U without ^u", where);

@@ -22,7 +22,6 @@ char KLINE[KLINESIZE];
 char* KPTR;
 int16_t INPUTlns;
 FILE* ifp;
-FILE* ofp;
 FileRec FSTACK[4];
 int16_t FPTR;
 int16_t FIRSTPAGE;
@@ -165,7 +164,6 @@ void set_start_values() {
   KPTR = KLINE;
   INPUTlns = 0;
   ifp = nullptr;
-  ofp = console_out();  // until an output file is named
   std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
   FPTR = 0;
   FIRSTPAGE = 1;

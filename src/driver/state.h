@@ -38,7 +38,6 @@ extern char KLINE[KLINESIZE];    // current keyboard line; empty
 extern char* KPTR;               // next unread character of KLINE; KLINE
 extern int16_t INPUTlns;         // newlines read at this file level; 0
 extern FILE* ifp;                // current input file; none
-extern FILE* ofp;                // formatted output; standard output
 
 struct FileRec {                 // one level of the source-file stack
   FILE* stream;                  // ifp of this level while a deeper one runs

@@ -35,6 +35,10 @@ struct Places {
   std::string long_line;               // place of the last line told to be too long
   WhereMode mode = WhereMode::plain;
   long reported = 0;                   // messages about the input written
+  // A prompt (the keyboard's letter, "Please define <name>:") was written
+  // and left its line open, the error stream then holding prompt_end bytes.
+  bool prompt_open = false;
+  long long prompt_end = 0;
   std::vector<tavix::Message>* records = nullptr;  // collect_messages
 };
 Places places;
@@ -82,8 +86,19 @@ void record(const char* text, tavix::Message::Level level, const Place* place) {
 // place goes at the start of the message's own line.  Every message about
 // the input goes through here.  shown: the text kept in the record, when the
 // one written holds a place of its own.
+// A prompt's line is still open when nothing has been written since the
+// prompt; the place must begin a line of its own.
+void end_prompt_line() {
+  if (!places.prompt_open) return;
+  places.prompt_open = false;
+  std::fflush(console_err());
+  if (error_bytes() == places.prompt_end) std::fputc('\n', console_err());
+}
+
 void place_message(const char* text, tavix::Message::Level level, const Place* place = nullptr,
                    const char* shown = nullptr) {
+  if (prefixed() && *text != '\n') end_prompt_line();
+  places.prompt_open = false;
   while (*text == '\n') std::fputc(*text++, console_err());
   places.reported++;
   const Place here = place ? *place : current_place();
@@ -140,6 +155,14 @@ void where_char(int c) {
     f.after_lf = false;
   }
 }
+
+void prompt_shown() {
+  std::fflush(console_err());
+  places.prompt_open = true;
+  places.prompt_end = error_bytes();
+}
+
+void close_prompt_line() { end_prompt_line(); }
 
 void where_keyboard(long line) {
   places.keyboard_line = line;

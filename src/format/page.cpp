@@ -198,6 +198,7 @@ static void phead() {
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0) {
+    flush_output();  // the page before is on paper while the run waits
     fputc(7, console_err());
     fflush(console_err());
     wait_key();
@@ -233,7 +234,7 @@ static void pfoot() {
   VLINENO = PLVAL[0];
   FVLINENO = 0;
   if (FFEED != 0 || FFOPT != 0)
-    cputc(12, ofp);
+    cputc(12);
   else
     padv();
   // The paper may already stand below the end of the page (a header margin

@@ -68,7 +68,6 @@ RunningCommand::~RunningCommand() {
 // has not yet done, followed by a .ti with the indent in force.
 void retract() {
   note_costly();
-  lint_trap_sprung();
   ++R.traps;
   int16_t t = TIVAL;
   if (R.run != CmdRun::none) {
@@ -111,5 +110,7 @@ void retract() {
       LINE[0] = '\0';
     }
   }
+  // What was interrupted lies in the input below the .ti that resumes it.
+  lint_trap_sprung();
   pbcmd("ti", t);
 }

@@ -5,9 +5,10 @@
 //   printer.cpp  class_, printout, padv, flp, prpass, lbc, retype, initxu,
 //                trch, pcont, fraction, whole, strikes_of: passes and paper
 //                motion
-//   stream.cpp   cputc, cwrite: the bytes of the output, gathered in the
-//                stream's own buffer and written a full buffer at a time
-//                (use_output, flush_output), their count toward the output
+//   stream.cpp   the output stream: its file (output_file), cputc, cwrite:
+//                the bytes of the output, gathered in the stream's own buffer
+//                and written a full buffer at a time, their count toward the
+//                output
 //                bound, output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
@@ -97,27 +98,47 @@ int16_t strikes_of(int16_t mcnt);
 void initxu();
 void whole();
 
-// ---- stream.cpp
+// ---- stream.cpp: the output stream, owned by the output side
 // The output stream's buffer: the bytes reach the output file in writes of
 // this size.
 constexpr size_t OUTPUT_BUFFER = size_t{1} << 16;
-void cputc(int c, FILE* fp);
+// One byte, and n bytes, of formatted output: dropped on a page outside the
+// printed range (-O), the byte 26 written as CZSUB, counted toward the
+// runaway bound on output.
+void cputc(int c);
 void cwrite(const char* s, size_t n);
-// A byte for the output as it is, whatever page is printed, not counted (-F).
-void put_raw(char c);
-// Makes fp (standard output or the output file, before anything is written to
-// it) the file the stream writes to in full buffers: the C library's own
-// buffer is switched off.
-void use_output(FILE* fp);
-// Hands the bytes gathered so far to the output file (before it is closed).
-void flush_output();
-// Hands the bytes written since the last call to the runaway bound
-// (note_output); printout calls it once a line.
+// Hands the bytes written since the last call to the runaway bound on
+// output; printout calls it once a line.
 void count_output();
+// Ends the run when so much output (bytes written to standard error
+// included) has been made without any input being read that the text can
+// only be running away.
+void check_output_bound();
+// Input has been read (or a run begins): the bound counts from here.
+void output_input_read();
 // The system's error number of the first write to the output that failed
-// (0: none).
+// (0: none); whether the output stream has an error.
 int output_error();
-// Forgets the write error and the bytes not yet counted (reset_state).
+bool output_failed();
+// The output file: the run's standard output until use_output_file names
+// another (}name; null under --lint, which writes nothing); null once
+// closed.
+FILE* output_file();
+void use_output_file(FILE* f);
+// Flushes and closes the output; 0 when every byte written to it arrived
+// and the close succeeded, else the system's error number.
+int close_output_file();
+// -F: one form feed, written as it is, whatever page is being printed.
+void form_feed_now();
+// Hands the bytes gathered so far to the output file: before the pause of
+// -S, so that the page is on paper while the run waits for its key.
+void flush_output();
+// Switches off the C library's buffer of a file the stream writes to (the
+// run's standard output, before anything is written to it): the stream
+// writes it in full buffers of its own.
+void unbuffered_output(FILE* f);
+// Closes an output file the run left open and starts the stream afresh, on
+// the run's standard output (reset_state).
 void reset_output_stream();
 
 // ---- strikes.cpp (for printout)

@@ -39,7 +39,7 @@ namespace {
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(CFVAL[0]); }
 
-void out(int c) { cputc(c, ofp); }
+void out(int c) { cputc(c); }
 
 // For the tests: with TAVIX_GENERAL_PASSES set in the environment (to
 // anything but "" or "0") every print line goes through the general passes,

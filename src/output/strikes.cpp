@@ -17,7 +17,7 @@ namespace {
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(CFVAL[0]); }
 
-void out(int c) { cputc(c, ofp); }
+void out(int c) { cputc(c); }
 
 // Output gathered for a print line, written through cwrite in large pieces.
 class Gather {

@@ -30,13 +30,10 @@ class Printer : public ::testing::Test {
     UF = XF = 0;
     dotO = 0;
     tmp_ = std::tmpfile();
-    saved_ = ofp;
-    ofp = tmp_;
+    use_output_file(tmp_);
   }
   void TearDown() override {
-    flush_output();
-    ofp = saved_;
-    std::fclose(tmp_);
+    reset_output_stream();  // closes tmp_
     for (auto& p : CPTR) p = nullptr;
     for (auto& p : TPTR) p = nullptr;
     FRSTRING = WHSTRING = nullptr;
@@ -59,7 +56,6 @@ class Printer : public ::testing::Test {
     return bytes().substr(static_cast<size_t>(start));
   }
   FILE* tmp_ = nullptr;
-  FILE* saved_ = nullptr;
 };
 
 // Records: count byte and codes.
@@ -297,9 +293,9 @@ TEST_F(Printer, SuppressedPageKeepsTheState) {
 }
 
 TEST_F(Printer, ByteTwentySixIsReplaced) {
-  cputc(26, ofp);
+  cputc(26);
   CZSUB = 'Z';
-  cputc(26, ofp);
+  cputc(26);
   char rec[] = "\x02\x1a" "A";
   outstr(rec);
   EXPECT_EQ(bytes(), "\x9a" "ZZA");

@@ -9,6 +9,7 @@
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "driver/state.h"
+#include "output/output.h"
 #include "platform/platform.h"
 
 inline void start_state() { reset_state(); }
@@ -21,15 +22,14 @@ inline std::string fatal_end(const std::function<void()>& f) {
   MemoryStreams streams("");
   use_streams(&streams);
   std::string printed;
-  if (ofp == nullptr || ofp == stdout) ofp = string_stream(&printed);
+  use_output_file(string_stream(&printed));
   bool ended = false;
   try {
     f();
   } catch (const FatalExit&) {
     ended = true;
   }
-  if (ofp && ofp != stdout) std::fclose(ofp);
-  ofp = nullptr;
+  reset_output_stream();
   use_streams(nullptr);
   const std::string err = streams.errors();
   return ended ? err : "(no fatal exit) " + err;
