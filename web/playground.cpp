@@ -108,7 +108,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
   LastRun& run = last_run();
   run.page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
   reset_state();
-  ofp = nullptr;  // the run's output went with its streams
   run.printed = streams.output();
   const bool written = write_file(STDOUT, run.printed) && write_file(STDERR, streams.errors());
   use_streams(nullptr);
