@@ -79,7 +79,7 @@ reference:
 # in build-web/ (a configure of its own), the page put together in $(WEB).
 # Debian's emscripten finds its JavaScript optimizer's parser (node-acorn) by
 # NODE_PATH.  The npm packages (web/package-lock.json) are installed first
-# where they are missing.
+# where they are missing or older than the lock file.
 WEB ?= $(BUILD)/web
 EM_NODE_PATH = $${NODE_PATH:-/usr/share/nodejs}
 web:
@@ -87,7 +87,7 @@ web:
 	@command -v npm >/dev/null || { echo "make web: npm not found" >&2; exit 1; }
 	NODE_PATH=$(EM_NODE_PATH) emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 	NODE_PATH=$(EM_NODE_PATH) cmake --build build-web -j$(JOBS)
-	@[ -d web/node_modules ] || npm ci --prefix web --no-audit --no-fund
+	@[ web/node_modules/.package-lock.json -nt web/package-lock.json ] || npm ci --prefix web --no-audit --no-fund
 	node web/build.mjs --module build-web/out --out $(WEB)
 
 clean:

@@ -7,9 +7,11 @@
 #     share/man/man1/tavix.1             its man page, its FILES under the prefix
 #     share/doc/tavix/manual.md          the user's manual
 #     share/tavix/                       the printer set-up and the examples
+#     share/bash-completion/completions/tavix
 #   component tavix-view:
 #     bin/tavix-view                     the viewer
 #     share/man/man1/tavix-view.1        its man page
+#     share/bash-completion/completions/tavix-view
 #
 # `cmake --install BUILD` installs both; `--component tavix-view` one of
 # them (debian/rules installs each package that way).  Included last, so that
@@ -56,9 +58,15 @@ tavix_install_files(${CMAKE_INSTALL_DATADIR}/tavix
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/report.txt
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/sample.txt
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/brief.txt)
+# Bash completion, one file a program, named for it: the folder from which
+# bash-completion loads it when the program is first completed.
+set(TAVIX_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+tavix_install_files(${TAVIX_COMPLETIONS} ${CMAKE_CURRENT_SOURCE_DIR}/completions/tavix)
 
 tavix_install_program(tavix-view tavix-view)
 tavix_install_manpage(tavix-view.1 tavix-view)
+tavix_install_files(COMPONENT tavix-view ${TAVIX_COMPLETIONS}
+                    ${CMAKE_CURRENT_SOURCE_DIR}/completions/tavix-view)
 
 # The list the uninstall script reads; DESTDIR is taken at uninstall time.
 string(REPLACE ";" "\n" TAVIX_INSTALLED_LINES "${TAVIX_INSTALLED}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """make install into a scratch DESTDIR: exactly the files TAVIX ships land
 under the prefix (both programs, every man page of doc/, the manual, every
-example of examples/), each a copy of its source, nothing else; the installed
+example of examples/, the bash completion of each program), each a copy of its source, nothing else; the installed
 programs run (tavix formats an installed example exactly as its golden case
 says, --help and --version answer without reading standard input, tavix-view
 reads what tavix wrote); and the uninstall step leaves nothing behind, not
@@ -27,6 +27,8 @@ def shipped():
     for a program}."""
     files = {"bin/" + p: None for p in PROGRAMS}
     files["share/doc/tavix/manual.md"] = os.path.join(SOURCE, "doc", "manual.md")
+    for p in PROGRAMS:
+        files["share/bash-completion/completions/" + p] = os.path.join(SOURCE, "completions", p)
     for folder, suffix, dest in (("doc", ".1.in", "share/man/man1"),
                                  ("examples", ".txt", "share/tavix")):
         for name in os.listdir(os.path.join(SOURCE, folder)):
