@@ -14,6 +14,7 @@ set(TAVIX_CORE_SOURCES
   src/driver/library.cpp
   src/driver/lineloop.cpp
   src/driver/linereader.cpp
+  src/driver/runaway.cpp
   src/driver/lint.cpp
   src/driver/source.cpp
   src/driver/state.cpp

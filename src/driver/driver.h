@@ -7,9 +7,10 @@
 //                        (--help, --version, --where, --lint, --form-feeds), the
 //                        argument passes, range (-O), gloss (-G), exitm
 //   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
-//                        note_*: the runaway bounds; weird_character; input_failed:
+//                        weird_character; input_failed:
 //                        read errors; set_charset, decode_answer, typed_text:
 //                        input read as UTF-8 or code page 437 (--utf8, --cp437)
+//   runaway.cpp          note_*, runaway: the runaway counts and their bounds
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
 //                        skip_blanks, ignore (.ig): the line loop and conditionals
@@ -74,6 +75,41 @@ const char* reading_name();
 // from the push-back stack while it holds any, else from the file when the
 // keyboard is off; returns how many.
 int plain_run(char* dst, int cap, int esc);
+// Warns about the byte c, which the printer has no use for ("weird character
+// value: N", octal), and counts the warning with note_warning.
+void weird_character(char c);
+// True once a read of an input file or of standard input has failed (each
+// failure was reported with "Error on reading <name>: reason"); a failure of
+// standard input not yet reported is reported now.
+bool input_failed();
+// Forgets the runaway counts and a keyboard line cut in pieces, and reads
+// 7-bit text again (reset_state).
+void reset_input();
+// --utf8 and --cp437: input read from now on (files opened later, the
+// keyboard, answers at the prompt) is decoded to printer bytes.
+void set_charset(Charset cs);
+Charset input_charset();
+// Input is read as UTF-8 or code page 437: bytes 128 to 255 are printer
+// characters, which no name may hold.
+bool beyond_ascii();
+// Under --utf8 and --cp437, decodes in place an answer typed at the prompt
+// on the given line of standard input; otherwise leaves it alone.
+void decode_answer(char* answer, long line);
+// Printer bytes as the input spelled them: in UTF-8 under --utf8, else as
+// they are (a name for the file system or for a message).  At most cap
+// bytes into out, the terminator included.
+void typed_text(const char* s, char* out, size_t cap);
+
+// ---- runaway.cpp: the runaway counts
+// The fuzz target runs runaway documents by the thousand, each to its bound:
+// there the bounds on runaway documents (these and the output stream's) are
+// a hundredth (the 16-bit ranges stay within reach of documents that count
+// without expanding).
+#ifdef TAVIX_FUZZ
+constexpr long RUNAWAY_DIVISOR = 100;
+#else
+constexpr long RUNAWAY_DIVISOR = 1;
+#endif
 // Counts one escape expansion or macro call; ends the run when text has been
 // expanding into more text for too long without any input being read.
 void note_expansion();
@@ -92,33 +128,14 @@ void note_missing();
 // Counts one warning about a byte the printer has no use for; ends the run
 // when too many have been written without any input being read.
 void note_warning();
-// Warns about the byte c, which the printer has no use for ("weird character
-// value: N", octal), and counts the warning with note_warning.
-void weird_character(char c);
 // Ends the run because a runaway bound was passed: "Runaway document: N what
 // without reading input".
 [[noreturn]] void runaway(long long figure, const char* what);
-// True once a read of an input file or of standard input has failed (each
-// failure was reported with "Error on reading <name>: reason"); a failure of
-// standard input not yet reported is reported now.
-bool input_failed();
-// Forgets the expansion count and a keyboard line cut in pieces, and reads
-// 7-bit text again (reset_state).
-void reset_input();
-// --utf8 and --cp437: input read from now on (files opened later, the
-// keyboard, answers at the prompt) is decoded to printer bytes.
-void set_charset(Charset cs);
-Charset input_charset();
-// Input is read as UTF-8 or code page 437: bytes 128 to 255 are printer
-// characters, which no name may hold.
-bool beyond_ascii();
-// Under --utf8 and --cp437, decodes in place an answer typed at the prompt
-// on the given line of standard input; otherwise leaves it alone.
-void decode_answer(char* answer, long line);
-// Printer bytes as the input spelled them: in UTF-8 under --utf8, else as
-// they are (a name for the file system or for a message).  At most cap
-// bytes into out, the terminator included.
-void typed_text(const char* s, char* out, size_t cap);
+// Input has been read: the counts start again (those of files sourced and
+// not found only when sources_too), and so does the bound on output.
+void runaway_input_read(bool sources_too);
+// The counts of a run that begins (reset_state).
+void reset_runaway_counts();
 
 // ---- linereader.cpp
 char* fgets3();             // next line into LINE; null at end of input

@@ -13,85 +13,6 @@
 #include "platform/platform.h"
 
 namespace {
-// The fuzz target runs runaway documents by the thousand, each to its bound:
-// there the bounds below are a hundredth (the 16-bit ranges stay within
-// reach of documents that count without expanding).
-#ifdef TAVIX_FUZZ
-constexpr long RUNAWAY_DIVISOR = 100;
-#else
-constexpr long RUNAWAY_DIVISOR = 1;
-#endif
-
-// Escapes expanded and macros called since the last character came from a
-// file or the keyboard.  Text that expands into itself for ever (a string
-// whose value is its own escape, a macro whose body only calls itself) would
-// otherwise run without end.  A table of serial numbers made by nested
-// counting loops takes four to six per row: 25 million leave room for four
-// million rows, and a runaway of empty calls reaches it in seconds.
-constexpr long MAXEXPANSIONS = 25000000 / RUNAWAY_DIVISOR;
-long expansions = 0;
-
-// Lines handled (text and commands) since the last character came from a
-// file or the keyboard.  A macro whose body is many lines counts one
-// expansion per call however long the body: one that runs ten commands and
-// calls itself would take minutes to reach the bound on expansions.  A row
-// of a table made by counting loops takes three or four lines: 50 million
-// leave room for over ten million rows, and ten-line bodies that call
-// themselves reach it in seconds.
-constexpr long MAXLINES = 50000000 / RUNAWAY_DIVISOR;
-long lines = 0;
-
-// Pages begun and traps sprung (page, diversion and input-line traps) since
-// the last character came from a file or the keyboard.  A trap macro that
-// leaves text for the next page, where the trap springs again, or an
-// input-line trap macro whose own text lines spring it again, would run for
-// ever without reading any input, and a macro that begins a page and calls
-// itself makes a page per expansion.  A loop that makes one page per pass
-// with a footer trap counts two per page: a million leave room for 500,000
-// pages.
-constexpr long MAXCOSTLY = 1000000 / RUNAWAY_DIVISOR;
-long costly = 0;
-
-// Files sourced (or tried) since the last character came from a file named
-// on the command line or from the keyboard.  A macro that sources a file and
-// then calls itself reads that file again and again, and a missing one costs
-// a search of its directory each time: neither would ever end.  A mail merge
-// that sources one record file per pass of a loop counts one per record.
-constexpr long MAXSOURCED = 1000000 / RUNAWAY_DIVISOR;
-long sourced = 0;
-
-// Of those, files that could not be opened: each costs a search of the
-// folder for a name that matches without regard to case, which in a large
-// folder takes a thousand times as long as reading a small file.
-constexpr long MAXMISSING = 10000 / RUNAWAY_DIVISOR;
-long missing = 0;
-
-// Warnings about bytes the printer has no use for ("weird character"),
-// written since the last character came from a file or the keyboard.  One is
-// written for every such byte in every pass over a line, so runaway text full
-// of them floods the error stream.
-constexpr long MAXWARNINGS = 1000000 / RUNAWAY_DIVISOR;
-long warnings = 0;
-
-}  // namespace
-
-void runaway(long long figure, const char* what) {
-  char msg[160];
-  std::snprintf(msg, sizeof msg, "Runaway document: %lld %s without reading input\n", figure,
-                what);
-  exitm(msg);
-}
-
-namespace {
-
-// The counts toward the bounds above start again: input has been read, or a
-// run begins.  Those of files sourced and not found only when sources_too.
-void restart_counts(bool sources_too) {
-  expansions = lines = costly = warnings = 0;
-  output_input_read();
-  if (sources_too) sourced = missing = 0;
-}
-
 // 1 once a read of an input file or of standard input has failed: the run
 // ends with exit status 1.
 bool read_failed = false;
@@ -181,7 +102,7 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
 }  // namespace
 
 void reset_input() {
-  restart_counts(true);
+  reset_runaway_counts();
   kline_continues = false;
   read_failed = false;
   charset = Charset::Ascii7;
@@ -222,37 +143,9 @@ void typed_text(const char* s, char* out, size_t cap) {
     std::snprintf(out, cap, "%s", s);
 }
 
-void note_expansion() {
-  if (++expansions > MAXEXPANSIONS) runaway(MAXEXPANSIONS, "escapes and macros expanded");
-  check_output_bound();
-}
-
-void note_line() {
-  if (++lines > MAXLINES) runaway(MAXLINES, "lines handled");
-}
-
-void note_costly() {
-  if (++costly > MAXCOSTLY) runaway(MAXCOSTLY, "pages begun and traps sprung");
-  check_output_bound();
-}
-
-void note_warning() {
-  if (++warnings > MAXWARNINGS) runaway(MAXWARNINGS, "warnings written");
-  check_output_bound();
-}
-
 void weird_character(char c) {
   message("\nweird character value: %o\n", static_cast<unsigned>(static_cast<unsigned char>(c)));
   note_warning();
-}
-
-void note_source() {
-  if (++sourced > MAXSOURCED) runaway(MAXSOURCED, "files sourced");
-  check_output_bound();
-}
-
-void note_missing() {
-  if (++missing > MAXMISSING) runaway(MAXMISSING, "files not found");
 }
 
 // Pushes c back into the input: it is read before anything else.
@@ -351,7 +244,7 @@ namespace {
 // A character came from a file or the keyboard: the runaway counts start
 // again; those of files sourced and not found only for a command-line file
 // or the keyboard.
-void input_read() { restart_counts(FPTR == 0 || KEYBD != 0); }
+void input_read() { runaway_input_read(FPTR == 0 || KEYBD != 0); }
 
 // Next byte from the keyboard or the file, -1 at the end.  A failed read
 // ends the file (or the keyboard input) as its end does, with its report;

@@ -24,13 +24,8 @@ namespace {
 // came from a file or the keyboard.  Text that runs away while printing
 // kilobytes at each step (long bold lines, many passes), or listing every
 // macro at each step, fills the disk long before the bound on expansions; a
-// table printed in bold from one macro call may well make a gigabyte.  The
-// fuzz target's bound is a hundredth, as its other runaway bounds are.
-#ifdef TAVIX_FUZZ
-constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024 / 100;
-#else
-constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024;
-#endif
+// table printed in bold from one macro call may well make a gigabyte.
+constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024 / RUNAWAY_DIVISOR;
 
 // The output stream of the run.  Only the routines of this file touch it.
 class OutputStream {
