@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
@@ -33,6 +34,7 @@ constexpr const char* HELP =
     "handled in the order given; all input files form one document.\n"
     "\n"
     "  FILE      format FILE\n"
+    "  -         format the document read from standard input\n"
     "  -M        list the macros defined so far (on standard error)\n"
     "  -I        list the named strings defined so far\n"
     "  -R        list the number registers\n"
@@ -52,6 +54,7 @@ constexpr const char* HELP =
     "            FILE:LINE: and warnings about likely mistakes, exit 1 if any\n"
     "  --form-feeds  end every page with a form feed (whatever .ff says), for\n"
     "            tavix-view to show the document's own pages\n"
+    "  --quiet   leave out the banner and the progress messages\n"
     "  --help    show this help and exit\n"
     "  --version show the version line and exit\n"
     "\n"
@@ -73,14 +76,19 @@ constexpr const char* HELP =
 // --version answer at once without reading anything (the first of them
 // given), --where and --lint choose how messages are written (--lint wins),
 // --form-feeds ends every page with a form feed, --utf8 and --cp437 say how
-// every input of the run is read (they exclude each other).
+// every input of the run is read (they exclude each other), --quiet leaves
+// out the banner and the progress messages.  Any other argument that begins
+// with "--" and a letter is no option of this program: a usage error.
 struct RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
   WhereMode where = WhereMode::plain;
   bool form_feeds = false;
+  bool quiet = false;
   Charset charset = Charset::Ascii7;
   bool charsets_clash = false;   // both --utf8 and --cp437 given
+  std::string unknown;           // the first long option that is none of these
   int others = 0;                // arguments that are none of these
+  std::vector<bool> taken;       // by argument index: a whole-run option
 };
 
 // True when arg is one of those options; its effect is added to o.
@@ -95,10 +103,14 @@ bool run_option(const char* arg, RunOptions& o) {
     if (o.where == WhereMode::plain) o.where = WhereMode::where;
   } else if (std::strcmp(arg, "--form-feeds") == 0) {
     o.form_feeds = true;
+  } else if (std::strcmp(arg, "--quiet") == 0) {
+    o.quiet = true;
   } else if (std::strcmp(arg, "--utf8") == 0 || std::strcmp(arg, "--cp437") == 0) {
     const Charset cs = arg[2] == 'u' ? Charset::Utf8 : Charset::Cp437;
     if (o.charset != Charset::Ascii7 && o.charset != cs) o.charsets_clash = true;
     o.charset = cs;
+  } else if (arg[0] == '-' && arg[1] == '-' && std::isalpha(static_cast<unsigned char>(arg[2]))) {
+    if (o.unknown.empty()) o.unknown = arg;
   } else {
     return false;
   }
@@ -107,13 +119,19 @@ bool run_option(const char* arg, RunOptions& o) {
 
 RunOptions run_options(int argc, char** argv) {
   RunOptions o;
-  for (int i = 1; i < argc; i++)
-    if (!run_option(argv[i], o)) o.others++;
+  o.taken.assign(static_cast<size_t>(argc), false);
+  for (int i = 1; i < argc; i++) {
+    if (run_option(argv[i], o))
+      o.taken[static_cast<size_t>(i)] = true;
+    else
+      o.others++;
+  }
   return o;
 }
 
-// Progress messages and the banner are left out by --lint.
-bool progress() { return !lint_mode(); }
+// Progress messages and the banner are left out by --lint and --quiet.
+bool quiet_run = false;
+bool progress() { return !lint_mode() && !quiet_run; }
 
 constexpr size_t ERRBUFFER = 1 << 13;
 
@@ -148,7 +166,7 @@ void choose_output(int argc, char** argv) {
     if (arg[0] != '}') continue;
     const char* name = arg + 1;
     if (lint_mode()) return;  // --lint writes no output
-    std::fprintf(console_err(), "Opening output file <%s>\n", name);
+    if (progress()) std::fprintf(console_err(), "Opening output file <%s>\n", name);
     errno = 0;
     FILE* f = open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
@@ -172,9 +190,6 @@ void start_page(const char* digits) {
 void option(const char* arg) {
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   switch (letter) {
-    case 0:  // "-" alone names no option and no keyboard letter
-      unplaced_message(false, "No option letter in <%s>; ignored\n", arg);
-      break;
     case 'M':
       showm(0);
       break;
@@ -225,24 +240,46 @@ void flush_file_end() {
   }
 }
 
-// Formats one document named on the command line.
-void input_file(const char* name) {
+// Formats one document named on the command line; "-" is standard input,
+// named <stdin> by the messages about it.
+void input_file(const char* arg) {
+  const bool from_stdin = std::strcmp(arg, "-") == 0;
+  const char* name = from_stdin ? "stdin" : arg;
   // The name field keeps at most 59 characters; the file is opened by its
   // whole name.
   std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
-  ifp = open_input(name);
+  ifp = from_stdin ? open_stdin_document() : open_input(name);
   if (!ifp) {
     unplaced_message(true, "can't open <%s>\n", name);
     faults.open_failed = true;
     return;
   }
   file_begun();
-  where_begin(name, name);
+  if (from_stdin)
+    where_begin("<stdin>", "");
+  else
+    where_begin(name, name);
   dolns();
   flush_file_end();
   if (progress()) std::fprintf(console_err(), "Done processing <%s>\n", name);
-  close_input(ifp);
+  if (ifp != console_in()) close_input(ifp);
   ifp = nullptr;
+}
+
+// Whether the argument gives the run input: a file, "-" (standard input) or
+// a keyboard letter.
+bool gives_input(const char* arg) {
+  if (arg[0] != '-' || arg[1] == 0) return true;
+  return std::strchr("MFGIRSON", std::toupper(static_cast<unsigned char>(arg[1]))) == nullptr;
+}
+
+// -O, -N and -S act on the pages still to come: after the last input they
+// act on none, which is told rather than passed over in silence.
+void after_last_input(const char* arg) {
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+  if (letter != 'O' && letter != 'N' && letter != 'S') return;
+  unplaced_message(false, "<%s> comes after the last input and acts on none of its pages; "
+                   "give it before the file\n", arg);
 }
 
 // The end macro, the text still pushed back, and the last page.
@@ -346,6 +383,12 @@ namespace {
 // The run of tavix_main, up to its end or a fatal condition (exitm).
 int run_main(int argc, char** argv) {
   const RunOptions run = run_options(argc, argv);
+  if (!run.unknown.empty()) {
+    unplaced_message(true, "tavix: unknown option '%s'\nTry 'tavix --help' for more information.\n",
+                     run.unknown.c_str());
+    std::fflush(console_err());
+    return 1;
+  }
   if (run.answer) {
     std::fputs(run.answer, console_out());
     return std::fflush(console_out()) == 0 ? 0 : 1;
@@ -353,6 +396,7 @@ int run_main(int argc, char** argv) {
   set_where_mode(run.where);
   reset_state();
   FFOPT = run.form_feeds ? 1 : 0;
+  quiet_run = run.quiet;
   set_charset(run.charset);
   faults = RunFaults{};
   if (FILE* out = console_out()) unbuffered_output(out);
@@ -366,16 +410,21 @@ int run_main(int argc, char** argv) {
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   if (run.charsets_clash) exitm("--utf8 and --cp437 can't be given together\n");
   choose_output(argc, argv);
+  int last_input = 0;
+  for (int i = 1; i < argc; i++)
+    if (!run.taken[static_cast<size_t>(i)] && gives_input(argv[i])) last_input = i;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     // Output arguments and the whole-run options have had their effect.
-    RunOptions taken;
-    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run_option(arg, taken)) continue;
+    if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run.taken[static_cast<size_t>(i)])
+      continue;
     if (progress()) std::fprintf(console_err(), "Now processing <%s>\n", arg);
-    if (arg[0] == '-')
+    if (arg[0] == '-' && arg[1] != 0) {
+      if (last_input > 0 && i > last_input) after_last_input(arg);
       option(arg);
-    else
+    } else {
       input_file(arg);
+    }
   }
   end_of_run();
   // The exit status tells whether every byte reached the output and every

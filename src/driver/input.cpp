@@ -276,6 +276,33 @@ size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
   return peek_line(fp, rest, whole);
 }
 
+// A "?" that stands in for a character the printer lacks (or for malformed
+// UTF-8) is followed by a column save and restore, which print nothing and
+// take no column: the word then ends in no sentence-ending mark, and the
+// filler puts one blank after it, not two.  fed is the input byte that gave
+// d (-1 at the end of the input): a second byte of d is that byte read
+// afresh, a stand-in too unless it is an ASCII character.
+void mark_stand_in(DecodedChar& d, int fed) {
+  if ((d.missing == 0 && !d.malformed) || d.count == 0) return;
+  const auto cf = static_cast<unsigned char>(CFVAL[0]);
+  if (cf <= 32 || cf >= 127) return;
+  unsigned char out[sizeof d.bytes];
+  int n = 0;
+  for (int k = 0; k < d.count; k++) {
+    const unsigned char b = d.bytes[k];
+    out[n++] = b;
+    const bool stand_in = b == '?' && (k == 0 || fed >= 128);
+    if (stand_in && n + 4 <= static_cast<int>(sizeof out)) {
+      out[n++] = cf;
+      out[n++] = '(';
+      out[n++] = cf;
+      out[n++] = ')';
+    }
+  }
+  std::memcpy(d.bytes, out, static_cast<size_t>(n));
+  d.count = n;
+}
+
 // Next character from the keyboard or the file, counted and, under --utf8 and
 // --cp437, decoded to a printer byte, else reduced to 7 bits.  A NUL, typed
 // or in a file or made by the reduction, is dropped, so that it can't end the
@@ -306,6 +333,7 @@ int raw_next(FILE* fp) {
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
       decoded(at, reading_name(), where_line(), at.held);
+      mark_stand_in(at.held, b);
       if (at.held.count == 0) {
         if (b == -1) return -1;
         continue;  // inside a sequence, or a byte-order mark dropped

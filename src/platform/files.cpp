@@ -88,6 +88,23 @@ FILE* open_output(const char* name) {
 
 FILE* open_input(const char* name) { return open_file(name); }
 
+FILE* open_stdin_document() {
+  // Standard input in memory is read as it is, and stays open.
+  FILE* in = console_in();
+  if (in != stdin) return in;
+  // A stream of its own on standard input, so that closing the document
+  // leaves standard input open for the keyboard readers.
+  int fd = dup(STDIN_FILENO);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "r");
+  if (!f) {
+    close(fd);
+    return nullptr;
+  }
+  attach_reader(f);
+  return f;
+}
+
 namespace {
 // A file of a folder of the search path: only a plain file is read from
 // there, so that a name that happens to stand for a pipe or a device there

@@ -2,7 +2,8 @@
 //
 //   files.cpp    use_files (a FileStore of files in memory), memory_input,
 //                open_output (the printer device name), open_input (a document
-//                named on the command line), search_source (the folders a .so
+//                named on the command line), open_stdin_document ("-"),
+//                search_source (the folders a .so
 //                file is looked for in, and an upper-cased source name matched
 //                on a case-sensitive file system)
 //   console.cpp  console_in/out/err (the run's standard streams, the
@@ -98,6 +99,11 @@ FILE* open_output(const char* name);
 // Opens a document named on the command line for reading; null when it can't
 // be opened or names a directory.
 FILE* open_input(const char* name);
+// Standard input as a document (the argument "-"), read as open_input's files
+// are; closing it leaves standard input itself open.  Standard input in
+// memory (use_streams) is given itself, which is not to be closed.  Null on
+// failure.
+FILE* open_stdin_document();
 // The installed data folder, where printer.txt is: the last folder .so looks
 // in, named by --help; the build passes the folder under the install prefix.
 #ifndef TAVIX_DATADIR
@@ -195,7 +201,8 @@ enum class Charset : uint8_t { Ascii7, Utf8, Cp437 };
 // sequence's "?" and the byte that broke it, read afresh), and whether a
 // character without printer byte or a malformed sequence became a "?".
 struct DecodedChar {
-  unsigned char bytes[2] = {0, 0};
+  // Room for the formatter to mark a "?" it stands in for (input.cpp).
+  unsigned char bytes[10] = {};
   int count = 0;
   char32_t missing = 0;    // the character printed as "?", or 0
   bool malformed = false;  // a malformed UTF-8 sequence printed as "?"

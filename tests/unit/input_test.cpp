@@ -115,7 +115,8 @@ TEST(Ngetc, CarriageReturnsAndEndOfFile) {
 TEST(Ngetc, PrinterCharactersUnderUtf8) {
   const CrCase cases[] = {
       {"file sequences", "", "Gr\xC3\xBC\xC3\x9F" "e\n", {'G', 'r', 0x81, 0xE1, 'e', '\n'}},
-      {"cut sequence", "", "\xC3\n\xE2\x82", {'?', '\n', '?'}},
+      // A stand-in "?" is followed by a column save and restore.
+      {"cut sequence", "", "\xC3\n\xE2\x82", {'?', '^', '(', '^', ')', '\n', '?', '^', '(', '^', ')'}},
       {"pushed bytes", "\x81\xFF" "a", "", {0x81, 0xFF, 'a'}},
       {"pushed CR before the end", "\xFF\r", "", {0xFF, 13}},
       {"pushed CR before 255", "\r\xFF", "", {13, 0xFF}},
@@ -159,7 +160,11 @@ TEST(Fgets3, BrokenUtf8FollowedByAscii) {
     set_charset(Charset::Utf8);
     file_begun();
     ASSERT_NE(fgets3(), nullptr) << k.in;
-    EXPECT_EQ(std::string(LINE), k.want) << k.in;
+    // Every "?" of these stands in for broken input: its zero-width mark
+    // follows it.
+    std::string want;
+    for (const char* p = k.want; *p; p++) want += *p == '?' ? std::string("?^(^)") : std::string(1, *p);
+    EXPECT_EQ(std::string(LINE), want) << k.in;
     close_input(ifp);
     ifp = nullptr;
   }
