@@ -43,6 +43,7 @@ set(TAVIX_CORE_SOURCES
   src/format/width.cpp
   # output: the printer's passes, codes and the output stream
   src/output/codes.cpp
+  src/output/linemap.cpp
   src/output/lineout.cpp
   src/output/printer.cpp
   src/output/stream.cpp
@@ -63,4 +64,5 @@ set(TAVIX_VIEW_SOURCES
   src/view/paper.cpp
   src/view/pdf.cpp
   src/view/png.cpp
-  src/view/sheet.cpp)
+  src/view/sheet.cpp
+  src/view/srcmap.cpp)

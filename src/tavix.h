@@ -68,7 +68,9 @@ struct Result {
   std::string output;             // the printer bytes (standard output)
   std::string errors;             // standard error, byte for byte as the program writes it
   std::vector<Message> messages;  // the messages about the input, in order, with their places
-  // Files written with }name (or ")", as "prn"), by name; without
+  // Files written with }name (or ")", as "prn"), by name, and the line map
+  // of --map NAME (for every printed line "OFFSET FILE:LINE": the offset of
+  // its first byte in `output` and the input line it prints); without
   // file_system nothing is written to the file system.
   std::map<std::string, std::string> written;
   int status = 0;  // the exit status

@@ -16,6 +16,7 @@
 // draws the printer bytes from memory (tavix_web_output).
 //   /run/page.html the viewer's HTML form of out.prn
 //   /run/view.txt  the viewer's notes about out.prn
+//   /run/map.txt   the line map of a run with --map /run/map.txt
 //
 // A fatal end returns from tavix_main with exit status 1, and reset_state
 // releases what the run left, so the next run starts as a new process would.
@@ -126,18 +127,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_output_size() {
 
 // Draws the last run's printer bytes as the viewer's HTML form into /run/page.html, as
 // `tavix-view --lines LINES --html page.html TITLE` would (LINES 0: the last
-// run's page length); its notes go to /run/view.txt.  With LIMIT > 0 only the
+// run's page length); its notes go to /run/view.txt.  With a MAP (a file
+// name; empty: none) each row names the input line it prints (data-src).  With LIMIT > 0 only the
 // first LIMIT sheets are drawn, so that a runaway document's ten thousand
 // pages don't stall the page.  Returns the number of sheets printed, or -1
 // when the form could not be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title, int limit) {
+extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title, int limit,
+                                                   const char* map) {
   using namespace tavix::view;
   DecodeOptions options;
   options.size.lines = lines > 0 ? lines : last_run().page_length;
   std::ofstream notes(NOTES, std::ios::binary | std::ios::trunc);
   std::string html;
   Output out(&html);
-  std::unique_ptr<Renderer> renderer = make_html_renderer(out);
+  std::unique_ptr<SourceMap> places;
+  if (*map) {
+    if (std::FILE* f = std::fopen(map, "rb")) places = std::make_unique<SourceMap>(f);
+  }
+  std::unique_ptr<Renderer> renderer = make_html_renderer(out, places.get());
   renderer->begin(title);
   int sheets = 0;
   // Sheets past the limit are counted, not drawn.

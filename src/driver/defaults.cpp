@@ -20,6 +20,7 @@ void reset_state() {
   release_definitions();
   release_codes();
   reset_output_stream();
+  reset_map();
   reset_input();
   reset_stdin_lines();
   reset_where();

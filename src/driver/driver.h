@@ -240,6 +240,9 @@ void unplaced_message(bool error, const char* fmt, ...) __attribute__((format(pr
 // Keeps a record of every message written from now on in records (null: none
 // kept), for a program that embeds the formatter.
 void collect_messages(std::vector<tavix::Message>* records);
+// The place being read, as messages name it: "FILE:LINE" or "keyboard:N"
+// (the line map of --map).
+std::string input_place();
 // A warning about a physical line of a file: "<name>: line N: text" as the
 // bytes-above-127 warning has it, or the place and the text when places are
 // shown.

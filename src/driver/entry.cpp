@@ -55,6 +55,8 @@ constexpr const char* HELP =
     "  --form-feeds  end every page with a form feed (whatever .ff says), for\n"
     "            tavix-view to show the document's own pages\n"
     "  --quiet   leave out the banner and the progress messages\n"
+    "  --map FILE  write to FILE, for every printed line, the offset of its first\n"
+    "            byte in the output and the input line it prints: OFFSET FILE:LINE\n"
     "  --help    show this help and exit\n"
     "  --version show the version line and exit\n"
     "\n"
@@ -77,8 +79,9 @@ constexpr const char* HELP =
 // given), --where and --lint choose how messages are written (--lint wins),
 // --form-feeds ends every page with a form feed, --utf8 and --cp437 say how
 // every input of the run is read (they exclude each other), --quiet leaves
-// out the banner and the progress messages.  Any other argument that begins
-// with "--" and a letter is no option of this program: a usage error.
+// out the banner and the progress messages, --map FILE writes the line map
+// to FILE.  Any other argument that begins with "--" and a letter is no
+// option of this program: a usage error.
 struct RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
   WhereMode where = WhereMode::plain;
@@ -87,6 +90,8 @@ struct RunOptions {
   Charset charset = Charset::Ascii7;
   bool charsets_clash = false;   // both --utf8 and --cp437 given
   std::string unknown;           // the first long option that is none of these
+  const char* map = nullptr;     // the file of --map
+  bool map_unnamed = false;      // --map given last, without its file
   int others = 0;                // arguments that are none of these
   std::vector<bool> taken;       // by argument index: a whole-run option
 };
@@ -121,10 +126,20 @@ RunOptions run_options(int argc, char** argv) {
   RunOptions o;
   o.taken.assign(static_cast<size_t>(argc), false);
   for (int i = 1; i < argc; i++) {
-    if (run_option(argv[i], o))
+    if (std::strcmp(argv[i], "--map") == 0) {
+      // The word after it is the map's file.
       o.taken[static_cast<size_t>(i)] = true;
-    else
+      if (i + 1 < argc) {
+        o.map = argv[++i];
+        o.taken[static_cast<size_t>(i)] = true;
+      } else {
+        o.map_unnamed = true;
+      }
+    } else if (run_option(argv[i], o)) {
+      o.taken[static_cast<size_t>(i)] = true;
+    } else {
       o.others++;
+    }
   }
   return o;
 }
@@ -314,6 +329,7 @@ void end_of_run() {
 void exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
   if (int err = close_output_file()) report_write_error(err);
+  close_map();
   std::fflush(console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
   // formatter runs many documents in one process (the next one starts with
@@ -409,7 +425,12 @@ int run_main(int argc, char** argv) {
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   if (run.charsets_clash) exitm("--utf8 and --cp437 can't be given together\n");
+  if (run.map_unnamed) exitm("--map needs the name of a file\n");
   choose_output(argc, argv);
+  if (run.map) {
+    errno = 0;
+    if (!open_map(run.map)) open_error(run.map, errno != 0 ? errno : EIO);
+  }
   int last_input = 0;
   for (int i = 1; i < argc; i++)
     if (!run.taken[static_cast<size_t>(i)] && gives_input(argv[i])) last_input = i;
@@ -434,6 +455,10 @@ int run_main(int argc, char** argv) {
   if (lint_mode() && messages_reported() > 0) status = 1;
   if (int err = close_output_file()) {
     report_write_error(err);
+    status = 1;
+  }
+  if (int err = close_map()) {
+    unplaced_message(true, "Error on writing <%s>: %s\n", map_name().c_str(), std::strerror(err));
     status = 1;
   }
   std::fflush(console_err());

@@ -125,6 +125,8 @@ std::string formatted(const char* fmt, std::va_list ap) {
 
 void collect_messages(std::vector<tavix::Message>* records) { places.records = records; }
 
+std::string input_place() { return where_place(); }
+
 void set_where_mode(WhereMode m) { places.mode = m; }
 bool lint_mode() { return places.mode == WhereMode::lint; }
 long messages_reported() { return places.reported; }

@@ -20,6 +20,7 @@
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "format/format.h"
+#include "output/output.h"
 #include "platform/bytes.h"
 
 static void place_word(int len);
@@ -145,6 +146,7 @@ bool word_fits(int len, int w) {
 // with the blanks after it.  s holds exactly the word: no terminator is
 // needed.
 void append_word(const char* s, int len, int w) {
+  if (OUTPOS == 0) map_first_word();
   OUTW = static_cast<int16_t>(OUTW + w + 1);
   OUTcat(s, len);
   GPWBUF[0] = '\0';
@@ -212,6 +214,7 @@ char* fill_plain(char* from, const char* limit) {
     p = stop != '\0' ? q + 1 : q;  // the stop is a blank or a newline
   }
   if (placed) {
+    if (OUTPOS == 0) map_first_word();
     OUTBUF[pos] = '\0';
     OUTPOS = static_cast<int16_t>(pos);
     OUTW = outw;

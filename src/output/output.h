@@ -14,11 +14,14 @@
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
 //                getfr (.fr), release_codes: source-defined printer codes
+//   linemap.cpp  open_map, map_printed ...: the line map of --map, the place
+//                in the input of every printed line
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "driver/state.h"
 
@@ -119,6 +122,8 @@ void output_input_read();
 // The system's error number of the first write to the output that failed
 // (0: none); whether the output stream has an error.
 int output_error();
+// The offset in the printer stream of the next byte sent to the output.
+long output_offset();
 bool output_failed();
 // The output file: the run's standard output until use_output_file names
 // another (}name; null under --lint, which writes nothing); null once
@@ -160,3 +165,23 @@ void ocode();
 void getfr();
 // Releases every code record of .ot and .fr (reset_state).
 void release_codes();
+
+// ---- linemap.cpp
+// --map FILE: opens the map (false, errno set, when it can't be written);
+// close_map closes it and returns the errno of a failed write (0: none).
+bool open_map(const char* name);
+int close_map();
+// The map's name, for its write error.
+const std::string& map_name();
+// Forgets the places of the line being filled and output (reset_state).
+void reset_map();
+// The first word of the pending line is placed: the line takes the place
+// being read now.
+void map_first_word();
+// putline: the next print line is the text line given, the pending filled
+// line (filled) or a line being read.
+void map_text_line(bool filled);
+// The print line went into a diversion.
+void map_diverted();
+// A line is printed from the next byte of the stream on: its record.
+void map_printed();

@@ -205,6 +205,7 @@ static void print_line(int numbered, bool plain) {
   const bool general = general_passes();
   if (general) plain = false;
   count_output();
+  map_printed();
   const int16_t savev = VLINENO;
   const int16_t savefv = FVLINENO;
   const bool numbers = numbered == 1 && NUMBERING != 0;

@@ -69,6 +69,7 @@ class OutputStream {
   void put(int c) {
     ++written_;
     if (SUPPRESS != 0 || fp_ == nullptr) return;
+    ++sent_;
     int b = c & 0xFF;
     if (b == 26) b = CZSUB & 0xFF;
     byte(static_cast<char>(b));
@@ -81,6 +82,7 @@ class OutputStream {
       const void* z = std::memchr(s, 26, n);
       size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
       bytes(s, k);
+      sent_ += static_cast<long>(k);
       if (k == n) return;
       put(26);  // counted again, as the runaway bound has always counted it
       s += k + 1;
@@ -90,7 +92,9 @@ class OutputStream {
 
   // A byte written as it is, outside the printed page (-F).
   void raw(int c) {
-    if (fp_) byte(static_cast<char>(c));
+    if (!fp_) return;
+    byte(static_cast<char>(c));
+    ++sent_;
   }
 
   void count() {
@@ -110,6 +114,7 @@ class OutputStream {
   }
 
   int error() const { return write_errno_; }
+  long sent() const { return sent_; }
   bool failed() const { return fp_ && std::ferror(fp_); }
 
   // Hands what the buffer holds to the file.
@@ -140,6 +145,9 @@ class OutputStream {
   // last count; handed to the runaway count line by line, so that the byte
   // routines only add.
   long written_ = 0;
+  // Bytes that reached the output (pages outside the printed range left
+  // out): the offset of the next byte in the printer stream, for the line map.
+  long sent_ = 0;
   int write_errno_ = 0;            // errno of the first write that failed
   long long output_ = 0;           // bytes counted toward MAXOUTPUT
   long long errors_at_input_ = 0;  // error_bytes() when input was last read
@@ -162,6 +170,8 @@ void check_output_bound() { stream.check_bound(); }
 void output_input_read() { stream.input_read(); }
 
 int output_error() { return stream.error(); }
+
+long output_offset() { return stream.sent(); }
 
 bool output_failed() { return stream.failed(); }
 

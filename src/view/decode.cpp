@@ -136,6 +136,7 @@ void Decoder::fault(std::size_t offset, std::string what) {
 }
 
 void Decoder::print(char32_t ch) {
+  paper_.at(offset_);
   if (!paper_.strike(ch) && !line_ran_off_) {
     // One note for a line, however many times it runs on.
     line_ran_off_ = true;
@@ -265,6 +266,7 @@ void Decoder::consume(std::span<const unsigned char> bytes, bool at_end) {
   while (pos < bytes.size() && !paper_.stopped()) {
     // Runs of plain characters, most of any stream, go straight to the paper
     // while they fit on the line.
+    paper_.at(offset_);
     const std::size_t run = paper_.strike_run(bytes.subspan(pos));
     pos += run;
     offset_ += run;

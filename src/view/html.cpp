@@ -141,7 +141,7 @@ void row_spans(std::string& out, const Row& row) {
 
 class HtmlRenderer final : public Renderer {
  public:
-  explicit HtmlRenderer(Output& out) : out_(out) {}
+  HtmlRenderer(Output& out, SourceMap* map) : out_(out), map_(map) {}
   void begin(const std::string& name) override {
     std::string title;
     for (char ch : name) {
@@ -159,10 +159,24 @@ class HtmlRenderer final : public Renderer {
   void page(const Page& page) override {
     text_ = "<div class=\"sheet\" style=\"width:" + points(72L * page.columns, 10) +
             ";height:" + points(12L * page.length, kLineUnits) + "\">\n";
+    if (map_) map_->reach(page);
     for (const Row& row : page.rows) {
       text_ += "<div style=\"top:";
       append_points(text_, 12L * row.grid, page.steps);
-      text_ += "\">";
+      text_ += '"';
+      const std::string* src =
+          map_ && row.first != kNoOffset ? map_->place(row.first) : nullptr;
+      if (src) {
+        text_ += " data-src=\"";
+        for (char ch : valid_utf8(*src)) {
+          if (ch == '&' || ch == '<' || ch == '>' || ch == '"')
+            append_escaped(text_, static_cast<char32_t>(ch));
+          else
+            text_ += ch;
+        }
+        text_ += '"';
+      }
+      text_ += '>';
       row_spans(text_, row);
       text_ += "</div>\n";
     }
@@ -177,13 +191,14 @@ class HtmlRenderer final : public Renderer {
 
  private:
   Output& out_;
+  SourceMap* map_;
   std::string text_;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> make_html_renderer(Output& out) {
-  return std::make_unique<HtmlRenderer>(out);
+std::unique_ptr<Renderer> make_html_renderer(Output& out, SourceMap* map) {
+  return std::make_unique<HtmlRenderer>(out, map);
 }
 
 }  // namespace tavix::view

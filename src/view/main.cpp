@@ -29,6 +29,8 @@ constexpr const char* kUsage =
     "  --less          write the overstrike form for pagers to standard output\n"
     "                  (the default when no other form is asked for)\n"
     "  --html FILE     write one HTML sheet per page to FILE\n"
+    "  --map FILE      the line map of the stream (tavix --map FILE): each row of\n"
+    "                  the HTML form names the input line it prints (data-src)\n"
     "  --pdf FILE      write one PDF page per printed page to FILE\n"
     "  --png PREFIX    write each page as the image PREFIX-1.png, PREFIX-2.png, ...\n"
     "  --dpi N         pixels per inch of the PNG images (default 100)\n"
@@ -60,6 +62,7 @@ struct Form {
 struct Options {
   std::vector<Form> forms;
   std::optional<std::string> input;
+  std::optional<std::string> map;   // --map FILE
   DecodeOptions decode;
   DrawOptions draw;
 };
@@ -122,6 +125,8 @@ std::optional<Options> parse(int argc, char** argv) {
       o.forms.push_back({std::string(name.substr(2)), std::string(value())});
       if (name == "--png" && o.forms.back().path.empty())
         throw UsageError{"--png wants a file name prefix"};
+    } else if (name == "--map") {
+      o.map = std::string(value());
     } else if (name == "--dpi") {
       o.draw.dpi = number(name, value(), 10, 600);
     } else if (name == "--paper") {
@@ -208,6 +213,16 @@ int run(int argc, char** argv) {
     }
   }
 
+  std::unique_ptr<SourceMap> map;
+  if (options->map) {
+    std::FILE* f = std::fopen(options->map->c_str(), "rb");
+    if (!f) {
+      err.line("cannot read " + *options->map + ": " + std::strerror(errno));
+      return kTroubleStatus;
+    }
+    map = std::make_unique<SourceMap>(f);
+  }
+
   // The outputs, opened before anything is read.
   std::vector<std::unique_ptr<Output>> outputs;
   std::vector<std::unique_ptr<Renderer>> renderers;
@@ -231,7 +246,7 @@ int run(int argc, char** argv) {
     if (f.kind == "less")
       renderers.push_back(make_less_renderer(out));
     else if (f.kind == "html")
-      renderers.push_back(make_html_renderer(out));
+      renderers.push_back(make_html_renderer(out, map.get()));
     else
       renderers.push_back(make_pdf_renderer(out, options->draw));
   }

@@ -41,6 +41,7 @@ Row& Paper::row() {
     r.strikes.clear();
     r.kept = 0;
     r.y = y_;
+    r.first = offset_;
     page_.rows.push_back(std::move(r));
     row_at_[at] = static_cast<int>(page_.rows.size());
   }

@@ -69,6 +69,7 @@ void settle(Page& page, int steps) {
     r.grid = (2 * r.y * steps + kLineUnits) / (2 * kLineUnits);
     if (out > 0 && rows[out - 1].grid == r.grid) {
       // Rows that meet on the grid keep every strike, the upper row's first.
+      rows[out - 1].first = std::min(rows[out - 1].first, r.first);
       auto& into = rows[out - 1].strikes;
       into.insert(into.end(), r.strikes.begin(), r.strikes.end());
       r.strikes.clear();

@@ -12,6 +12,8 @@
 //   output.cpp   Output: a buffered file that keeps the first write error
 //   less.cpp     the overstrike form for pagers
 //   html.cpp     the self-contained HTML form
+//   srcmap.cpp   SourceMap: the formatter's line map (tavix --map), read
+//                along the sheets for the HTML form's data-src
 //   pdf.cpp      the PDF and PNG forms, drawn with cairo (only where cairo
 //                was found)
 //   main.cpp     the command line
@@ -23,6 +25,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <span>
@@ -70,8 +75,10 @@ inline constexpr std::size_t kMaxCellStrikes = 16;
 // The strikes of one row.  While the sheet is printed they are in the order
 // struck; a settled row has them by position, those of one cell in the order
 // struck, the same strike repeated counted once (sheet.cpp).
+inline constexpr std::size_t kNoOffset = SIZE_MAX;
 struct Row {
   int y = 0;       // paper position, in units from the top of the sheet
+  std::size_t first = kNoOffset;   // offset in the stream of its first strike
   int grid = 0;    // settled: the row of the grid of steps it is placed on
   std::size_t kept = 0;   // printing: strikes left by the last settle_row
   std::vector<Strike> strikes;
@@ -132,6 +139,8 @@ class Paper {
 
   void set_mode(Mode m, bool on);
   void reset();                          // modes off, lines of 1/6 inch
+  // The offset in the stream of what is printed next (a row's first).
+  void at(std::size_t offset) { offset_ = offset; }
   void set_spacing(int units) { spacing_ = units; }
   int spacing() const { return spacing_; }
 
@@ -175,6 +184,7 @@ class Paper {
   int y_ = 0;                    // paper, in units from the top of the sheet
   int spacing_ = kLineUnits;     // one line feed, in units
   std::uint8_t modes_ = 0;
+  std::size_t offset_ = 0;       // of the bytes printed next
 };
 
 // ---- decode.cpp
@@ -333,7 +343,36 @@ struct DrawOptions {
 };
 
 std::unique_ptr<Renderer> make_less_renderer(Output& out);
-std::unique_ptr<Renderer> make_html_renderer(Output& out);
+// The formatter's line map, read along the sheets: each record a line
+// "OFFSET FILE:LINE", the offset of a printed line's first byte and the
+// place in the input it prints; only the records a sheet can reach are held.
+class SourceMap {
+ public:
+  explicit SourceMap(std::FILE* file);   // closed with the map
+  ~SourceMap();
+  SourceMap(const SourceMap&) = delete;
+  SourceMap& operator=(const SourceMap&) = delete;
+  // Reads the records up to the last byte of the sheet's rows and forgets
+  // those before its first; the sheets come in the order of the stream.
+  void reach(const Page& page);
+  // The place of the printed line that the byte at offset belongs to; null
+  // before the first record.
+  const std::string* place(std::size_t offset) const;
+
+ private:
+  struct Record {
+    std::size_t offset;
+    std::string place;
+  };
+  bool read_next();
+  std::FILE* file_;
+  std::deque<Record> window_;
+  std::optional<Record> next_;
+};
+
+// With a map, every row printed from a line of the input carries its place
+// as data-src="FILE:LINE".
+std::unique_ptr<Renderer> make_html_renderer(Output& out, SourceMap* map = nullptr);
 // Null where built without cairo.
 std::unique_ptr<Renderer> make_pdf_renderer(Output& out, const DrawOptions& options);
 // One PNG file per page: PREFIX-1.png, PREFIX-2.png, ...

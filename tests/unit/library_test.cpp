@@ -26,7 +26,8 @@ std::string slurp(const fs::path& p) {
 // Cases about the file system itself: output files that can't be written,
 // devices read as files.  They run with file_system, the document in memory.
 const std::set<std::string> FILE_SYSTEM_CASES = {
-    "entry/output-close-fails", "entry/output-error", "entry/output-folder", "input/read-error"};
+    "entry/output-close-fails", "entry/output-error", "entry/output-folder", "input/read-error",
+    "map/unwritable"};
 // Reads the process's own standard input as a device (/dev/stdin), which a
 // run in memory can't give it.
 const std::set<std::string> DEVICE_CASES = {"source/search-path-devices"};

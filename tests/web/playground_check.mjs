@@ -83,26 +83,32 @@ try {
 
 // ---- the native program, the reference
 
+// The run also writes its line map (--map), outside the documents' folder.
 function native(files, args, stdin = "") {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tavix-playground-"));
+  const mapFile = dir + ".map";
   try {
     for (const f of files) {
       fs.mkdirSync(path.dirname(path.join(dir, f.name)), { recursive: true });
       fs.writeFileSync(path.join(dir, f.name), f.text);
     }
-    const r = spawnSync(path.join(build, "tavix"), args, { cwd: dir, input: stdin });
-    return { prn: r.stdout, messages: r.stderr.toString("latin1"), status: r.status };
+    const r = spawnSync(path.join(build, "tavix"), ["--map", mapFile, ...args], { cwd: dir, input: stdin });
+    const map = fs.existsSync(mapFile) ? fs.readFileSync(mapFile) : Buffer.alloc(0);
+    return { prn: r.stdout, messages: r.stderr.toString("latin1"), status: r.status, map };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
+    fs.rmSync(mapFile, { force: true });
   }
 }
 
-function nativeHtml(prn, lines, title) {
+// The viewer's HTML form, with the rows' places from the map.
+function nativeHtml(prn, lines, title, map) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tavix-playground-"));
   try {
     fs.writeFileSync(path.join(dir, title), prn);
-    spawnSync(path.join(build, "tavix-view"), ["--lines", String(lines), "--html", "page.html", title],
-              { cwd: dir });
+    fs.writeFileSync(path.join(dir, "map.txt"), map);
+    spawnSync(path.join(build, "tavix-view"), ["--lines", String(lines), "--map", "map.txt",
+                                               "--html", "page.html", title], { cwd: dir });
     return fs.readFileSync(path.join(dir, "page.html"), "utf8");
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -461,8 +467,8 @@ try {
     check(got.length > 0 && got.equals(ref.prn), `${name}: the downloaded .prn is the native program's (${got.length} bytes)`);
     check(s.last.messages === ref.messages && s.last.status === ref.status,
           `${name}: the messages and the exit status are the native program's`);
-    check(s.last.html === nativeHtml(ref.prn, s.last.lines, `${name}.prn`),
-          `${name}: the pages are tavix-view's HTML form (--lines ${s.last.lines})`);
+    check(s.last.html === nativeHtml(ref.prn, s.last.lines, `${name}.prn`, ref.map),
+          `${name}: the pages are tavix-view's HTML form with the rows' places (--lines ${s.last.lines} --map)`);
   }
   check(s.last.files.map((f) => f.name).join(" ") === "sample.txt printer.txt",
         "the sample comes with its printer.txt as a second file");
@@ -487,6 +493,39 @@ try {
   check(printed === 6 && pdfPages === 6, `the PDF has one page per sheet (${pdfPages} of ${printed})`);
   check(Math.abs(size[0] - 576) < 1 && Math.abs(size[1] - 432) < 1,
         `the PDF's pages are the sheet's size (${size.join(" x ")} points)`);
+
+  // Page and source linked: a click on a printed line puts the cursor on its
+  // source line; the cursor on a line scrolls the pages to where it prints
+  // and marks it.
+  const clickedRow = await tab.evaluate(() => {
+    const root = document.querySelector("#pages").shadowRoot;
+    const row = Array.from(root.querySelectorAll(".sheet")[2].querySelectorAll("div[data-src]"))
+      .find((r) => r.textContent.includes("The year") || r.textContent.trim().length > 40);
+    if (!row) return null;
+    row.querySelector("span").click();
+    return row.dataset.src;
+  });
+  const wantLine = clickedRow ? Number(clickedRow.split(":").pop()) : -1;
+  check(clickedRow && clickedRow.startsWith("report.txt:") && (await cursorLine()) === wantLine,
+        `a click on a printed line puts the cursor on its source line (${clickedRow}, cursor on ${await cursorLine()})`);
+  const scrolled = await tab.evaluate(async () => {
+    const p = window.tavixPlayground;
+    const host = document.querySelector("#pages");
+    const rows = Array.from(host.shadowRoot.querySelectorAll(".sheet"))[5].querySelectorAll("div[data-src]");
+    const target = rows[Math.floor(rows.length / 2)];
+    const line = Number(target.dataset.src.split(":").pop());
+    host.scrollTop = 0;
+    const before = host.scrollTop;
+    p.view.dispatch({ selection: { anchor: p.view.state.doc.line(line).from } });
+    await new Promise((r) => setTimeout(r, 100));
+    const marked = host.shadowRoot.querySelector(".sheet div.mark");
+    const box = marked ? marked.getBoundingClientRect() : null;
+    const view = host.getBoundingClientRect();
+    return { line, before, after: host.scrollTop, marked: !!marked,
+             visible: !!box && box.top >= view.top && box.bottom <= view.bottom };
+  });
+  check(scrolled.after > scrolled.before && scrolled.marked && scrolled.visible,
+        `the cursor on a line scrolls the pages to where it prints and marks it (${JSON.stringify(scrolled)})`);
 
   // The editor knows the language: an unknown command is marked in the
   // gutter of its line, a command's description shows on hover.

@@ -575,9 +575,12 @@ function showSource(scroll) {
 let cursorLine = 0;
 function cursorMoved(state) {
   const line = state.doc.lineAt(state.selection.main.head).number;
-  if (line === cursorLine) return;
+  // A click on the pages moves the cursor but leaves the pages where they are.
+  const scroll = !page.fromPages;
+  page.fromPages = false;
+  if (line === cursorLine && scroll) return;
   cursorLine = line;
-  queueMicrotask(() => showSource(true));
+  queueMicrotask(() => showSource(scroll));
 }
 
 function wirePages() {
@@ -585,7 +588,9 @@ function wirePages() {
     const row = e.composedPath().find((el) => el.dataset && el.dataset.src);
     if (!row) return;
     const m = /^(.*):(\d+)$/.exec(row.dataset.src);
-    if (m) goTo(m[1], Number(m[2]));
+    if (!m) return;
+    page.fromPages = true;
+    if (!goTo(m[1], Number(m[2]))) page.fromPages = false;
   });
   new ResizeObserver(fitSheets).observe($("pages"));
 }

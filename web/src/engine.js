@@ -40,12 +40,17 @@ export function prepare(M) {
   }
 }
 
+const MAP = "/run/map.txt";
+
 // Runs the formatter once; returns its exit status, printer bytes and
-// standard error (as bytes read one to one, "latin1").
-export function format(M, files, args, stdin) {
+// standard error (as bytes read one to one, "latin1").  With `map` the run
+// also writes its line map (--map), which changes none of its bytes.
+export function format(M, files, args, stdin, map = false) {
   writeFiles(M, files);
   M.FS.writeFile("/run/stdin", stdin);
-  const status = M.ccall("tavix_web_format", "number", ["string"], [args.join("\n")]);
+  try { M.FS.unlink(MAP); } catch { /* none yet */ }
+  const run = map ? ["--map", MAP, ...args] : args;
+  const status = M.ccall("tavix_web_format", "number", ["string"], [run.join("\n")]);
   return {
     status,
     prn: M.FS.readFile("/run/out.prn"),
@@ -54,9 +59,12 @@ export function format(M, files, args, stdin) {
 }
 
 // The viewer's HTML form of the last run's bytes, its first `limit` sheets
-// (0: all).
+// (0: all), each row with the input line it prints where the run wrote its
+// map.
 export function view(M, title, limit) {
-  const sheets = M.ccall("tavix_web_view", "number", ["number", "string", "number"], [0, title, limit]);
+  const map = M.FS.analyzePath(MAP).exists ? MAP : "";
+  const sheets = M.ccall("tavix_web_view", "number", ["number", "string", "number", "string"],
+                         [0, title, limit, map]);
   return {
     sheets,
     html: M.FS.readFile("/run/page.html", { encoding: "utf8" }),
@@ -66,7 +74,7 @@ export function view(M, title, limit) {
 
 export function runJob(M, job) {
   const t0 = performance.now();
-  const result = format(M, job.files, job.args, job.stdin);
+  const result = format(M, job.files, job.args, job.stdin, true);
   const lines = M.ccall("tavix_web_page_length", "number", [], []);
   const drawn = view(M, job.title, job.limit);
   return { ...result, ...drawn, lines, formatMs: performance.now() - t0 };
