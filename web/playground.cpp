@@ -10,13 +10,13 @@
 //                  the prompt for undefined names)
 //   /run/out.prn   standard output: the printer bytes
 //   /run/err.txt   standard error: banner, progress, warnings, listings
-//
-// During the run the standard streams are in the module's memory
-// (MemoryStreams): the two files are written once at its end, and the viewer
-// draws the printer bytes from memory (tavix_web_output).
 //   /run/page.html the viewer's HTML form of out.prn
 //   /run/view.txt  the viewer's notes about out.prn
 //   /run/map.txt   the line map of a run with --map /run/map.txt
+//
+// During the run the standard streams are in the module's memory
+// (MemoryStreams): out.prn and err.txt are written once at its end, and the
+// viewer draws the printer bytes from memory (tavix_web_output).
 //
 // A fatal end returns from tavix_main with exit status 1, and reset_state
 // releases what the run left, so the next run starts as a new process would.
@@ -96,7 +96,9 @@ bool write_file(const char* name, const std::string& bytes) {
 // Runs the formatter on the arguments (one a line, the program's name left
 // out) in /doc; returns the exit status.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
-  MemoryStreams streams(standard_input());
+  // The streams read the input where it lies: it lives as long as they do.
+  const std::string input = standard_input();
+  MemoryStreams streams(input);
   std::filesystem::current_path(DOCDIR);
   std::vector<std::string> args = {"tavix"};
   for (std::string& a : split_lines(arguments)) args.push_back(std::move(a));
