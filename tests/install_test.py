@@ -134,8 +134,7 @@ def main():
             fail("--help does not name the installed manual " + manual)
 
         # Uninstall, as `make uninstall` runs it: no file is left.
-        subprocess.run([a.cmake, "-DPREFIX=" + a.prefix,
-                        "-DLIST=" + os.path.join(a.build, "installed-files.txt"),
+        subprocess.run([a.cmake, "-DBUILD=" + a.build,
                         "-P", os.path.join(SOURCE, "cmake", "uninstall.cmake")],
                        env=env, check=True, stdout=subprocess.DEVNULL, timeout=60)
         left = files_under(dest)

@@ -447,7 +447,7 @@ function showMessages(text, status, notes) {
 const SHEET_STYLE =
   ":host{display:block;padding:12pt;--scale:1}.zoom{zoom:var(--scale)}" +
   ".sheet{content-visibility:auto}.sheet div[data-src]{cursor:pointer}" +
-  ".sheet div.mark{background:#fff3a8;outline:1px solid #e0b000}" +
+  ".sheet div.mark{right:0;background:#fff3a8;outline:1px solid #e0b000}" +
   "@media print{:host{padding:0}.zoom{zoom:1}.sheet{content-visibility:visible}.sheet div.mark{background:none;outline:none}}";
 
 function drawPages(html) {
