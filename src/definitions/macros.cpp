@@ -121,9 +121,10 @@ size_t namelen(const char* p) {
 bool body_end() { return LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';'; }
 
 // The input ended inside the body of the macro called name: the body read so
-// far is kept, and the warning says where the ".;;" was missed.
-void not_ended(const char* name) {
-  message("Macro <%s> not ended at end of <%s>\n", name, input_name());
+// far is kept, and the warning says where the ".;;" was missed.  Where
+// places are shown, it names the line of the .de (at), where the body began.
+void not_ended(const char* name, const MessagePlace& at) {
+  message_at(at, "Macro <%s> not ended at end of <%s>\n", name, input_name());
 }
 
 }  // namespace
@@ -132,6 +133,7 @@ void not_ended(const char* name) {
 // begins with ".;;" or the end of the input.  Escapes in the body are expanded
 // now by the line reader; a doubled escape character keeps one for the call.
 void mappend(Cmd code) {
+  const MessagePlace at = where_mark();
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
@@ -147,7 +149,7 @@ void mappend(Cmd code) {
   if (!ascii_name(name, code == Cmd::am ? ".am" : ".de")) {
     bool ended = false;
     while (!ended && fgets3()) ended = body_end();
-    if (!ended) not_ended(name);
+    if (!ended) not_ended(name, at);
     return;
   }
   lint_macro_name(name);
@@ -161,7 +163,7 @@ void mappend(Cmd code) {
     message("<%s> is being diverted; .am ignored\n", name);
     bool ended = false;
     while (!ended && fgets3()) ended = body_end();
-    if (!ended) not_ended(name);
+    if (!ended) not_ended(name, at);
     return;
   }
   if (last) last = mpatch(name, MLINK);
@@ -193,7 +195,7 @@ void mappend(Cmd code) {
     block_add(LINE, body);
     block_add("\n", 1);
   }
-  if (!ended) not_ended(name);
+  if (!ended) not_ended(name, at);
   block_close(prev, PATCHLEN);
 }
 

@@ -25,6 +25,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <vector>
 
@@ -197,6 +198,18 @@ void lint_missing_macro(const char* what, const char* name);
 enum class WhereMode { plain, where, lint };
 void set_where_mode(WhereMode m);
 bool lint_mode();
+// A place in the input: "file:line" as messages name it.
+struct MessagePlace {
+  std::string file;
+  long line = 0;
+  std::string text() const { return file + ":" + std::to_string(line); }
+};
+// The place being read now, for a message that is written later about it.
+MessagePlace where_mark();
+// A message about the input (a printf format) that names the place at
+// instead of the place being read.
+void message_at(const MessagePlace& at, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
 // Messages about the input written so far (lint's exit status).
 long messages_reported();
 // Forgets every place (reset_state); the mode and the records kept stay.
@@ -231,6 +244,10 @@ void vmessage(const char* fmt, std::va_list ap);
 // The same for an error: the run's exit status is 1 (the fatal messages, a
 // file that can't be opened or read).
 void error_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// An error (text, without its line end) that adds detail to its text where
+// places are shown (the folders a .so file was looked for in); without them,
+// and in the record of the message, it is the text alone.
+void error_with_detail(const char* text, const char* detail);
 // More lines of the message just written (an expression echoed with its
 // caret): written as they are, without a place, part of the same message.
 void message_more(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "format/format.h"
@@ -62,7 +63,9 @@ void source() {
   // whole name.
   std::snprintf(FSTACK[FPTR].name, NAMESIZE, "%s", upper.c_str());
   std::string opened;
-  if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened)) {
+  std::vector<std::string> searched;
+  if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened,
+                              &searched)) {
     ifp = f;
     file_begun();
     where_begin(written.c_str(), opened.c_str());
@@ -71,7 +74,14 @@ void source() {
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
-  error_message("Can't open <%s>\n", upper.c_str());
+  // With places shown the message names the folders looked in.
+  std::string folders = "; looked in ";
+  for (size_t i = 0; i < searched.size(); i++) {
+    std::string dir = searched[i];
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    folders += (i > 0 ? ", " : "") + dir;
+  }
+  error_with_detail(("Can't open <" + upper + ">").c_str(), folders.c_str());
   open_failed();
   note_missing();
 }

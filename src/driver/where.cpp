@@ -46,19 +46,27 @@ Places places;
 // The physical line of f that its last character read came from.
 long line_of(const FilePlace& f) { return f.after_lf ? f.lfs : f.lfs + 1; }
 
-// The place being read: the file and its line, or the keyboard and the line
-// of standard input being typed.
-struct Place {
-  std::string file;
-  long line = 0;
-  std::string text() const { return file + ":" + std::to_string(line); }
-};
+using Place = MessagePlace;
 
+// The place being read: the file, by the path it was opened with (as seen
+// from where the run started, so that an editor opens it), and its line; or
+// the keyboard and the line of standard input being typed.
 Place current_place() {
   if (KEYBD != 0 || places.keyboard_last || places.files[FPTR].named.empty())
     return {"keyboard", places.keyboard_line};
   const FilePlace& f = places.files[FPTR];
-  return {f.named, line_of(f)};
+  return {f.path.empty() ? f.named : f.path, line_of(f)};
+}
+
+// A message with its place is one line: the line ends inside its text (a
+// command line quoted with its newline) are left out, the last one kept.
+std::string one_line(const char* text) {
+  std::string s = text;
+  const bool ends = !s.empty() && s.back() == '\n';
+  if (ends) s.pop_back();
+  std::erase(s, '\n');
+  if (ends) s += '\n';
+  return s;
 }
 
 // The place as messages name it: "name:line" or "keyboard:N".
@@ -105,8 +113,10 @@ void place_message(const char* text, tavix::Message::Level level, const Place* p
   if (prefixed()) {
     std::fputs(here.text().c_str(), console_err());
     std::fputs(": ", console_err());
+    std::fputs(one_line(text).c_str(), console_err());
+  } else {
+    std::fputs(text, console_err());
   }
-  std::fputs(text, console_err());
   record(shown ? shown : text, level, places.any_read ? &here : nullptr);
 }
 
@@ -186,6 +196,16 @@ bool where_long_line() {
 
 const char* where_path() { return places.files[FPTR].path.c_str(); }
 
+MessagePlace where_mark() { return current_place(); }
+
+void message_at(const MessagePlace& at, const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  const std::string text = formatted(fmt, ap);
+  va_end(ap);
+  place_message(text.c_str(), tavix::Message::Level::warning, &at);
+}
+
 void vmessage(const char* fmt, std::va_list ap) {
   place_message(formatted(fmt, ap).c_str(), tavix::Message::Level::warning);
 }
@@ -202,6 +222,16 @@ void error_message(const char* fmt, ...) {
   va_start(ap, fmt);
   place_message(formatted(fmt, ap).c_str(), tavix::Message::Level::error);
   va_end(ap);
+}
+
+void error_with_detail(const char* text, const char* detail) {
+  if (!prefixed()) {
+    place_message((std::string(text) + "\n").c_str(), tavix::Message::Level::error);
+    return;
+  }
+  const std::string written = std::string(text) + detail + "\n";
+  place_message(written.c_str(), tavix::Message::Level::error, nullptr,
+                (std::string(text) + "\n").c_str());
 }
 
 void message_more(const char* fmt, ...) {

@@ -158,7 +158,8 @@ std::string as_prefix(std::string dir) {
 }  // namespace
 
 FILE* search_source(const char* upper, const char* written, const char* holder,
-                    std::string* opened) {
+                    std::string* opened, std::vector<std::string>* searched) {
+  if (searched) searched->assign(1, written[0] == '/' ? "/" : ".");
   if (FILE* f = open_source_in("", upper, written, opened)) return f;
   if (written[0] == '/') return nullptr;
   std::vector<std::string> folders;
@@ -179,7 +180,9 @@ FILE* search_source(const char* upper, const char* written, const char* holder,
     }
   }
   folders.push_back(as_prefix(TAVIX_DATADIR));
-  for (const std::string& dir : folders)
+  for (const std::string& dir : folders) {
+    if (searched) searched->push_back(dir);
     if (FILE* f = open_source_in(dir, upper, written, opened)) return f;
+  }
   return nullptr;
 }

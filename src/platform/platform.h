@@ -119,9 +119,10 @@ FILE* open_stdin_document();
 // in each folder of the environment variable TAVIX_PATH (colon-separated) and
 // in the installed data folder; there only a plain file is read.  The first
 // file found wins; *opened gets the path it was opened by.  Null when none
-// opens.
+// opens.  searched (may be null) gets the folders looked in, in order: "."
+// for the current one ("/" for an absolute name), the others ending in '/'.
 FILE* search_source(const char* upper, const char* written, const char* holder,
-                    std::string* opened);
+                    std::string* opened, std::vector<std::string>* searched = nullptr);
 
 // Input files as DOS text: carriage returns are dropped and a byte 26 is the
 // end of the file, for this and every later read (nothing after it is read).
