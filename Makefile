@@ -1,5 +1,5 @@
 # User entry points.  `make` builds build/tavix and build/tavix-view; `make
-# demo` formats the sample document to standard output and writes its PDF to
+# demo` shows the sample document as tavix-view's pager form and writes its PDF to
 # build/sample.pdf; `make test` builds and runs every test; `make install` puts
 # the programs, the man pages, the manual and the examples under PREFIX
 # (DESTDIR honoured) and `make uninstall` takes them away.  `make web` builds
@@ -22,20 +22,22 @@ CTEST_FLAGS ?=
 
 .PHONY: all demo test asan-test regen install uninstall excerpts reference web clean
 
-# Build messages go to standard error, so that `make demo > memo.prn` keeps
+# Build messages go to standard error, so that `make demo > memo.txt` keeps
 # only the formatted bytes on standard output.
 all:
 	@cmake -S . -B $(BUILD) $(CONFIGURE) >&2
 	@cmake --build $(BUILD) -j$(JOBS) >&2
 
-# The sample is formatted twice: as it goes to a printer, and with a form
-# feed ending every page, which gives tavix-view the memo's own pages.
+# The sample is shown as tavix-view's pager form (bold and underline as
+# overstrikes, which less and most terminals show), formatted with a form
+# feed ending every page, which gives tavix-view the memo's own pages; the
+# printer's bytes go to build/sample.prn and the PDF to build/sample.pdf.
 demo: all
-	@cd examples && ../$(BUILD)/tavix sample.txt > ../$(BUILD)/sample.prn
-	@cat $(BUILD)/sample.prn
-	@cd examples && ../$(BUILD)/tavix --form-feeds sample.txt 2>/dev/null \
+	@cd examples && ../$(BUILD)/tavix --quiet sample.txt > ../$(BUILD)/sample.prn
+	@cd examples && ../$(BUILD)/tavix --quiet --form-feeds sample.txt | ../$(BUILD)/tavix-view
+	@cd examples && ../$(BUILD)/tavix --quiet --form-feeds sample.txt \
 	  | ../$(BUILD)/tavix-view --pdf ../$(BUILD)/sample.pdf >&2 \
-	  && echo "make demo: wrote $(BUILD)/sample.pdf" >&2 \
+	  && echo "make demo: wrote $(BUILD)/sample.prn and $(BUILD)/sample.pdf" >&2 \
 	  || echo "make demo: $(BUILD)/sample.pdf not written" >&2
 
 test: all

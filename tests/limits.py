@@ -299,21 +299,23 @@ def warnings_flood(binary, scratch, sanitized):
 
 
 def closed_pipe(binary, scratch, sanitized):
-    # The reader of the output pipe goes away at once: the writes fail, the
-    # run says so and ends with status 1, neither hanging nor killed by
+    # The reader of the output pipe goes away at once: the run ends there,
+    # quietly (nothing on standard error under --quiet), with status 141 as
+    # a filter ended by the closed pipe, neither hanging nor killed by
     # SIGPIPE.
     document(os.path.join(scratch, "in.txt"), ("line %d\n.br\n" % i for i in range(200000)))
     reader, writer = os.pipe()
     os.close(reader)
     try:
-        r = run(binary, ["in.txt"], cwd=scratch, stdin=subprocess.DEVNULL, stdout=writer)
+        r = run(binary, ["--quiet", "in.txt"], cwd=scratch, stdin=subprocess.DEVNULL,
+                stdout=writer)
     finally:
         os.close(writer)
     faults = []
-    if r.status != 1:
+    if r.status != 141:
         faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
-    if last_line(r.err) != "Error on writing <stdout>: Broken pipe":
-        faults.append("last message %r" % last_line(r.err))
+    if r.err != b"":
+        faults.append("messages %r" % r.err[:300])
     return r, faults
 
 
@@ -559,8 +561,8 @@ def view_pdf_3000(binary, scratch, sanitized):
 
 
 def view_closed_pipe(binary, scratch, sanitized):
-    # The reader of the pager form goes away at once: one message with the
-    # system's reason, status 2, neither hanging nor killed by SIGPIPE.
+    # The reader of the pager form goes away at once: the run ends there,
+    # quietly, with status 141, neither hanging nor killed by SIGPIPE.
     reader, writer = os.pipe()
     os.close(reader)
     try:
@@ -569,9 +571,9 @@ def view_closed_pipe(binary, scratch, sanitized):
     finally:
         os.close(writer)
     faults = []
-    if r.status != 2:
+    if r.status != 141:
         faults.append("status %d%s" % (r.status, " (killed by a signal)" if r.status < 0 else ""))
-    if r.err != b"tavix-view: write error on standard output: Broken pipe\n":
+    if r.err != b"":
         faults.append("messages %r" % r.err[:300])
     return r, faults
 

@@ -45,7 +45,13 @@ int tavix_main(int argc, char** argv);
 // Thrown by exitm: tavix_main catches it and returns 1, so that the fatal
 // exit ends the run, not the process (the library, the fuzz target, the
 // playground and the unit tests run many documents in one process).
-struct FatalExit {};
+struct FatalExit {
+  int status = 1;
+};
+// The exit status of a run whose output pipe was closed by its reader (a
+// pager quit, `| head`): the run ends at once without a word, as filters
+// end, with the status the shell gives a filter ended by the closed pipe.
+constexpr int PIPE_CLOSED_STATUS = 141;
 // Ends the run through exitm with "Error on writing <name>" once a write to the
 // output has failed (a full disk, a pipe closed by its reader).
 void check_output();

@@ -70,7 +70,8 @@ constexpr const char* HELP =
     TAVIX_DATADIR ".\n"
     "Exit status 0 on success; 1 when an input or .so file could not be opened\n"
     "or read, the output failed, a fatal error ended the run, or --lint\n"
-    "reported anything.\n"
+    "reported anything; 141, without a message, when the reader of the output\n"
+    "pipe went away (| head).\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
 
@@ -326,9 +327,13 @@ void end_of_run() {
 }
 }  // namespace
 
+// The output's reader has gone (EPIPE): nothing more is written, and the
+// run ends quietly.
+static bool reader_gone(int err) { return (output_error() != 0 ? output_error() : err) == EPIPE; }
+
 void exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
-  if (int err = close_output_file()) report_write_error(err);
+  if (int err = close_output_file(); err != 0 && !reader_gone(err)) report_write_error(err);
   close_map();
   std::fflush(console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
@@ -339,8 +344,16 @@ void exitm(const char* msg) {
 
 void open_failed() { faults.open_failed = true; }
 
+[[noreturn]] static void end_for_closed_pipe() {
+  close_output_file();
+  close_map();
+  std::fflush(console_err());
+  throw FatalExit{PIPE_CLOSED_STATUS};
+}
+
 void check_output() {
   if (output_failed()) {
+    if (reader_gone(errno)) end_for_closed_pipe();
     report_write_error(errno);
     exitm("");
   }
@@ -454,6 +467,11 @@ int run_main(int argc, char** argv) {
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
   if (int err = close_output_file()) {
+    if (reader_gone(err)) {
+      close_map();
+      std::fflush(console_err());
+      return PIPE_CLOSED_STATUS;
+    }
     report_write_error(err);
     status = 1;
   }
@@ -469,7 +487,7 @@ int run_main(int argc, char** argv) {
 int tavix_main(int argc, char** argv) {
   try {
     return run_main(argc, argv);
-  } catch (const FatalExit&) {
-    return 1;  // the message is written and the output flushed
+  } catch (const FatalExit& e) {
+    return e.status;  // the message is written and the output flushed
   }
 }

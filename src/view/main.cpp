@@ -49,10 +49,14 @@ constexpr const char* kUsage =
     "FILE \"-\" is standard input; an output FILE \"-\" is standard output.\n"
     "Exit status: 0 success, 1 the stream ran off the page (or, under --strict,\n"
     "held printer codes that were skipped), 2 a usage error or a file that\n"
-    "cannot be read or written.\n";
+    "cannot be read or written, 141 the reader of an output pipe went away.\n";
 
 constexpr int kFaultStatus = 1;
 constexpr int kTroubleStatus = 2;
+// The reader of an output pipe went away (a pager quit, `| head`): the run
+// ends at once without a word, as filters end, with the status the shell
+// gives a filter ended by the closed pipe.
+constexpr int kPipeClosedStatus = 141;
 
 struct Form {
   std::string kind;   // "less", "html", "pdf" or "png"
@@ -308,6 +312,8 @@ int run(int argc, char** argv) {
   }
   for (auto& out : outputs)
     if (!out->close() && failure.empty()) failure = out->why();
+  for (auto& out : outputs)
+    if (out->reader_gone()) return kPipeClosedStatus;
   if (!failure.empty()) {
     err.line(failure);
     return kTroubleStatus;

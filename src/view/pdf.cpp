@@ -186,8 +186,24 @@ class Painter {
     }
   }
 
+  // The blanks between the text of a row and the cell at x (points), w
+  // points a column, as text: the row is one run of text with its blanks,
+  // so that text extraction finds the phrases of a justified line.
+  void blanks_before(Run& run, double x, double w, double baseline) {
+    if (row_text_end_ < 0 || w <= 0) return;
+    const double gap = (x - row_text_end_) / w;
+    const int n = gap > 0.5 ? static_cast<int>(gap + 0.5) : 0;
+    const unsigned long blank = fonts_.glyph(U' ');
+    for (int i = 0; i < n; ++i) {
+      run.utf8 += ' ';
+      run.glyphs.push_back({blank, row_text_end_ + i * w, baseline});
+      run.clusters.push_back({1, 1});
+    }
+  }
+
   void place_row(const Row& row, double top, double left) {
     const double baseline = top + kBaseline;
+    row_text_end_ = -1;
     for_each_cell(row, [&](const Cell& cell) {
       const Look look = look_of(cell);
       const double x = left + cell.x() * kPointsPerDot;
@@ -216,6 +232,9 @@ class Painter {
         if (!text_seen && s.ch == look.ch) {
           // The reading character is the text; its own mode strikes are ink.
           text_seen = true;
+          const double w = cell_width(cell) * kPointsPerDot;
+          blanks_before(run, x, w, baseline);
+          row_text_end_ = x + w;
           const std::size_t before = run.utf8.size();
           append_utf8(run.utf8, s.ch);
           run.glyphs.push_back({glyph, x, baseline});
@@ -267,6 +286,7 @@ class Painter {
   };
   Fonts fonts_;
   Run runs_[2];   // pica, condensed
+  double row_text_end_ = -1;   // right edge of the row's last text, -1: none yet
   std::vector<Underline> underlines_;
 };
 

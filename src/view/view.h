@@ -23,6 +23,7 @@
 // printed: memory stays the same however long the stream.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -309,6 +310,8 @@ class Output {
   bool flush();               // false after any failure
   bool close();               // flushes and closes a file the Output opened
   bool failed() const { return error_ != 0; }
+  // The reader of the pipe written to has gone: the run ends quietly.
+  bool reader_gone() const { return error_ == EPIPE; }
   std::string why() const;    // "write error on NAME: reason"
   const std::string& name() const { return name_; }
   void adopt_fd() { owns_fd_ = true; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The PDF form read back by the tools that read PDFs: the words come back
-(pdftotext), struck and emphasized words carry more ink than plain ones, the
+(pdftotext, the phrases of justified lines too), struck and emphasized words carry more ink than plain ones, the
 underline row is inked and a raised row sits half a line up (pdftoppm); the
 sample document's pages show their running heads and numbers; the letter
 written in UTF-8 shows its letters in the pager form and the PDF; a report of
@@ -51,6 +51,22 @@ def pdfinfo(path):
 REPORT = ".pl 40\n.he ''Report''\n.fo ''- # -''\n" + "".join(
     "Paragraph %d of the report, a line of text to fill the page with.\n.sp\n" % i
     for i in range(1, 100))
+
+
+def justified_phrases(opt, tmp):
+    """Each printed row is one run of text with its blanks: pdftotext without
+    -layout gives the letter's justified lines whole, so a phrase is found."""
+    letter = subprocess.run([opt.tavix, "--form-feeds", "letter.txt"], cwd=opt.examples,
+                            capture_output=True, check=True, timeout=60).stdout
+    pdf = os.path.join(tmp, "letter.pdf")
+    status, err = view(opt.view, letter, ["--pdf", pdf], tmp)
+    if status != 0 or err:
+        fail("tavix-view on the letter: status %d: %s" % (status, err))
+    text = " ".join(pdf_text(pdf).split())
+    for want in ("We are glad to confirm the quantities and the prices",
+                 "Thank you for your order of 5 March"):
+        if want not in text:
+            fail("pdftotext of the letter lacks the phrase %r: %r" % (want, text[:400]))
 
 
 def form_feed_pages(opt, tmp):
@@ -227,6 +243,7 @@ def main():
         for want in wants:
             if want not in text:
                 fail("the PDF of the UTF-8 letter lacks %r" % want)
+        justified_phrases(opt, tmp)
         form_feed_pages(opt, tmp)
         png_pages(opt, tmp)
         paper_sizes(opt, tmp)

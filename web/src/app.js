@@ -28,6 +28,8 @@ const OWN_NAME = "document.txt";  // the own document's first file
 const DRAWN_SHEETS = 100;         // sheets drawn at most; the HTML download and the PDF have more
 const PRINTED_SHEETS = 5000;      // sheets printed at most (a runaway's million would stall the browser)
 const SAVE_MS = 300;              // quiet time before a change is stored
+const LINT_MS = 250;              // quiet time before the --lint run of the marks
+const LINT_RUNS_MS = 1000;        // the marks are made for documents formatted faster
 
 const $ = (id) => document.getElementById(id);
 const examples = window.TAVIX_EXAMPLES || {};
@@ -125,8 +127,10 @@ function workerMessage(e) {
     // of the text is formatted, and as soon as possible.
     if (page.pending) run();
     finish(job, msg.result, changedAt);
-  } else if (msg.type === "lint" && msg.id === runner.id && !runner.busy && !page.pending) {
-    showLint(msg.messages);
+  } else if (msg.type === "lint" && runner.job && msg.id === runner.id) {
+    endRun();
+    if (page.pending) run();
+    else showLint(msg.messages);
   }
 }
 
@@ -142,12 +146,13 @@ function endRun() {
 function stopRun(why) {
   if (!runner.busy) return;
   const seconds = (performance.now() - runner.job.started) / 1000;
+  const what = runner.job.lint ? "the --lint run for the marks" : "the run";
   runner.worker.terminate();
   endRun();
   page.stopped++;
   const div = document.createElement("div");
   div.className = "fault";
-  div.textContent = `the run was stopped ${why} after ${seconds.toFixed(1)} s; ` +
+  div.textContent = `${what} was stopped ${why} after ${seconds.toFixed(1)} s; ` +
     "the pages shown are those of the run before";
   $("messages").appendChild(div);
   $("status").textContent = `stopped after ${seconds.toFixed(1)} s`;
@@ -480,7 +485,6 @@ function run() {
     page.changedAt = null;
     const result = runJob(page.module, job);
     finish(job, result, changedAt);
-    if (job.lint) showLint(lintJob(page.module, job));
     return;
   }
   if (!runner.ready || runner.busy) {
@@ -519,6 +523,7 @@ function finish(job, result, changedAt) {
   $("status").textContent =
     `${result.sheets} page${result.sheets === 1 ? "" : "s"} · ${ms.toFixed(0)} ms · exit ${result.status}${where}`;
   showSource(false);
+  if (job.lint && result.formatMs < LINT_RUNS_MS) lintSoon();
   if (!page.ready) {
     page.loadMs = performance.now();
     page.ready = true;
@@ -527,6 +532,7 @@ function finish(job, result, changedAt) {
 
 function schedule() {
   page.notice = "";
+  clearTimeout(page.lintTimer);
   if (page.changedAt === null) page.changedAt = performance.now();
   saveSoon();
   clearTimeout(page.timer);
@@ -539,7 +545,28 @@ function schedule() {
   }
 }
 
-// ---- the marks of a --where --lint run
+// ---- the marks of a --where --lint run: made when the text has been left
+// alone for a moment, so that typing waits for no run of them
+
+function lintSoon() {
+  clearTimeout(page.lintTimer);
+  page.lintTimer = setTimeout(lintNow, LINT_MS);
+}
+
+function lintNow() {
+  if (page.pending || page.timer || runner.busy) return;  // the next run asks again
+  const job = { ...currentJob(), texts: undefined };
+  if (page.mode === "page") {
+    showLint(lintJob(page.module, job));
+    return;
+  }
+  if (!runner.ready) return;
+  runner.busy = true;
+  runner.id++;
+  runner.job = { job, changedAt: performance.now(), started: performance.now(), lint: true };
+  runner.worker.postMessage({ type: "lint", id: runner.id, job });
+  runner.stopTimer = setTimeout(() => stopRun("at the time limit"), limitMs());
+}
 
 function showLint(messages) {
   if (messages !== null) page.lint = placesOfLint(showCp437(messages));

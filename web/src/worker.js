@@ -20,6 +20,7 @@ self.onmessage = async (e) => {
   } else if (msg.type === "run") {
     const result = runJob(M, msg.job);
     self.postMessage({ type: "done", id: msg.id, result }, [result.prn.buffer]);
-    if (msg.job.lint) self.postMessage({ type: "lint", id: msg.id, messages: lintJob(M, msg.job) });
+  } else if (msg.type === "lint") {
+    self.postMessage({ type: "lint", id: msg.id, messages: lintJob(M, msg.job) });
   }
 };
