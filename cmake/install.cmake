@@ -13,6 +13,13 @@
 #     bin/tavix-view                     the viewer
 #     share/man/man1/tavix-view.1        its man page
 #     share/bash-completion/completions/tavix-view
+#   component tavix-lsp, the editors' support (the server where it is built):
+#     bin/tavix-lsp                      the language server
+#     share/vim/vimfiles/, share/nvim/site/  Vim's files: syntax, ftdetect,
+#                                        ftplugin, compiler (also for Neovim)
+#     share/nvim/site/lua/tavix.lua      Neovim's client set-up
+#     share/emacs/site-lisp/tavix-mode.el  the Emacs mode with flymake
+#     share/tavix/vscode/                the VS Code extension's source
 #
 # `cmake --install BUILD` installs both; `--component tavix-view` one of
 # them (debian/rules installs each package that way).  Included last, so that
@@ -62,6 +69,29 @@ tavix_install_manpage(tavix-view.1 tavix-view)
 tavix_install_files(COMPONENT tavix-view ${TAVIX_COMPLETIONS}
                     ${CMAKE_CURRENT_SOURCE_DIR}/completions/tavix-view)
 
+# The editor files (editors/): Vim's in its own and in Neovim's site folder.
+foreach(kind syntax ftdetect ftplugin compiler)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind}
+                      ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/${kind}/tavix.vim)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/nvim/site/${kind}
+                      ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/${kind}/tavix.vim)
+endforeach()
+tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp
+                    ${CMAKE_CURRENT_SOURCE_DIR}/editors/emacs/tavix-mode.el)
+if(TARGET tavix-lsp)
+  tavix_install_program(tavix-lsp tavix-lsp)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/nvim/site/lua
+                      ${CMAKE_CURRENT_SOURCE_DIR}/editors/nvim/lua/tavix.lua)
+  set(TAVIX_VSCODE ${CMAKE_CURRENT_SOURCE_DIR}/editors/vscode)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/tavix/vscode
+                      ${TAVIX_VSCODE}/package.json ${TAVIX_VSCODE}/package-lock.json
+                      ${TAVIX_VSCODE}/extension.js ${TAVIX_VSCODE}/language-configuration.json)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/tavix/vscode/syntaxes
+                      ${TAVIX_VSCODE}/syntaxes/tavix.tmLanguage.json)
+  tavix_install_files(COMPONENT tavix-lsp ${CMAKE_INSTALL_DATADIR}/tavix/vscode/test
+                      ${TAVIX_VSCODE}/test/grammar_check.mjs)
+endif()
+
 # `make uninstall` takes away whatever `cmake --install` of this build puts
 # under DESTDIR (taken at uninstall time), found by installing it once more
 # into a scratch folder; the programs are built first.
@@ -70,3 +100,6 @@ add_custom_target(uninstall
           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/uninstall.cmake
   COMMENT "Removing the installed files of TAVIX")
 add_dependencies(uninstall tavix tavix-view)
+if(TARGET tavix-lsp)
+  add_dependencies(uninstall tavix-lsp)
+endif()

@@ -66,3 +66,16 @@ set(TAVIX_VIEW_SOURCES
   src/view/png.cpp
   src/view/sheet.cpp
   src/view/srcmap.cpp)
+
+# tavix-lsp, the language server, without its main() (built where nlohmann's
+# JSON library is found)
+set(TAVIX_LSP_SOURCES
+  src/lsp/analysis.cpp
+  src/lsp/completion.cpp
+  src/lsp/diagnostics.cpp
+  src/lsp/hover.cpp
+  src/lsp/project.cpp
+  src/lsp/reference.cpp
+  src/lsp/rpc.cpp
+  src/lsp/server.cpp
+  src/lsp/store.cpp)

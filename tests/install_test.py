@@ -22,10 +22,24 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAMS = ["tavix", "tavix-view"]
 
 
-def shipped():
+def shipped(lsp):
     """What an install must put under the prefix: {path: source file or None
-    for a program}."""
-    files = {"bin/" + p: None for p in PROGRAMS}
+    for a program}; with lsp, the language server's files too."""
+    files = {"bin/" + p: None for p in PROGRAMS + (["tavix-lsp"] if lsp else [])}
+    editors = os.path.join(SOURCE, "editors")
+    for kind in os.listdir(os.path.join(editors, "vim")):
+        for site in ("share/vim/vimfiles", "share/nvim/site"):
+            files[f"{site}/{kind}/tavix.vim"] = os.path.join(editors, "vim", kind, "tavix.vim")
+    files["share/emacs/site-lisp/tavix-mode.el"] = os.path.join(editors, "emacs", "tavix-mode.el")
+    if lsp:
+        files["share/nvim/site/lua/tavix.lua"] = os.path.join(editors, "nvim", "lua", "tavix.lua")
+        vscode = os.path.join(editors, "vscode")
+        for d, dirs, names in os.walk(vscode):
+            dirs[:] = [x for x in dirs if x not in ("node_modules", "out")]
+            for n in names:
+                if n != ".gitignore":
+                    rel = os.path.relpath(os.path.join(d, n), vscode)
+                    files["share/tavix/vscode/" + rel] = os.path.join(d, n)
     files["share/doc/tavix/manual.md"] = os.path.join(SOURCE, "doc", "manual.md")
     for p in PROGRAMS:
         files["share/bash-completion/completions/" + p] = os.path.join(SOURCE, "completions", p)
@@ -55,13 +69,14 @@ def main():
     ap.add_argument("--prefix", required=True)
     ap.add_argument("--cmake", default="cmake")
     ap.add_argument("--version", required=True)
+    ap.add_argument("--lsp", action="store_true", help="tavix-lsp is built and installed")
     a = ap.parse_args()
     with tempfile.TemporaryDirectory(prefix="tavix-install-") as dest:
         env = dict(os.environ, DESTDIR=dest)
         subprocess.run([a.cmake, "--install", a.build], env=env, check=True,
                        stdout=subprocess.DEVNULL, timeout=60)
         root = dest + a.prefix
-        want = shipped()
+        want = shipped(a.lsp)
         got = files_under(dest)
         outside = [f for f in got if not (os.sep + f).startswith(a.prefix.rstrip("/") + "/")]
         if outside:
@@ -132,6 +147,13 @@ def main():
         manual = os.path.join(a.prefix, "share", "doc", "tavix", "manual.md")
         if manual not in help_text:
             fail("--help does not name the installed manual " + manual)
+
+        # The installed language server answers --version.
+        if a.lsp:
+            lsp = subprocess.run([os.path.join(root, "bin", "tavix-lsp"), "--version"],
+                                 capture_output=True, stdin=subprocess.DEVNULL, timeout=10)
+            if lsp.returncode != 0 or not lsp.stdout.startswith(b"tavix-lsp " + a.version.encode()):
+                fail("the installed tavix-lsp --version: status %d, %r" % (lsp.returncode, lsp.stdout))
 
         # Uninstall, as `make uninstall` runs it: no file is left.
         subprocess.run([a.cmake, "-DBUILD=" + a.build,
