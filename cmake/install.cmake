@@ -1,7 +1,8 @@
 # install.cmake -- what `make install` and the Debian packages put under the
-# prefix: one list, split into two install components that are the two
-# packages; and the `uninstall` target that takes the same files away again.
-# An install rule added anywhere is in both, by itself.
+# prefix: one list, split into install components (the package tavix-view is
+# its component, the package tavix all the others); and the `uninstall`
+# target that takes the same files away again.  An install rule added
+# anywhere is in both, by itself.
 #
 #   component tavix (the default for every install rule):
 #     bin/tavix                          the formatter
@@ -15,14 +16,16 @@
 #     share/bash-completion/completions/tavix-view
 #   component tavix-lsp, the editors' support (the server where it is built):
 #     bin/tavix-lsp                      the language server
+#     share/man/man1/tavix-lsp.1         its man page
 #     share/vim/vimfiles/, share/nvim/site/  Vim's files: syntax, ftdetect,
 #                                        ftplugin, compiler (also for Neovim)
 #     share/nvim/site/lua/tavix.lua      Neovim's client set-up
 #     share/emacs/site-lisp/tavix-mode.el  the Emacs mode with flymake
 #     share/tavix/vscode/                the VS Code extension's source
 #
-# `cmake --install BUILD` installs both; `--component tavix-view` one of
-# them (debian/rules installs each package that way).  Included last, so that
+# `cmake --install BUILD` installs them all; `--component tavix-view` one of
+# them (debian/rules makes the package tavix-view of that component, and
+# tavix of all the rest).  Included last, so that
 # every program target is known when it is asked for.
 
 # tavix_install_files([COMPONENT name] DIR FILE...): FILEs into DIR under
@@ -51,6 +54,9 @@ endfunction()
 
 tavix_install_program(tavix tavix)
 tavix_install_manpage(tavix.1 tavix)
+if(TARGET tavix-lsp)
+  tavix_install_manpage(tavix-lsp.1 tavix-lsp)
+endif()
 tavix_install_files(${CMAKE_INSTALL_DATADIR}/doc/tavix ${CMAKE_CURRENT_SOURCE_DIR}/doc/manual.md)
 tavix_install_files(${CMAKE_INSTALL_DATADIR}/tavix
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/printer.txt

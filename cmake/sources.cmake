@@ -52,7 +52,8 @@ set(TAVIX_CORE_SOURCES
   src/platform/charset.cpp
   src/platform/console.cpp
   src/platform/files.cpp
-  src/platform/reader.cpp)
+  src/platform/reader.cpp
+  src/platform/viewer.cpp)
 
 set(TAVIX_VIEW_SOURCES
   src/view/cp437.cpp

@@ -18,14 +18,13 @@
 //   pause.  Without it standard input is at its end at once, so nothing ever
 //   waits for a key.
 //
-// The formatted output goes to /dev/null (an output argument), the messages to
-// a sink (unless TAVIX_FUZZ_VERBOSE is set, to see them when an input is run
-// again).  A fatal end returns from tavix_main with status 1, and
-// reset_state releases what the run left before the next input.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+// Each document is formatted twice through the library (tavix::format, the
+// document in memory as "in.txt", other files read from the folder the fuzzer
+// runs in): once with the one-pass strikes of plain and simple print lines,
+// once with every line through the printer's general passes.  The two must
+// give the same bytes, messages and status; a difference aborts, so that the
+// input is kept as a finding.  TAVIX_FUZZ_VERBOSE shows the messages of the
+// first run, to see them when an input is run again.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +32,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
+#include "output/output.h"
+#include "tavix.h"
 
 namespace {
 
@@ -42,36 +42,6 @@ constexpr size_t MAXWORD = 64;        // longest option word passed on
 constexpr size_t MAXWORDS = 8;        // most words taken from the option line
 constexpr int MAXDOCUMENTS = 3;       // most "@" words honoured
 constexpr const char* MISSING = "/nonexistent/tavix-fuzz-missing.txt";
-
-// A file in memory that the formatter opens by a path name.
-class MemFile {
- public:
-  explicit MemFile(const char* label) : fd_(memfd_create(label, 0)) {
-    if (fd_ < 0) {
-      std::perror("memfd_create");
-      std::abort();
-    }
-  }
-  ~MemFile() { close(fd_); }
-  MemFile(const MemFile&) = delete;
-  MemFile& operator=(const MemFile&) = delete;
-
-  void fill(std::string_view bytes) const {
-    if (ftruncate(fd_, 0) != 0) std::abort();
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                         static_cast<off_t>(done));
-      if (n <= 0) std::abort();
-      done += static_cast<size_t>(n);
-    }
-  }
-  int fd() const { return fd_; }
-  std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
 
 // One input taken apart.
 struct Input {
@@ -103,69 +73,42 @@ Input split(std::string_view data) {
   return in;
 }
 
-// What lives for the whole fuzzing process: the document file, standard
-// input, and the sink of the messages.
-class Harness {
- public:
-  Harness() : document_("tavix-document"), keyboard_("tavix-stdin") {
-    if (dup2(keyboard_.fd(), 0) < 0) std::abort();
-    if (!std::getenv("TAVIX_FUZZ_VERBOSE")) {
-      // libFuzzer and the sanitizers write their reports to the stream and the
-      // descriptor they took at start-up; only the formatter's messages go to
-      // the sink.
-      FILE* sink = std::fopen("/dev/null", "w");
-      if (!sink) std::abort();
-      stderr = sink;
+// The request of one input.
+tavix::Request request(const Input& in) {
+  tavix::Request req;
+  req.files["in.txt"] = std::string(in.document);
+  req.keyboard = std::string(in.keyboard);
+  req.file_system = true;
+  int documents = 0;
+  bool placed = false;
+  for (const std::string& w : in.words) {
+    if (w == "@") {
+      placed = true;
+      if (documents++ < MAXDOCUMENTS) req.arguments.push_back("in.txt");
+    } else if (w == "?") {
+      req.arguments.push_back(MISSING);
+    } else {
+      req.arguments.push_back(w);
     }
   }
-
-  void run(std::string_view data) {
-    Input in = split(data);
-    document_.fill(in.document);
-    keyboard_.fill(in.keyboard);
-    std::fseek(stdin, 0, SEEK_SET);
-    std::clearerr(stdin);
-
-    std::vector<std::string> args = {"tavix", "}/dev/null"};
-    int documents = 0;
-    bool placed = false;
-    for (const std::string& w : in.words) {
-      if (w == "@") {
-        placed = true;
-        if (documents++ < MAXDOCUMENTS) args.push_back(document_.path());
-      } else if (w == "?") {
-        args.push_back(MISSING);
-      } else {
-        args.push_back(w);
-      }
-    }
-    if (!placed) args.push_back(document_.path());
-
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    tavix_main(static_cast<int>(args.size()), argv.data());
-    reset_state();
-  }
-
- private:
-  MemFile document_;
-  MemFile keyboard_;
-};
-
-Harness& harness() {
-  static Harness h;
-  return h;
+  if (!placed) req.arguments.push_back("in.txt");
+  return req;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  harness();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  harness().run(std::string_view(reinterpret_cast<const char*>(data), size));
+  const tavix::Request req = request(split(std::string_view(reinterpret_cast<const char*>(data), size)));
+  force_general_passes(0);
+  const tavix::Result fast = tavix::format(req);
+  force_general_passes(1);
+  const tavix::Result general = tavix::format(req);
+  force_general_passes(-1);
+  if (std::getenv("TAVIX_FUZZ_VERBOSE")) std::fwrite(fast.errors.data(), 1, fast.errors.size(), stderr);
+  if (fast.output != general.output || fast.errors != general.errors ||
+      fast.status != general.status) {
+    std::fprintf(stderr, "the general passes gave other bytes than the one-pass strikes\n");
+    std::abort();
+  }
   return 0;
 }

@@ -116,6 +116,12 @@ def run_case(binary, case, env, seconds=20):
         return proc.stdout, proc.stderr, proc.returncode, files
 
 
+# The data folder that the expected files name (.so's last place to look):
+# the one of the default prefix.  A program built for another prefix
+# (--datadir) names its own there instead.
+DEFAULT_DATADIR = b"/usr/local/share/tavix"
+
+
 def read(path, default=b""):
     if not os.path.exists(path):
         return default
@@ -142,8 +148,17 @@ def main():
                     help="send every print line through the general passes")
     ap.add_argument("--seconds", type=int, default=20,
                     help="a run taking longer is killed and fails (default 20)")
+    ap.add_argument("--datadir", default=DEFAULT_DATADIR.decode(),
+                    help="the data folder compiled into the program")
     ap.add_argument("cases", nargs="+")
     opt = ap.parse_args()
+    datadir = opt.datadir.encode()
+
+    def expected(data):
+        return data.replace(DEFAULT_DATADIR, datadir)
+
+    def canonical(data):
+        return data if datadir == DEFAULT_DATADIR else data.replace(datadir, DEFAULT_DATADIR)
     binary = os.path.abspath(opt.bin)
     cases = [c for c in find_cases(opt.cases) if opt.filter in c]
     if opt.regen and len(cases) != 1:
@@ -163,15 +178,15 @@ def main():
             continue
         if opt.regen:
             with open(os.path.join(case, "out"), "wb") as f:
-                f.write(out)
+                f.write(canonical(out))
             with open(os.path.join(case, "err"), "wb") as f:
-                f.write(err)
+                f.write(canonical(err))
             with open(os.path.join(case, "status"), "w") as f:
                 f.write("%d\n" % status)
             for fname, data in files.items():
                 if data is not None:
                     with open(os.path.join(case, fname), "wb") as f:
-                        f.write(data)
+                        f.write(canonical(data))
             print("regenerated %s (status %d)" % (name, status))
             print("=== stdout:")
             print(visible(out))
@@ -179,8 +194,8 @@ def main():
             print(visible(err))
             continue
         ok = True
-        want_out = read(os.path.join(case, "out"))
-        want_err = read(os.path.join(case, "err"))
+        want_out = expected(read(os.path.join(case, "out")))
+        want_err = expected(read(os.path.join(case, "err")))
         want_status = int(read(os.path.join(case, "status"), b"0").strip() or b"0")
         if out != want_out:
             ok = False
@@ -192,7 +207,7 @@ def main():
             ok = False
             print("--- exit status of %s: expected %d, got %d" % (name, want_status, status))
         for fname, data in files.items():
-            want = read(os.path.join(case, fname))
+            want = expected(read(os.path.join(case, fname)))
             if data != want:
                 ok = False
                 show_diff("file %s of %s" % (fname[len("expect."):], name), want,

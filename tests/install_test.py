@@ -24,7 +24,7 @@ PROGRAMS = ["tavix", "tavix-view"]
 
 def shipped(lsp):
     """What an install must put under the prefix: {path: source file or None
-    for a program}; with lsp, the language server's files too."""
+    for a program}; with lsp, the language server's files and man page too."""
     files = {"bin/" + p: None for p in PROGRAMS + (["tavix-lsp"] if lsp else [])}
     editors = os.path.join(SOURCE, "editors")
     for kind in os.listdir(os.path.join(editors, "vim")):
@@ -46,6 +46,8 @@ def shipped(lsp):
     for folder, suffix, dest in (("doc", ".1.in", "share/man/man1"),
                                  ("examples", ".txt", "share/tavix")):
         for name in os.listdir(os.path.join(SOURCE, folder)):
+            if name == "tavix-lsp.1.in" and not lsp:
+                continue  # installed with the language server, where it is built
             if name.endswith(suffix):
                 files[dest + "/" + name.removesuffix(".in")] = os.path.join(SOURCE, folder, name)
     return files

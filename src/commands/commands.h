@@ -3,7 +3,7 @@
 //   cmdtable.cpp    the table of two-letter command names and their codes (Cmd,
 //                   declared here); comtyp1
 //   expr.cpp        get_val2, setnxtval, expr and its levels, amat: arguments
-//   setters.cpp     set, setS, setchar, initsk, min, max: parameters and stacks
+//   setters.cpp     set, setS, setchar, min, max: parameters and stacks
 //   dispatcher.cpp  comand: runs one built-in command; the parameter commands
 //   ruler.cpp       redoRR, verifyRR, detab, rlcmd (.rl): the tab ruler
 #pragma once
@@ -39,7 +39,6 @@ int16_t expr();  // expression at xptr; NOVALUE after a reported error
 int16_t set(int16_t* var, int16_t val, char sign, int16_t def, int16_t lo, int16_t hi);
 int16_t setS(int16_t* stk, int16_t val, char sign, int16_t def, int16_t lo, int16_t hi);
 int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi);
-void initsk(int16_t* stk, int16_t v);
 int16_t min(int16_t a, int16_t b);
 int16_t max(int16_t a, int16_t b);
 

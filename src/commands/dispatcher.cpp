@@ -68,6 +68,7 @@ void pl() {
   int16_t lo = static_cast<int16_t>(M1VAL[0] + M2VAL[0] + M3VAL[0] + M4VAL[0] + 1);
   setstk(PLVAL, 66, lo, 135);
   setTRAP();
+  form_length_changed();
 }
 
 // .m3 and .m4 move the footer area, so the trap position is recomputed.

@@ -72,7 +72,3 @@ int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi) 
   return set(var, val, '0', def, lo, hi);
 }
 
-// Fills all four entries of a value stack with v.
-void initsk(int16_t* stk, int16_t v) {
-  for (int i = 0; i < 4; i++) stk[i] = v;
-}

@@ -141,5 +141,5 @@ void when();
 void changetrap();
 void itset();
 void EMset();
-int16_t dotT(int16_t line);
+int16_t dotT(int16_t line, char** name = nullptr);
 void setTRAP();

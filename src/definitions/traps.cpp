@@ -125,9 +125,11 @@ void EMset() {
 }
 
 // Distance from line to the nearest page trap strictly below it, 31767 when
-// there is none.  Bottom-relative lines are converted here, so they follow
-// the page length in force.
-int16_t dotT(int16_t line) {
+// there is none; *name (when asked for) gets that trap's macro name, and is
+// left alone when there is none.  Bottom-relative lines are converted here,
+// so they follow the page length in force.  Nothing else is changed: reading
+// .t asks for the distance only.
+int16_t dotT(int16_t line, char** name) {
   int16_t best = 31767;
   for (int i = 0; i < NTRAPS; i++) {
     if (Ttable[i].macro[0] == 0) continue;
@@ -136,7 +138,7 @@ int16_t dotT(int16_t line) {
     int16_t d = static_cast<int16_t>(t - line);
     if (d > 0 && d < best) {
       best = d;
-      TRAPNAM = Ttable[i].macro;
+      if (name != nullptr) *name = Ttable[i].macro;
     }
   }
   return best;
@@ -146,6 +148,6 @@ int16_t dotT(int16_t line) {
 // first line of the bottom margins, whichever comes first.
 void setTRAP() {
   FOOTLOC = static_cast<int16_t>(PLVAL[0] - M3VAL[0] - M4VAL[0]);
-  TRAPLOC = static_cast<int16_t>(VLINENO + dotT(VLINENO));
+  TRAPLOC = static_cast<int16_t>(VLINENO + dotT(VLINENO, &TRAPNAM));
   if (TRAPLOC > FOOTLOC) TRAPLOC = FOOTLOC;
 }

@@ -55,6 +55,8 @@ constexpr const char* HELP =
     "  --form-feeds  end every page with a form feed (whatever .ff says), for\n"
     "            tavix-view to show the document's own pages\n"
     "  --quiet   leave out the banner and the progress messages\n"
+    "  --pdf FILE, --html FILE, --png PREFIX  run the output through tavix-view\n"
+    "            into that form (--paper SIZE and --dpi N are passed on to it)\n"
     "  --map FILE  write to FILE, for every printed line, the offset of its first\n"
     "            byte in the output and the input line it prints: OFFSET FILE:LINE\n"
     "  --help    show this help and exit\n"
@@ -81,7 +83,9 @@ constexpr const char* HELP =
 // --form-feeds ends every page with a form feed, --utf8 and --cp437 say how
 // every input of the run is read (they exclude each other), --quiet leaves
 // out the banner and the progress messages, --map FILE writes the line map
-// to FILE.  Any other argument that begins with "--" and a letter is no
+// to FILE, --pdf FILE, --html FILE and --png PREFIX run the formatted stream
+// through tavix-view into those forms (with --paper and --dpi passed on to
+// it).  Any other argument that begins with "--" and a letter is no
 // option of this program: a usage error.
 struct RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
@@ -93,6 +97,11 @@ struct RunOptions {
   std::string unknown;           // the first long option that is none of these
   const char* map = nullptr;     // the file of --map
   bool map_unnamed = false;      // --map given last, without its file
+  // The arguments for tavix-view: its forms (--pdf FILE, ...) and the
+  // settings passed on (--paper SIZE, --dpi N), in their order.
+  std::vector<std::string> viewer;
+  bool viewer_forms = false;     // --pdf, --html or --png given
+  std::string unvalued;          // the first of them given last, without its word
   int others = 0;                // arguments that are none of these
   std::vector<bool> taken;       // by argument index: a whole-run option
 };
@@ -123,11 +132,36 @@ bool run_option(const char* arg, RunOptions& o) {
   return true;
 }
 
+// The long options of tavix-view that the formatter passes on, each with a
+// word: the form's file (or the images' prefix), the paper, the resolution.
+bool viewer_option(const std::string& name) {
+  return name == "--pdf" || name == "--html" || name == "--png" || name == "--paper" ||
+         name == "--dpi";
+}
+
 RunOptions run_options(int argc, char** argv) {
   RunOptions o;
   o.taken.assign(static_cast<size_t>(argc), false);
   for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--map") == 0) {
+    const std::string arg = argv[i];
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    if (viewer_option(name)) {
+      o.taken[static_cast<size_t>(i)] = true;
+      std::string value;
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+        o.taken[static_cast<size_t>(i)] = true;
+      } else {
+        if (o.unvalued.empty()) o.unvalued = name;
+        continue;
+      }
+      o.viewer.push_back(name);
+      o.viewer.push_back(value);
+      if (name != "--paper" && name != "--dpi") o.viewer_forms = true;
+    } else if (std::strcmp(argv[i], "--map") == 0) {
       // The word after it is the map's file.
       o.taken[static_cast<size_t>(i)] = true;
       if (i + 1 < argc) {
@@ -174,7 +208,8 @@ void report_write_error(int err) {
   exitm(msg.c_str());
 }
 
-// First pass: the first output argument chooses the output file.
+// The first output argument chooses the output file, before any argument is
+// handled (progress messages and -F then go to the right place).
 void choose_output(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
@@ -409,6 +444,25 @@ static void gloss() {
 }
 
 namespace {
+// --pdf, --html, --png: the formatted stream, with a form feed ending every
+// page and the form length told, goes to tavix-view instead of standard
+// output.
+void start_view(int argc, char** argv, const RunOptions& run) {
+  if (!run.viewer_forms) exitm("--paper and --dpi go with --pdf, --html or --png\n");
+  if (lint_mode()) exitm("--lint writes no output: --pdf, --html and --png can't be given with it\n");
+  for (int i = 1; i < argc; i++)
+    if (!run.taken[static_cast<size_t>(i)] && (argv[i][0] == '}' || argv[i][0] == ')'))
+      exitm("--pdf, --html and --png write their own files: no output argument can go with "
+            "them\n");
+  std::string why;
+  FILE* f = start_viewer(run.viewer, &why);
+  if (!f) exitm(("tavix: " + why + "\n").c_str());
+  std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
+  use_output_file(f);
+  faults.output = "tavix-view";
+  FFOPT = 1;
+}
+
 // The run of tavix_main, up to its end or a fatal condition (exitm).
 int run_main(int argc, char** argv) {
   const RunOptions run = run_options(argc, argv);
@@ -439,6 +493,12 @@ int run_main(int argc, char** argv) {
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
   if (run.charsets_clash) exitm("--utf8 and --cp437 can't be given together\n");
   if (run.map_unnamed) exitm("--map needs the name of a file\n");
+  if (!run.unvalued.empty())
+    exitm((run.unvalued + (run.unvalued == "--paper" ? " needs a paper size\n"
+                           : run.unvalued == "--dpi" ? " needs a number\n"
+                                                     : " needs the name of a file\n"))
+              .c_str());
+  if (!run.viewer.empty()) start_view(argc, argv, run);
   choose_output(argc, argv);
   if (run.map) {
     errno = 0;
@@ -485,9 +545,22 @@ int run_main(int argc, char** argv) {
 }  // namespace
 
 int tavix_main(int argc, char** argv) {
+  int status;
   try {
-    return run_main(argc, argv);
+    status = run_main(argc, argv);
   } catch (const FatalExit& e) {
-    return e.status;  // the message is written and the output flushed
+    status = e.status;  // the message is written and the output flushed
   }
+  // With --pdf, --html or --png the run's status is the worse of the
+  // formatter's and tavix-view's; a viewer that ended early (a file it can't
+  // write) closed the pipe, and its own status tells why.
+  const int view = wait_viewer();
+  if (view >= 0) {
+    if (status == PIPE_CLOSED_STATUS && view != 0)
+      status = view;
+    else if (view > status)
+      status = view;
+    std::fflush(console_err());
+  }
+  return status;
 }

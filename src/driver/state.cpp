@@ -98,6 +98,7 @@ int16_t NEWPAG;
 int16_t PAGESTOP;
 int16_t FFEED;
 int16_t FFOPT;
+int16_t FORMLEN;
 int16_t SUPPRESS;
 int16_t EVVAL[4];
 
@@ -230,7 +231,7 @@ void set_start_values() {
   VLINENO = -1;
   CURPAG = 0;
   NEWPAG = 1;
-  PAGESTOP = FFEED = SUPPRESS = 0;
+  PAGESTOP = FFEED = SUPPRESS = FORMLEN = 0;
   stack(EVVAL, 0);
 
   // ---- Line output and the printer

@@ -129,6 +129,7 @@ extern int16_t NEWPAG;           // next page number; 1
 extern int16_t PAGESTOP;         // pause before each page; 0
 extern int16_t FFEED;            // end pages with a form feed; 0
 extern int16_t FFOPT;            // --form-feeds: every page ends with one, whatever FFEED; 0
+extern int16_t FORMLEN;          // page length last told to the printer by ESC C; 0 none
 extern int16_t SUPPRESS;         // page outside the printed range; 0
 extern int16_t EVVAL[4];         // current environment stack; 0
 

@@ -1,7 +1,8 @@
 // fill.cpp -- words and filling.
 //
 // text() takes each input line that is not a command.  In fill mode its words
-// are read with getwrd and collected by putwrd in OUTBUF, one blank after each
+// are read with getwrd and collected by place_word in OUTBUF (by fill_plain,
+// a run of plain words at once), one blank after each
 // word and two after a word that ends a sentence, until the next word would
 // pass the right margin; the full line is then padded by spread according to
 // the adjust mode (adjust.cpp) and handed to the page layer by Brk.  Centred lines and
@@ -135,11 +136,13 @@ bool in_line(const char* p) {
   return le(LINE, p) && !le(LINE + LINESIZE, p);
 }
 
-// Whether a word of len characters and width w still goes onto the pending
-// line: within the right margin and, with its blanks, within the buffer.
-bool word_fits(int len, int w) {
-  const int room = OUTPOS + len + 1 + (SENTENCE != 0 ? 1 : 0);
-  return !(OUTW + w > avail_width() || (OUTPOS != 0 && room > LAST));
+// Whether a word of len characters and width w (its sentence space
+// included) still goes onto a pending line of pos characters and width outw:
+// within the width a (avail_width) and, with its blanks, within the buffer.
+// sentence: the word ends a sentence and takes a second blank.
+bool word_fits(int pos, int outw, int sentence, int len, int w, int a) {
+  const int room = pos + len + 1 + (sentence != 0 ? 1 : 0);
+  return !(outw + w > a || (pos != 0 && room > LAST));
 }
 
 // Appends the word of len characters at s (and width w) to the pending line,
@@ -159,7 +162,7 @@ void append_word(const char* s, int len, int w) {
 
 // Places the words of a line held in LINE (limit is its end) for as long as
 // they are plain and fit behind the pending words, with the effect of
-// getwrd and putwrd on each; returns where it stopped: before the first word
+// getwrd and place_word on each; returns where it stopped: before the first word
 // it leaves to them, or at the line's end.  The words are not blanked out of
 // the line (the caller does that).  The counts of the pending line are kept
 // in locals and stored once at the end: nothing else looks at them meanwhile.
@@ -178,7 +181,7 @@ char* fill_plain(char* from, const char* limit) {
     while (*s == ' ' || *s == '\n') ++s;
     if (*s == '\0') break;
     // The word's end is the first blank or control byte; a "#", a flag or
-    // another control byte before it makes the word one for putwrd.  Of the
+    // another control byte before it makes the word one for place_word.  Of the
     // marks in a word of eight bytes the lowest is always a true one.
     char* q = s;
     uint64_t x = 0, m = 0;
@@ -197,7 +200,7 @@ char* fill_plain(char* from, const char* limit) {
     if (len >= LAST) break;
     const int sent = ends_sentence(q[-1], q) ? 1 : 0;
     const int w = len + sent;
-    if (outw + w > a || (pos != 0 && pos + len + 1 + sent > LAST)) break;
+    if (!word_fits(pos, outw, sent, len, w, a)) break;
     // A short word is copied as eight bytes where both buffers have room for
     // them: the bytes copied past the word lie behind the line's end.
     if (len <= 8 && pos + 8 <= LINESIZE && s + 8 <= limit) {
@@ -344,15 +347,10 @@ void text() {
     std::memset(unblanked, ' ', static_cast<size_t>(from - unblanked));
 }
 
-// Adds the word in GPWBUF to the pending line in OUTBUF; when it would pass the
-// right margin or the buffer end, the pending line is first spread and output.
-void putwrd() {
-  trunc_bl(GPWBUF);
-  place_word(static_cast<int>(strlen(GPWBUF)));
-}
-
-// putwrd for a word of len characters, as the word reader left it: without
-// trailing blanks, unless its last character says otherwise.
+// Adds the word of len characters in GPWBUF, as the word reader left it
+// (without trailing blanks, unless its last character says otherwise), to
+// the pending line in OUTBUF; when it would pass the right margin or the
+// buffer end, the pending line is first spread and output.
 static void place_word(int len) {
   char last = len > 0 ? GPWBUF[len - 1] : '\0';
   if (last == ' ' || last == '\t' || last == '\n') {
@@ -367,7 +365,7 @@ static void place_word(int len) {
     w = strln4(GPWBUF, 1, -1, pagfmt_word(), pagfmt_width()) + SENTENCE;
   }
   bool broke = false;
-  if (!word_fits(len, w)) {
+  if (!word_fits(OUTPOS, OUTW, SENTENCE, len, w, avail_width())) {
     broke = true;
     int n = avail_width() - OUTW + 1;
     if (OUTPOS >= 2 && OUTBUF[OUTPOS - 1] == ' ' && OUTBUF[OUTPOS - 2] == ' ') ++n;

@@ -1,7 +1,7 @@
 // format.h -- the formatting engine: what the other subsystems may call.
 //
 //   width.cpp    strln4: width and vertical extent of output text
-//   fill.cpp     getwrd, gwLIN, text, putwrd, Brk, trunc_bl, OUTcat, OUTSP,
+//   fill.cpp     getwrd, gwLIN, text, Brk, trunc_bl, OUTcat, OUTSP,
 //                leadbl, doTI, center: words and filling
 //   adjust.cpp   spread, adjust (.ad): the adjust mode and the padding of lines
 //   page.cpp     put, space, need, pbcmd, phead, pfoot, excurs,
@@ -22,7 +22,6 @@ int16_t strln4(const char* s, int inword, int16_t pagenum, int16_t fmt, int16_t 
 int getwrd(char* src, char* word);
 int gwLIN(char* word);
 void text();
-void putwrd();
 void Brk();
 int16_t trunc_bl(char* s);
 void doTI(char* line);
@@ -48,6 +47,9 @@ void excurs(const char* s, int16_t* top, int16_t* bot);
 // page's while a page is open, the next page's before the first page and once
 // a page has ended and the next has not begun.
 int16_t page_number();
+// .pl has changed the page length: under --form-feeds a page already open
+// tells the printer its new form length at once (ESC C).
+void form_length_changed();
 // Pushes back the command line ".name n" (".name" when n is negative).
 void pbcmd(const char* name, int16_t n);
 

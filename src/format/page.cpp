@@ -7,6 +7,7 @@
 // pushing text back into the input: the trap macro, a .go line with the
 // target of the interrupted motion, then what retract gives back of the
 // interrupted work (resume.cpp), read in that order.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -24,7 +25,33 @@ namespace {
 
 bool odd_page() { return CURPAG % 2 != 0; }
 
+// Under --form-feeds a printed page that begins with a page length the
+// printer has not been told tells it first, with the form-length code ESC C:
+// n lines (1 to 127), or for a longer page NUL and the whole inches that
+// hold it at six lines an inch.  The printer (and tavix-view) then feeds
+// every form feed to the top of a sheet of the document's own length.  A
+// .pl given while a page is open tells the new length at once, so that the
+// sheet of that page is as long as the page (tavix-view takes the length
+// for the sheet it is on).
+void tell_form_length() {
+  const int16_t n = PLVAL[0];
+  if (FFOPT == 0 || SUPPRESS != 0 || n < 1 || n == FORMLEN) return;
+  FORMLEN = n;
+  cputc(27);
+  cputc('C');
+  if (n <= 127) {
+    cputc_exact(n);
+  } else {
+    cputc_exact(0);
+    cputc_exact(std::min((n + 5) / 6, 255));
+  }
+}
+
 }  // namespace
+
+void form_length_changed() {
+  if (VLINENO >= 0 && VLINENO < PLVAL[0]) tell_form_length();
+}
 
 int16_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
 
@@ -203,6 +230,7 @@ static void phead() {
     fflush(console_err());
     wait_key();
   }
+  tell_form_length();
   FPLINENO = PLINENO = FVLINENO = VLINENO = 0;
   if (M1VAL[0] > 0) {
     VLINENO = static_cast<int16_t>(M1VAL[0] - 1);

@@ -90,7 +90,7 @@ void retract() {
       std::memmove(LIN, p, std::strlen(p) + 1);
     }
     if (GPWBUF[0] != '\0') {
-      // The line sprang the trap while putwrd was placing this word: the word
+      // The line sprang the trap while place_word was placing this word: the word
       // and the rest of its line come back as one text line, with the
       // sentence spacing of the word kept.
       pbstr(LIN);

@@ -4,7 +4,7 @@
 //                page offset and line numbers
 //   printer.cpp  class_, printout, padv, flp, prpass, lbc, retype, initxu,
 //                trch, pcont, fraction, whole, strikes_of: passes and paper
-//                motion
+//                motion; force_general_passes
 //   stream.cpp   the output stream: its file (output_file), cputc, cwrite:
 //                the bytes of the output, gathered in the stream's own buffer
 //                and written a full buffer at a time, their count toward the
@@ -110,6 +110,9 @@ constexpr size_t OUTPUT_BUFFER = size_t{1} << 16;
 // runaway bound on output.
 void cputc(int c);
 void cwrite(const char* s, size_t n);
+// A byte as cputc writes it, but a byte 26 arrives as it is: a count in a
+// printer code (the form length of --form-feeds).
+void cputc_exact(int c);
 // Hands the bytes written since the last call to the runaway bound on
 // output; printout calls it once a line.
 void count_output();
@@ -145,6 +148,11 @@ void unbuffered_output(FILE* f);
 // Closes an output file the run left open and starts the stream afresh, on
 // the run's standard output (reset_state).
 void reset_output_stream();
+
+// For the fuzz target: 1 sends every print line through the general passes,
+// 0 lets plain and simple lines take the one-pass strikes, -1 does as
+// TAVIX_GENERAL_PASSES in the environment says (the default).
+void force_general_passes(int on);
 
 // ---- strikes.cpp (for printout)
 // Print the line in OUTBUF2 when it is plain (known: it is known to be) or

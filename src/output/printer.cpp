@@ -17,6 +17,7 @@
 // a row's passes do not end before everything is printed) and printed as they
 // are.  After the translation flag they have no translation (translations
 // exist for the characters 32 to 127 only) and print as the flag and "?".
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -44,13 +45,17 @@ void out(int c) { cputc(c); }
 // For the tests: with TAVIX_GENERAL_PASSES set in the environment (to
 // anything but "" or "0") every print line goes through the general passes,
 // none through plain_line or simple_line, so that the tests can show that
-// both give the same bytes.  Read once.
+// both give the same bytes.  Read once; force_general_passes overrides it
+// (the fuzz target runs every document both ways).
+std::atomic<int> forced_general{-1};
+
 bool general_passes() {
   static const bool on = [] {
     const char* v = std::getenv("TAVIX_GENERAL_PASSES");
     return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
   }();
-  return on;
+  const int forced = forced_general.load(std::memory_order_relaxed);
+  return forced >= 0 ? forced != 0 : on;
 }
 
 // Writes n line feeds, counting them in the paper position *pos.
@@ -535,3 +540,5 @@ void whole() {
     FRQ = 0;
   }
 }
+
+void force_general_passes(int on) { forced_general.store(on, std::memory_order_relaxed); }

@@ -1,8 +1,9 @@
 // stream.cpp -- the output stream: the file the formatted output goes to
-// (standard output, a file named with }name; none under --lint), and every
-// byte written to it through cputc or cwrite, which drop the bytes of pages
-// outside the printed range, replace the byte 26, keep the first write error
-// and count the bytes for the runaway bound on output.
+// (standard output, a file named with }name; none under --lint), and the
+// bytes of the pages written to it through cputc or cwrite, which drop the
+// bytes of pages outside the printed range, replace the byte 26, keep the
+// first write error and count the bytes for the runaway bound on output.
+// -F's form feed alone is written as it is (form_feed_now).
 //
 // The bytes are gathered in the stream's own buffer of OUTPUT_BUFFER bytes and
 // handed to the file, which has no buffer of its own (unbuffered_output), one
@@ -73,6 +74,15 @@ class OutputStream {
     int b = c & 0xFF;
     if (b == 26) b = CZSUB & 0xFF;
     byte(static_cast<char>(b));
+  }
+
+  // A byte of a printer code that must arrive as it is: dropped as put drops
+  // it, but a byte 26 is not replaced.
+  void exact(int c) {
+    ++written_;
+    if (SUPPRESS != 0 || fp_ == nullptr) return;
+    ++sent_;
+    byte(static_cast<char>(c & 0xFF));
   }
 
   void write(const char* s, size_t n) {
@@ -162,6 +172,8 @@ OutputStream stream;
 void cputc(int c) { stream.put(c); }
 
 void cwrite(const char* s, size_t n) { stream.write(s, n); }
+
+void cputc_exact(int c) { stream.exact(c); }
 
 void count_output() { stream.count(); }
 

@@ -18,6 +18,8 @@
 //   charset.cpp  TextDecoder, printer_byte, utf8_text, printer_text,
 //                looks_utf8: input in UTF-8 or code page 437 read as the
 //                printer's bytes
+//   viewer.cpp   start_viewer, wait_viewer: tavix-view run beside the
+//                formatter (--pdf, --html, --png)
 //   cp437.h      the printer's character table (code page 437)
 #pragma once
 
@@ -248,3 +250,12 @@ void printer_text(const char* s, char* out, size_t cap);
 // bytes end where the line ends, so a sequence cut off there is malformed;
 // otherwise more of the line may follow.
 bool looks_utf8(const unsigned char* s, size_t n, bool whole);
+
+// Starts tavix-view (beside the running program, else the first on PATH)
+// with the arguments args after its name, reading its standard input from
+// the stream returned, which the caller writes the formatted stream to and
+// closes.  Null, with *error saying why, when it can't be started.
+FILE* start_viewer(const std::vector<std::string>& args, std::string* error);
+// Waits for the viewer start_viewer started (its stream closed first) and
+// gives its exit status, 128 + N when signal N ended it; -1 when none runs.
+int wait_viewer();

@@ -8,6 +8,18 @@ import subprocess
 import time
 
 
+failures = []  # what the checks of a test found wrong
+
+
+def check(what, ok, got=None):
+    """Prints the outcome of one check; a failed one is remembered."""
+    if ok:
+        print("ok: " + what)
+    else:
+        failures.append(what)
+        print("FAIL: " + what + ("" if got is None else " " + json.dumps(got, default=repr)[:2000]))
+
+
 class Client:
     def __init__(self, server, cwd=None, env=None):
         self.proc = subprocess.Popen([os.path.abspath(server)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,

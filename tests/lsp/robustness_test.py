@@ -15,16 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from client import Client  # noqa: E402
-
-failures = []
-
-
-def check(what, ok, got=None):
-    print(("ok: " if ok else "FAIL: ") + what + ("" if ok or got is None else " " + repr(got)[:1500]))
-    if not ok:
-        failures.append(what)
-
+from client import Client, check, failures  # noqa: E402
 
 def error_code(message):
     return (message.get("error") or {}).get("code")

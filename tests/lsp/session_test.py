@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from client import Client  # noqa: E402
+from client import Client, check, failures  # noqa: E402
 
 MAIN = """\
 .. tavix
@@ -40,17 +40,6 @@ A note.
 .di
 .yy
 """
-
-failures = []
-
-
-def check(what, ok, got=None):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what, "" if got is None else json.dumps(got)[:2000])
-    else:
-        print("ok:", what)
-
 
 def pos(line, character):
     return {"line": line, "character": character}

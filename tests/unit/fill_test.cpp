@@ -201,20 +201,27 @@ TEST(DoTI, TabStopsOfTheRuler) {
   }
 }
 
-TEST(Putwrd, SentenceSpacingAndWidth) {
-  set_start_values();
-  const char* words[] = {"one", "two."};
-  int sentence[] = {0, 1};
-  for (int k = 0; k < 2; ++k) {
-    strcpy(GPWBUF, words[k]);
-    SENTENCE = static_cast<int16_t>(sentence[k]);
-    putwrd();
+// A text line's words go onto the pending line with one blank after each
+// and two after the end of a sentence; codes take no width.  The plain line
+// is placed at once (fill_plain), the one with codes word by word
+// (place_word).
+TEST(Fill, SentenceSpacingAndWidth) {
+  struct Case {
+    const char* line;
+    const char* pending;
+  };
+  const Case cases[] = {{"one two.\n", "one two.  "}, {"^Bone^b two.\n", "^Bone^b two.  "}};
+  for (const Case& c : cases) {
+    set_start_values();
+    std::strcpy(LINE, c.line);
+    LIN = LINE;
+    text();
+    EXPECT_STREQ(OUTBUF, c.pending) << c.line;
+    EXPECT_EQ(OUTPOS, static_cast<int16_t>(std::strlen(c.pending))) << c.line;
+    EXPECT_EQ(OUTW, 10) << c.line;
+    EXPECT_EQ(OUTWRDS, 2) << c.line;
+    EXPECT_STREQ(GPWBUF, "") << c.line;
   }
-  EXPECT_STREQ(OUTBUF, "one two.  ");
-  EXPECT_EQ(OUTPOS, 10);
-  EXPECT_EQ(OUTW, 10);
-  EXPECT_EQ(OUTWRDS, 2);
-  EXPECT_STREQ(GPWBUF, "");
 }
 
 TEST(Adjust, ModesByFirstLetter) {

@@ -32,6 +32,16 @@ const std::set<std::string> FILE_SYSTEM_CASES = {
 // run in memory can't give it.
 const std::set<std::string> DEVICE_CASES = {"source/search-path-devices"};
 
+// The expected files name the data folder of the default prefix (.so's last
+// place to look); a build for another prefix names its own there.
+std::string for_this_prefix(std::string s) {
+  const std::string from = "/usr/local/share/tavix", to = TAVIX_TEST_DATADIR;
+  if (from == to) return s;
+  for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+    s.replace(at, from.size(), to);
+  return s;
+}
+
 struct Case {
   tavix::Request request;
   std::string out, err;
@@ -46,8 +56,8 @@ Case load(const fs::path& dir) {
     if (!e.is_regular_file()) continue;
     const std::string rel = fs::relative(e.path(), dir).generic_string();
     const std::string bytes = slurp(e.path());
-    if (rel == "out") c.out = bytes;
-    else if (rel == "err") c.err = bytes;
+    if (rel == "out") c.out = for_this_prefix(bytes);
+    else if (rel == "err") c.err = for_this_prefix(bytes);
     else if (rel == "status") c.status = std::stoi(bytes);
     else if (rel == "stdin") c.request.keyboard = bytes;
     else if (rel == "args") {
@@ -56,7 +66,7 @@ Case load(const fs::path& dir) {
       for (std::string line; std::getline(lines, line);)
         if (!line.empty()) c.request.arguments.push_back(line);
     } else if (rel.rfind("expect.", 0) == 0) {
-      c.written[rel.substr(7)] = bytes;
+      c.written[rel.substr(7)] = for_this_prefix(bytes);
     } else {
       c.request.files[rel] = bytes;
     }

@@ -75,12 +75,6 @@ TEST(SetS, LineSpacingHistory) {
   EXPECT_EQ(setS(LSVAL, NOVALUE, 0, 1, 1, 135), 1);
 }
 
-TEST(Initsk, FillsAllEntries) {
-  int16_t s[4] = {1, 2, 3, 4};
-  initsk(s, 66);
-  EXPECT_EQ(stack_of(s), (Stack{66, 66, 66, 66}));
-}
-
 struct CharCase {
   const char* line;  // the command line at LIN
   int16_t want;

@@ -33,15 +33,16 @@ void run(void (*handler)(), const char* line) {
 
 TEST(Traps, NearestTrapBelowALine) {
   fresh();
-  EXPECT_EQ(dotT(10), 31767);
-  EXPECT_EQ(TRAPNAM, nullptr);
+  char* name = nullptr;
+  EXPECT_EQ(dotT(10, &name), 31767);
+  EXPECT_EQ(name, nullptr);
 
   run(when, "wh 20 AA");
   run(when, "wh -3 BB");  // 63 on a 66-line page
-  EXPECT_EQ(dotT(10), 10);
-  EXPECT_STREQ(TRAPNAM, "AA");
-  EXPECT_EQ(dotT(20), 43);  // a trap at the line itself is not found
-  EXPECT_STREQ(TRAPNAM, "BB");
+  EXPECT_EQ(dotT(10, &name), 10);
+  EXPECT_STREQ(name, "AA");
+  EXPECT_EQ(dotT(20, &name), 43);  // a trap at the line itself is not found
+  EXPECT_STREQ(name, "BB");
   EXPECT_EQ(dotT(63), 31767);
 
   PLVAL[0] = 64;  // bottom-relative lines follow the page length
@@ -49,8 +50,15 @@ TEST(Traps, NearestTrapBelowALine) {
 
   // Moved onto one line, the lower-numbered entry wins.
   run(changetrap, "ch BB 20");
-  EXPECT_EQ(dotT(0), 20);
-  EXPECT_STREQ(TRAPNAM, "AA");
+  EXPECT_EQ(dotT(0, &name), 20);
+  EXPECT_STREQ(name, "AA");
+
+  // Asking for the distance alone (reading .t) leaves the trap that the
+  // page cycle will spring as it is.
+  setTRAP();
+  char* const next = TRAPNAM;
+  dotT(20);
+  EXPECT_EQ(TRAPNAM, next);
 }
 
 TEST(Traps, NextStopNeverBelowTheFooterArea) {

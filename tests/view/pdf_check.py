@@ -4,10 +4,12 @@
 underline row is inked and a raised row sits half a line up (pdftoppm); the
 sample document's pages show their running heads and numbers; the letter
 written in UTF-8 shows its letters in the pager form and the PDF; a report of
-.pl 40 formatted with --form-feeds has its own pages; the PNG form has the
+.pl 40 formatted with --form-feeds has its own pages, each on a sheet of its
+length; tavix --pdf, --html and --png give them in one command; the PNG form has the
 page's size and ink; A4 and Letter paper (pdfinfo); a title from a file name
 that is not UTF-8."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -69,6 +71,57 @@ def justified_phrases(opt, tmp):
             fail("pdftotext of the letter lacks the phrase %r: %r" % (want, text[:400]))
 
 
+def sheet_sizes(pdf, pages, size, what):
+    """Every page of the PDF is a sheet of the given size (pdfinfo)."""
+    out = subprocess.run(["pdfinfo", "-f", "1", "-l", str(pages), pdf], capture_output=True,
+                         check=True).stdout.decode("utf-8", "replace")
+    sizes = [line.split(":", 1)[1].strip() for line in out.splitlines()
+             if line.startswith("Page") and "size:" in line]
+    if len(sizes) != pages or any(s != size for s in sizes):
+        fail("the sheets of %s should be %d of %s, are %s" % (what, pages, size, sizes))
+
+
+def one_command(opt, tmp):
+    """tavix --pdf, --html and --png run the stream through tavix-view: the
+    report example (.pl 36) gives six sheets of 36 lines; --paper is passed on;
+    the status is the worse of the two programs'; a missing tavix-view is
+    told."""
+    pdf = os.path.join(tmp, "one.pdf")
+    r = subprocess.run([opt.tavix, "--quiet", "--pdf", pdf, "report.txt"], cwd=opt.examples,
+                       capture_output=True, timeout=60)
+    if r.returncode != 0 or r.stdout or r.stderr:
+        fail("tavix --pdf: status %d, %r, %r" % (r.returncode, r.stdout[:200], r.stderr))
+    if pdfinfo(pdf)["Pages"] != "6":
+        fail("tavix --pdf of the report: %s pages, not 6" % pdfinfo(pdf)["Pages"])
+    sheet_sizes(pdf, 6, "576 x 432 pts", "tavix --pdf of the report")
+    a4 = os.path.join(tmp, "a4.pdf")
+    html = os.path.join(tmp, "one.html")
+    r = subprocess.run([opt.tavix, "--quiet", "--paper", "a4", "--pdf", a4, "--html=" + html,
+                        "report.txt"], cwd=opt.examples, capture_output=True, timeout=60)
+    if r.returncode != 0:
+        fail("tavix --paper a4 --pdf --html: status %d: %r" % (r.returncode, r.stderr))
+    sheet_sizes(a4, 6, "595.276 x 841.89 pts (A4)", "tavix --paper a4 --pdf of the report")
+    with open(html, encoding="utf-8") as f:
+        if "Contents" not in f.read():
+            fail("tavix --html of the report lacks its text")
+    # tavix-view can't write the file: its message and status 2 (worse than
+    # the formatter's 0, which found the pipe closed).
+    r = subprocess.run([opt.tavix, "--quiet", "--pdf", os.path.join(tmp, "no", "x.pdf"),
+                        "report.txt"], cwd=opt.examples, capture_output=True, timeout=60)
+    if r.returncode != 2 or b"tavix-view: cannot write" not in r.stderr:
+        fail("tavix --pdf into a missing folder: status %d: %r" % (r.returncode, r.stderr))
+    # A tavix without tavix-view beside it or on PATH.
+    alone = os.path.join(tmp, "alone")
+    os.mkdir(alone)
+    shutil.copy(opt.tavix, alone)
+    r = subprocess.run([os.path.join(alone, os.path.basename(opt.tavix)), "--quiet", "--pdf",
+                        os.path.join(tmp, "none.pdf"), "report.txt"], cwd=opt.examples,
+                       capture_output=True, timeout=60, env={"PATH": alone})
+    if r.returncode != 1 or r.stderr != (b"tavix: tavix-view not found beside tavix or on PATH; "
+                                         b"it makes --pdf, --html and --png\n"):
+        fail("tavix --pdf without tavix-view: status %d: %r" % (r.returncode, r.stderr))
+
+
 def form_feed_pages(opt, tmp):
     """The report's pages, exactly, by way of --form-feeds."""
     src = os.path.join(tmp, "report.txt")
@@ -80,8 +133,10 @@ def form_feed_pages(opt, tmp):
                          capture_output=True, check=True).stdout
     ff1 = subprocess.run([opt.tavix, "report-ff.txt"], cwd=tmp, capture_output=True,
                          check=True).stdout
-    if fed != ff1:
-        fail("tavix --form-feeds should write the bytes of .ff 1")
+    # --form-feeds writes the bytes of .ff 1, after the form length (ESC C,
+    # 40 lines) that makes every sheet the page's length.
+    if fed != b"\x1bC\x28" + ff1:
+        fail("tavix --form-feeds should write ESC C 40, then the bytes of .ff 1")
     pages = fed.count(b"\f")
     if pages < 5:
         fail("the report should have at least 5 pages, has %d" % pages)
@@ -91,6 +146,7 @@ def form_feed_pages(opt, tmp):
         fail("tavix-view on the report: status %d: %s" % (status, err))
     if int(pdfinfo(pdf)["Pages"]) != pages:
         fail("the report's PDF has %s pages, the report %d" % (pdfinfo(pdf)["Pages"], pages))
+    sheet_sizes(pdf, pages, "576 x 480 pts", "the report of .pl 40")
     texts = [p for p in pdf_text(pdf).split("\f") if p.strip()]
     for n, text in enumerate(texts, 1):
         if "- %d -" % n not in text or "Report" not in text:
@@ -244,6 +300,7 @@ def main():
             if want not in text:
                 fail("the PDF of the UTF-8 letter lacks %r" % want)
         justified_phrases(opt, tmp)
+        one_command(opt, tmp)
         form_feed_pages(opt, tmp)
         png_pages(opt, tmp)
         paper_sizes(opt, tmp)
