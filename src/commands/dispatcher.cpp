@@ -198,7 +198,10 @@ void ch() {
 
 void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
 
-void unknown() { message("UNKNOWN COMMAND: <%s>\n", LINE); }
+void unknown() {
+  message("UNKNOWN COMMAND: <%s>\n", LINE);
+  lint_foreign_command(LINE);
+}
 
 }  // namespace
 
@@ -226,7 +229,7 @@ void comand() {
     case Cmd::m3: margin_trap(M3VAL); break;
     case Cmd::m4: margin_trap(M4VAL); break;
     case Cmd::ig: ignore(); break;
-    case Cmd::dots: break;
+    case Cmd::dots: lint_comment(LIN); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;

@@ -57,6 +57,7 @@ void gettl3(char* line, char* buf, char** p2, char** p3) {
   copy_part(&s, &d, delim, buf + TITLESIZE - 2);
   *p3 = d;
   copy_part(&s, &d, delim, buf + TITLESIZE - 1);
+  lint_title_rest(line, s);
 }
 
 // .tl: a title line output at once; nothing is stored.

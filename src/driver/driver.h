@@ -193,6 +193,15 @@ void lint_macro_name(const char* name);
 void lint_wrapped(const char* what);
 // An escape name that nothing defines; it is not asked for under --lint.
 void lint_undefined_name(const char* name);
+// A comment line (".."): ".. asks: NAME ..." names escapes the document
+// means to have asked at the keyboard; they are not told.
+void lint_comment(const char* line);
+// The text of a title line (line) after its third part's delimiter (rest),
+// which the title drops.
+void lint_title_rest(const char* line, const char* rest);
+// A command line (line, from its control character) that is no command:
+// a hint where it is another formatter's habit.
+void lint_foreign_command(const char* line);
 // A trap ("trap", "diversion trap", "input-line trap", "end") sprang and
 // its macro is not defined; told once per name.
 void lint_missing_macro(const char* what, const char* name);

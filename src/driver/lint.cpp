@@ -1,7 +1,11 @@
 // lint.cpp -- the warnings of --lint: mistakes that formatting finds but that
 // do not stop it (a .sp that does not break, a body ended with "..", a
 // command word of more than two letters, a value that wraps, a name that
-// would be asked for, a print mode left on, a trap without its macro).
+// would be asked for, a print mode left on, a trap without its macro, text
+// after a title's last delimiter, the commands and escapes of other
+// formatters).  A comment line ".. asks: NAME ..." names escapes that the
+// document means to have asked at the keyboard (a form letter): those are
+// not told.
 //
 // Each check is called where formatting meets the mistake and says nothing
 // unless --lint is given.  Every warning goes through the message prelude,
@@ -30,6 +34,8 @@ struct LintState {
   bool under_told = false;
   bool cross_told = false;
   std::set<std::string> missing;  // trap macros told to be missing
+  std::set<std::string> asked;    // names a ".. asks:" line means to ask for
+  std::string title_told;         // the title line last told (.he parses twice)
 };
 LintState lint_state;
 
@@ -134,9 +140,70 @@ void lint_wrapped(const char* what) {
 }
 
 void lint_undefined_name(const char* name) {
+  if (lint_state.asked.count(name) != 0) return;
+  // \fB, \fI, \fR, \fP: the font changes of other formatters read as the
+  // start of an escape name here.
+  if (name[0] == 'f' && name[1] != 0 && std::strchr("BIRP", name[1]) != nullptr) {
+    lint("escape <%s> names nothing: \\f%c is another formatter's font change; TAVIX "
+         "writes bold as ^B...^b and underline as ^U...^u in the text, and a backslash "
+         "begins an escape name that a second backslash ends\n",
+         name, name[1]);
+    return;
+  }
   lint("escape <%s> names nothing the document defines: it would be asked for at the "
-       "keyboard; check its spelling, or define it\n",
-       name);
+       "keyboard; check its spelling, define it, or name it in a comment line "
+       "\".. asks: %s\" if it is meant to be asked\n",
+       name, name);
+}
+
+void lint_comment(const char* line) {
+  if (!lint_mode()) return;
+  const char* p = line;
+  while (*p == '.') p++;
+  while (*p == ' ' || *p == '\t') p++;
+  if (std::strncmp(p, "asks:", 5) != 0) return;
+  p += 5;
+  for (;;) {
+    while (*p == ' ' || *p == '\t') p++;
+    const char* start = p;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
+    if (p == start) break;
+    lint_state.asked.insert(std::string(start, static_cast<size_t>(p - start)));
+  }
+}
+
+void lint_title_rest(const char* line, const char* rest) {
+  if (!lint_mode()) return;
+  const char* p = rest;
+  while (*p == ' ' || *p == '\t') p++;
+  if (*p == '\n' || *p == 0) {
+    lint_state.title_told.clear();
+    return;
+  }
+  if (lint_state.title_told == line) return;
+  lint_state.title_told = line;
+  size_t n = std::strcspn(p, "\n");
+  lint("text after the title's last delimiter is dropped: <%.*s>; a title has three "
+       "parts, 'left'centre'right', each part ended by the delimiter\n",
+       static_cast<int>(n), p);
+}
+
+void lint_foreign_command(const char* line) {
+  if (!lint_mode() || line[0] != '.') return;
+  size_t n = std::strcspn(line + 1, " \t\n");
+  const std::string word(line + 1, n);
+  const char* hint = nullptr;
+  if (word == "PP" || word == "LP" || word == "P")
+    hint = "another formatter's paragraph macro: TAVIX has none built in; leave an empty "
+           "line between paragraphs, or define the macro with .de";
+  else if (word == "SH" || word == "SS" || word == "TH")
+    hint = "another formatter's heading macro: TAVIX has none built in; write the heading "
+           "as a line of text (bold as ^B...^b, centred with .ce), or define the macro "
+           "with .de";
+  else if (word == "B" || word == "I")
+    hint = "another formatter's font macro: TAVIX writes bold as ^B...^b and underline "
+           "as ^U...^u in the text";
+  if (hint) lint("<.%s> is %s\n", word.c_str(), hint);
 }
 
 void lint_missing_macro(const char* what, const char* name) {

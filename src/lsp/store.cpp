@@ -161,7 +161,8 @@ std::string uri_to_path(const std::string& uri) {
 
 std::string path_to_uri(const std::string& path) {
   std::string uri = "file://";
-  for (unsigned char c : path) {
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
     if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
       uri += static_cast<char>(c);
     } else {
