@@ -318,8 +318,9 @@ void input_file(const char* arg) {
 }
 
 // Whether the argument gives the run input: a file, "-" (standard input) or
-// a keyboard letter.
+// a keyboard letter; not an output argument nor one passed over.
 bool gives_input(const char* arg) {
+  if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')') return false;
   if (arg[0] != '-' || arg[1] == 0) return true;
   return std::strchr("MFGIRSON", std::toupper(static_cast<unsigned char>(arg[1]))) == nullptr;
 }

@@ -146,7 +146,7 @@ struct MemoryStreams::Sink {
     delete static_cast<Sink*>(cookie);
     return 0;
   }
-  // The output of a run is closed at its end (close_output): what it holds
+  // The output of a run is closed at its end (close_output_file): what it holds
   // stays for the owner.
   static int close_kept(void* cookie) {
     static_cast<Sink*>(cookie)->fp = nullptr;

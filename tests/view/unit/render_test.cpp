@@ -103,18 +103,11 @@ TEST(HtmlForm, TitleIsEscapedAndEveryPageIsASheetOfItsLength) {
 // The text of the page is escaped as the title is: a "<", "&" or quote
 // printed on the paper is text, not markup.
 TEST(HtmlForm, PageTextIsEscaped) {
-  std::string text;
-  {
-    Output out(&text);
-    auto r = make_html_renderer(out);
-    r->begin("t");
-    Page p = page(1);
-    const std::u32string line = U"a<b>&\"c\"";
-    for (std::size_t i = 0; i < line.size(); i++)
-      put(p, 0, static_cast<int>(i) * kPicaDots, line.substr(i, 1));
-    r->page(p);
-    r->end();
-  }
+  Page p = page(1);
+  const std::u32string line = U"a<b>&\"c\"";
+  for (std::size_t i = 0; i < line.size(); i++)
+    put(p, 0, static_cast<int>(i) * kPicaDots, line.substr(i, 1));
+  const std::string text = render(html, {p});
   EXPECT_NE(text.find("a&lt;b&gt;&amp;&quot;c&quot;"), std::string::npos) << text;
   EXPECT_EQ(text.find("a<b>"), std::string::npos);
 }
