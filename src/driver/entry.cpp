@@ -458,7 +458,6 @@ void start_view(int argc, char** argv, const RunOptions& run) {
   std::string why;
   FILE* f = start_viewer(run.viewer, &why);
   if (!f) exitm(("tavix: " + why + "\n").c_str());
-  std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
   use_output_file(f);
   faults.output = "tavix-view";
   FFOPT = 1;
