@@ -1,8 +1,9 @@
 # User entry points.  `make` builds build/tavix and build/tavix-view; `make
 # demo` shows the sample document as tavix-view's pager form and writes its PDF to
 # build/sample.pdf; `make test` builds and runs every test; `make install` puts
-# the programs, the man pages, the manual and the examples under PREFIX
-# (DESTDIR honoured) and `make uninstall` takes them away.  `make web` builds
+# the programs, the man pages, the manual, the examples and the bash
+# completion under PREFIX (DESTDIR honoured; cmake/install.cmake, the list the
+# Debian packages are made from too) and `make uninstall` takes them away.  `make web` builds
 # the playground page into build/web/ (emscripten, node and npm needed).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build

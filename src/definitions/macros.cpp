@@ -238,10 +238,10 @@ bool continued_block(const char* text, size_t n) {
   // Patch names are never handed out twice: the block of that name follows
   // the one continued by it, and no other.
   const char name[3] = {p[1], p[2], 0};
-  char* next = find(name, MLINK);
-  if (!next) return false;
-  char* before = rec_before(MLINK, next);
-  return before && before != MLINK && rec_payload(before) == text;
+  if (!rec_maybe(MLINK, name)) return false;
+  for (char* r = MLINK; char* next = rec_link(r); r = next)
+    if (std::strcmp(rec_name(next), name) == 0) return r != MLINK && rec_payload(r) == text;
+  return false;
 }
 
 // The newest record called name in the list, or null.

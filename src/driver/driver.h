@@ -99,9 +99,9 @@ Charset input_charset();
 // Input is read as UTF-8 or code page 437: bytes 128 to 255 are printer
 // characters, which no name may hold.
 bool beyond_ascii();
-// Under --utf8 and --cp437, decodes in place an answer typed at the prompt
-// on the given line of standard input; otherwise leaves it alone.
-void decode_answer(char* answer, long line);
+// Decodes in place under --utf8 an answer typed at the prompt on the given
+// line of standard input, and keeps at most keep of its characters.
+void decode_answer(char* answer, long line, size_t keep);
 // Printer bytes as the input spelled them: in UTF-8 under --utf8, else as
 // they are (a name for the file system or for a message).  At most cap
 // bytes into out, the terminator included.

@@ -1,5 +1,6 @@
 // input.cpp -- character input: the push-back stack, the keyboard line and the
 // current file, read in that order of preference.
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -121,15 +122,21 @@ Charset input_charset() { return charset; }
 
 bool beyond_ascii() { return charset != Charset::Ascii7; }
 
-void decode_answer(char* answer, long line) {
-  if (charset != Charset::Utf8) return;  // code page bytes are their own characters
+void decode_answer(char* answer, long line, size_t keep) {
+  if (charset != Charset::Utf8) {
+    answer[std::min(std::strlen(answer), keep)] = 0;  // code page bytes are their own characters
+    return;
+  }
   TextDecoder dec;
   dec.start(charset);
   std::string out;
-  for (const char* p = answer;; p++) {
+  // The characters after the kept ones are dropped unread: nothing is told
+  // about them, nor about a sequence that the end of the kept ones cuts.
+  for (const char* p = answer; out.size() < keep; p++) {
     const DecodedChar d = *p ? dec.feed(static_cast<unsigned char>(*p)) : dec.finish();
     decoded(keyboard, "keyboard", line, d, true);
-    out.append(reinterpret_cast<const char*>(d.bytes), static_cast<size_t>(d.count));
+    out.append(reinterpret_cast<const char*>(d.bytes),
+               std::min(static_cast<size_t>(d.count), keep - out.size()));
     if (!*p) break;
   }
   // One byte per character: the answer never grows.

@@ -42,7 +42,8 @@ void expand(char* name) {
     pbstr(str);
     return;
   }
-  char answer[NAMEMAX + 1] = "";
+  // Under --utf8 a character takes up to four bytes of the typed line.
+  char answer[4 * NAMEMAX + 1] = "";
   if (lint_mode()) {
     // --lint asks nothing: the name is told and taken as empty.
     lint_undefined_name(name);
@@ -50,8 +51,9 @@ void expand(char* name) {
     std::fprintf(console_err(), "%cPlease define <%s>:", 7, name);
     prompt_shown();
     const long line = stdin_lines() + 1;
-    if (read_line(answer, sizeof answer) == LINE_PARTIAL) discard_line();
-    decode_answer(answer, line);
+    const size_t room = input_charset() == Charset::Utf8 ? sizeof answer : NAMEMAX + 1;
+    if (read_line(answer, room) == LINE_PARTIAL) discard_line();
+    decode_answer(answer, line, NAMEMAX);
   }
   newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);

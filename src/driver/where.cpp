@@ -94,18 +94,9 @@ void record(const char* text, tavix::Message::Level level, const Place* place) {
 // place goes at the start of the message's own line.  Every message about
 // the input goes through here.  shown: the text kept in the record, when the
 // one written holds a place of its own.
-// A prompt's line is still open when nothing has been written since the
-// prompt; the place must begin a line of its own.
-void end_prompt_line() {
-  if (!places.prompt_open) return;
-  places.prompt_open = false;
-  std::fflush(console_err());
-  if (error_bytes() == places.prompt_end) std::fputc('\n', console_err());
-}
-
 void place_message(const char* text, tavix::Message::Level level, const Place* place = nullptr,
                    const char* shown = nullptr) {
-  if (prefixed() && *text != '\n') end_prompt_line();
+  if (prefixed() && *text != '\n') close_prompt_line();
   places.prompt_open = false;
   while (*text == '\n') std::fputc(*text++, console_err());
   places.reported++;
@@ -174,7 +165,14 @@ void prompt_shown() {
   places.prompt_end = error_bytes();
 }
 
-void close_prompt_line() { end_prompt_line(); }
+// The prompt's line is still open when nothing has been written since the
+// prompt.
+void close_prompt_line() {
+  if (!places.prompt_open) return;
+  places.prompt_open = false;
+  std::fflush(console_err());
+  if (error_bytes() == places.prompt_end) std::fputc('\n', console_err());
+}
 
 void where_keyboard(long line) {
   places.keyboard_line = line;

@@ -355,6 +355,26 @@ TEST(Fgets3, LongAnswerIsCut) {
   EXPECT_STREQ(q2, "next");
 }
 
+// Under --utf8 the answer keeps 255 characters, however many bytes they
+// take, and a sequence cut where the kept characters end is not told.
+TEST(Fgets3, LongUtf8AnswerKeepsCharacters) {
+  start("\\q\\\n");
+  set_charset(Charset::Utf8);
+  file_begun();
+  std::string typed;
+  for (int i = 0; i < 300; i++) typed += "\xE2\x82\xAC\xC3\xBC";  // a euro sign, u-umlaut
+  stdin_of(typed + "\n");
+  testing::internal::CaptureStderr();
+  lines();
+  const std::string err = testing::internal::GetCapturedStderr();
+  char* q = find2("q", SLINK);
+  ASSERT_TRUE(q);
+  std::string want;
+  for (int i = 0; i < 127; i++) want += "?\x81";
+  EXPECT_EQ(std::string(q), want + "?");
+  EXPECT_EQ(err.find("malformed"), std::string::npos) << err;
+}
+
 struct ProcessCase {
   const char* line;
   int count;
