@@ -64,6 +64,7 @@ set(TAVIX_VIEW_SOURCES
   src/view/output.cpp
   src/view/paper.cpp
   src/view/pdf.cpp
+  src/view/png.cpp
   src/view/sheet.cpp
   src/view/srcmap.cpp)
 

@@ -14,6 +14,10 @@
 //   /run/view.txt  the viewer's notes about out.prn
 //   /run/map.txt   the line map of a run with --map /run/map.txt
 //
+// During the run the standard streams are in the module's memory
+// (MemoryStreams): out.prn and err.txt are written once at its end, and the
+// viewer draws the printer bytes from memory (tavix_web_output).
+//
 // A fatal end returns from tavix_main with exit status 1, and reset_state
 // releases what the run left, so the next run starts as a new process would.
 #include <emscripten/emscripten.h>
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "platform/platform.h"
 #include "view/view.h"
 
 namespace {
@@ -41,9 +46,10 @@ constexpr const char* PAGE = "/run/page.html";
 constexpr const char* NOTES = "/run/view.txt";
 constexpr int16_t DEFAULT_LINES = 66;
 
-// What one run leaves for the viewer besides its bytes.
+// What one run leaves for the viewer.
 struct LastRun {
   int16_t page_length = DEFAULT_LINES;  // the document's .pl at its end
+  std::string printed;                  // the printer bytes
 };
 
 LastRun& last_run() {
@@ -66,15 +72,23 @@ std::vector<std::string> split_lines(const char* text) {
   return words;
 }
 
-// Standard input, output and error go to the run's files, each opened anew:
-// tavix_main closes standard output at the end of a run.
-bool open_standard_streams() {
+// What standard input holds for the run, from its file.
+std::string standard_input() {
   std::error_code ec;
   std::filesystem::create_directories("/run", ec);
   std::filesystem::create_directories(DOCDIR, ec);
-  if (!std::filesystem::exists(STDIN, ec)) std::ofstream{STDIN};
-  return std::freopen(STDIN, "rb", stdin) && std::freopen(STDOUT, "wb", stdout) &&
-         std::freopen(STDERR, "wb", stderr);
+  std::ifstream in(STDIN, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file holds the bytes after one write: the memory file system grows a
+// file by an eighth at each write that passes its end.
+bool write_file(const char* name, const std::string& bytes) {
+  std::FILE* f = std::fopen(name, "wb");
+  if (f == nullptr) return false;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -82,7 +96,9 @@ bool open_standard_streams() {
 // Runs the formatter on the arguments (one a line, the program's name left
 // out) in /doc; returns the exit status.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
-  if (!open_standard_streams()) return 1;
+  // The streams read the input where it lies: it lives as long as they do.
+  const std::string input = standard_input();
+  MemoryStreams streams(input);
   std::filesystem::current_path(DOCDIR);
   std::vector<std::string> args = {"tavix"};
   for (std::string& a : split_lines(arguments)) args.push_back(std::move(a));
@@ -90,18 +106,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  use_streams(&streams);
   const int status = tavix_main(static_cast<int>(args.size()), argv.data());
-  last_run().page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
-  std::fflush(stdout);
-  std::fflush(stderr);
+  LastRun& run = last_run();
+  run.page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
   reset_state();
-  return status;
+  run.printed = streams.output();
+  const bool written = write_file(STDOUT, run.printed) && write_file(STDERR, streams.errors());
+  use_streams(nullptr);
+  return written ? status : 1;
 }
 
 // The page length the last run ended with, for the viewer's --lines.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_page_length() { return last_run().page_length; }
 
-// Draws /run/out.prn as the viewer's HTML form into /run/page.html, as
+// The last run's printer bytes (what /run/out.prn holds) in the module's
+// memory: their address and length.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tavix_web_output() { return last_run().printed.data(); }
+extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_output_size() {
+  return static_cast<int>(last_run().printed.size());
+}
+
+// Draws the last run's printer bytes as the viewer's HTML form into /run/page.html, as
 // `tavix-view --lines LINES --html page.html TITLE` would (LINES 0: the last
 // run's page length); its notes go to /run/view.txt.  With a MAP (a file
 // name; empty: none) each row names the input line it prints (data-src).  With LIMIT > 0 only the
@@ -133,15 +159,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title,
     notes << "tavix-view: " << title << ": offset " << n.offset << ": " << n.text << "\n";
   };
   Decoder decoder(options, sheet, note);
-  std::ifstream in(STDOUT, std::ios::binary);
-  std::vector<char> buf(1 << 16);
-  while (in) {
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got == 0) break;
-    decoder.feed(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(buf.data()),
-                                                got));
-  }
+  const std::string& printed = last_run().printed;
+  decoder.feed(std::span<const unsigned char>(
+      reinterpret_cast<const unsigned char*>(printed.data()), printed.size()));
   const DecodeSummary summary = decoder.finish();
   renderer->end();
   if (summary.skipped > 0)

@@ -192,7 +192,6 @@ bool safe = false;
 bool quiet_run = false;
 bool progress() { return !lint_mode() && !quiet_run; }
 
-constexpr size_t OUTBUFFER = 1 << 16;
 constexpr size_t ERRBUFFER = 1 << 13;
 
 // What this run has to answer for at its end, besides the close of the output.
@@ -239,7 +238,6 @@ void choose_output(int argc, char** argv) {
     errno = 0;
     FILE* f = open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
-    std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
     use_output_file(f);
     faults.output = name;
     return;
@@ -482,7 +480,6 @@ void start_view(int argc, char** argv, const RunOptions& run) {
   std::string why;
   FILE* f = start_viewer(run.viewer, &why);
   if (!f) exitm(("tavix: " + why + "\n").c_str());
-  std::setvbuf(f, nullptr, _IOFBF, OUTBUFFER);
   use_output_file(f);
   faults.output = "tavix-view";
   FFOPT = 1;
@@ -509,11 +506,12 @@ int run_main(int argc, char** argv) {
   faults = RunFaults{};
   safe = run.safe;
   guard_closed_stdin();
-  std::setvbuf(console_out(), nullptr, _IOFBF, OUTBUFFER);
+  if (FILE* out = console_out()) unbuffered_output(out);
   count_errors();  // messages count toward the runaway bound on output
   std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, console_err());
-  if (lint_mode()) use_output_file(open_discard());
+  // --lint writes nothing: the printer bytes are counted and dropped.
+  if (lint_mode()) use_output_file(nullptr);
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");

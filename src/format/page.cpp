@@ -229,6 +229,7 @@ static void phead() {
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0 && !safe_mode()) {
+    flush_output();  // the page before is on paper while the run waits
     fputc(7, console_err());
     fflush(console_err());
     wait_key();

@@ -6,7 +6,9 @@
 //                trch, pcont, fraction, whole, strikes_of: passes and paper
 //                motion; force_general_passes
 //   stream.cpp   the output stream: its file (output_file), cputc, cwrite:
-//                the bytes of the output, their count toward the output
+//                the bytes of the output, gathered in the stream's own buffer
+//                and written a full buffer at a time, their count toward the
+//                output
 //                bound, output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
@@ -100,6 +102,9 @@ void initxu();
 void whole();
 
 // ---- stream.cpp: the output stream, owned by the output side
+// The output stream's buffer: the bytes reach the output file in writes of
+// this size.
+constexpr size_t OUTPUT_BUFFER = size_t{1} << 16;
 // One byte, and n bytes, of formatted output: dropped on a page outside the
 // printed range (-O), the byte 26 written as CZSUB, counted toward the
 // runaway bound on output.
@@ -124,7 +129,8 @@ int output_error();
 long output_offset();
 bool output_failed();
 // The output file: the run's standard output until use_output_file names
-// another (}name, the discard of --lint); null once closed.
+// another (}name; null under --lint, which writes nothing); null once
+// closed.
 FILE* output_file();
 void use_output_file(FILE* f);
 // Flushes and closes the output; 0 when every byte written to it arrived
@@ -132,6 +138,13 @@ void use_output_file(FILE* f);
 int close_output_file();
 // -F: one form feed, written as it is, whatever page is being printed.
 void form_feed_now();
+// Hands the bytes gathered so far to the output file: before the pause of
+// -S, so that the page is on paper while the run waits for its key.
+void flush_output();
+// Switches off the C library's buffer of a file the stream writes to (the
+// run's standard output, before anything is written to it): the stream
+// writes it in full buffers of its own.
+void unbuffered_output(FILE* f);
 // Closes an output file the run left open and starts the stream afresh, on
 // the run's standard output (reset_state).
 void reset_output_stream();

@@ -127,6 +127,59 @@ void finish_line(int16_t savev, int16_t savefv, int16_t bottom, bool numbers) {
   if (numbers) LN = static_cast<int16_t>(LN + 1);
 }
 
+// Whether the print line holds a control byte, which the passes report
+// ("weird character value") wherever they meet it.
+bool has_control_byte() {
+  const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE - 1));
+  int i = 0;
+  for (; i + 8 <= len; i += 8)
+    if (bytes::below(bytes::load8(OUTBUF2 + i), 32) != 0) return true;
+  for (; i < len; i++)
+    if (static_cast<unsigned char>(OUTBUF2[i]) < 32) return true;
+  return false;
+}
+
+// A line that --lint does not strike, since nothing is written: of its
+// passes only what the rest of the run can see is done.  The paper goes down
+// its rows to the bottom one, and the modes that its control functions switch
+// carry over to the next line as the final pass would carry them.  The line
+// holds no control byte, so the passes would have reported nothing.
+void unstruck(int16_t top, int16_t bottom) {
+  for (int r = top; r < bottom; r++) {
+    fraction();
+    out('\n');
+    FPLINENO = static_cast<int16_t>(FPLINENO + 1);
+  }
+  const char t = tf(), f = cf();
+  const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE - 1));
+  for (int i = 0; i < len; i++) {
+    if (i + 8 <= len) {
+      // Eight characters without a flag at once.
+      const uint64_t x = bytes::load8(OUTBUF2 + i);
+      if ((bytes::equal(x, static_cast<unsigned char>(t)) |
+           bytes::equal(x, static_cast<unsigned char>(f))) == 0) {
+        i += 7;
+        continue;
+      }
+    }
+    const char c = OUTBUF2[i];
+    if (c != t && c != f) continue;
+    const char d = OUTBUF2[++i];
+    if (d == 0) break;
+    // A translated character, or a control function that .ot defined: no
+    // change of mode.
+    if (c == t || (d >= 32 && CPTR[d - 32] != nullptr)) continue;
+    switch (ctl_letter(d).fn) {
+      case CtlFn::strikes: MCNT = struck(MCNT, d); break;
+      case CtlFn::under_on: UF = 1; break;
+      case CtlFn::under_off: UF = 0; break;
+      case CtlFn::cross_on: XF = 1; break;
+      case CtlFn::cross_off: XF = 0; break;
+      default: break;
+    }
+  }
+}
+
 }  // namespace
 
 // Class of an output-line character: 1 printing, 0 blank, 2 translation flag,
@@ -180,6 +233,12 @@ static void print_line(int numbered, bool plain) {
   if (top > g) g = top;
   FVLINENO = static_cast<int16_t>(FVLINENO + g);
   padv();
+
+  if (lint_mode() && (plain || !has_control_byte())) {
+    if (!plain) unstruck(top, bottom);
+    finish_line(savev, savefv, bottom, numbers);
+    return;
+  }
 
   if (!general && top == 0 && bottom == 0 &&
       (plain_line(numbers, plain) || simple_line(numbers))) {

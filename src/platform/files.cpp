@@ -91,12 +91,6 @@ FILE* open_output(const char* name) {
   return std::fopen(name, "wb");
 }
 
-FILE* open_discard() {
-  if (!file_system()) return store->create("");
-  if (FILE* f = std::fopen("/dev/null", "wb")) return f;
-  return std::tmpfile();
-}
-
 FILE* open_input(const char* name) { return open_file(name); }
 
 FILE* open_stdin_document() {

@@ -98,9 +98,6 @@ constexpr const char* PRINTER_DEVICE = "/dev/lp0";
 // (created or truncated); the name "prn", in any case, opens PRINTER_DEVICE,
 // which must exist (it is never created).  Null on failure.
 FILE* open_output(const char* name);
-// An output that keeps nothing (--lint formats without writing): the null
-// device, or a temporary file where it can't be opened.
-FILE* open_discard();
 // Opens a document named on the command line for reading; null when it can't
 // be opened or names a directory.
 FILE* open_input(const char* name);

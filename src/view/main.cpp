@@ -3,6 +3,9 @@
 // as PNG images, each sheet written as soon as the paper leaves it.
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -183,6 +186,15 @@ int run(int argc, char** argv) {
   // A write past the file-size limit (ulimit -f) fails with "File too large"
   // and is reported as any failed write is, instead of killing the viewer.
   std::signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+  // Every sheet takes and gives back the same few megabytes (the drawing
+  // library's page, the rows of cells): what a sheet gives back is kept for
+  // the next one instead of being returned to the system at its end and
+  // asked for again at the start of the next, thousands of times over a long
+  // document.  The peak stays that of one sheet.
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
   ErrorStream err;
   std::optional<Options> options;
   try {

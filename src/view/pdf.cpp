@@ -372,7 +372,9 @@ class PngRenderer final : public Renderer {
     } else {
       Output out(fd, path);
       out.adopt_fd();
-      cairo_surface_write_to_png_stream(surface, write_out, &out);
+      cairo_surface_flush(surface);
+      write_png(cairo_image_surface_get_data(surface), width, height,
+                cairo_image_surface_get_stride(surface), out);
       if (!out.close()) failure_ = out.why();
     }
     cairo_surface_destroy(surface);

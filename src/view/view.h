@@ -380,6 +380,10 @@ std::unique_ptr<Renderer> make_html_renderer(Output& out, SourceMap* map = nullp
 std::unique_ptr<Renderer> make_pdf_renderer(Output& out, const DrawOptions& options);
 // One PNG file per page: PREFIX-1.png, PREFIX-2.png, ...
 std::unique_ptr<Renderer> make_png_renderer(std::string prefix, const DrawOptions& options);
+// png.cpp: writes a drawn picture (pixels 0x00RRGGBB, 32 bits each, rows of
+// stride bytes) to out as PNG, 8-bit grey unless a pixel has colour; false
+// when it could not be written.
+bool write_png(const unsigned char* data, int width, int height, int stride, Output& out);
 bool have_cairo();
 // Whether a page fits on the paper asked for (always on fit).
 bool fits_paper(const Page& page, PaperKind paper);

@@ -39,6 +39,7 @@ class Printer : public ::testing::Test {
     FRSTRING = WHSTRING = nullptr;
   }
   std::string bytes() {
+    flush_output();
     std::fflush(tmp_);
     std::string s;
     std::rewind(tmp_);
@@ -49,6 +50,7 @@ class Printer : public ::testing::Test {
   }
   std::string print(const char* line, int numbered = 0) {
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", line);
+    flush_output();
     long start = std::ftell(tmp_);
     printout(numbered);
     return bytes().substr(static_cast<size_t>(start));
@@ -232,6 +234,7 @@ TEST_F(Printer, PadvOrderOfFeeds) {
     FVLINENO = k.fv;
     FRSTRING = k.fr ? REC_FR : nullptr;
     WHSTRING = k.wh ? REC_WH : nullptr;
+    flush_output();
     long start = std::ftell(tmp_);
     padv();
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.v << "." << k.fv;
@@ -322,6 +325,7 @@ TEST_F(Printer, LineNumbers) {
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
     offset(OUTBUF2, dotO);  // as putlinout does
     OLDBOT = 1;
+    flush_output();
     long start = std::ftell(tmp_);
     printout(1);
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.ln;

@@ -68,7 +68,7 @@ def read_pgm(path):
 
 
 def read_png(path):
-    """An 8-bit RGB or RGBA PNG as (width, height, rows of grey values)."""
+    """An 8-bit grey, RGB or RGBA PNG as (width, height, rows of grey values)."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -79,9 +79,9 @@ def read_png(path):
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             w, h, depth, color = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or color not in (2, 6):
+            if depth != 8 or color not in (0, 2, 6):
                 fail("unexpected PNG format %d/%d" % (depth, color))
-            bpp = 3 if color == 2 else 4
+            bpp = {0: 1, 2: 3, 6: 4}[color]
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
@@ -106,7 +106,11 @@ def read_png(path):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
                 line[i] = (line[i] + pred) & 255
-        rows.append(bytes((line[i] + line[i + 1] + line[i + 2]) // 3 for i in range(0, stride, bpp)))
+        if bpp == 1:
+            rows.append(bytes(line))
+        else:
+            rows.append(bytes((line[i] + line[i + 1] + line[i + 2]) // 3
+                              for i in range(0, stride, bpp)))
         prev = line
     return w, h, rows
 

@@ -154,7 +154,8 @@ def form_feed_pages(opt, tmp):
 
 
 def png_pages(opt, tmp):
-    """Each page an image of the page's size at --dpi, ink where the text is."""
+    """Each page an image of the page's size at --dpi, ink where the text is,
+    in 8-bit grey (black ink on white paper has no colour)."""
     prefix = os.path.join(tmp, "shot")
     status, err = view(opt.view, STREAM + b"\fpage two\r\n",
                        ["--lines", "14", "--columns", "20", "--png", prefix, "--dpi", "60"], tmp)
@@ -162,6 +163,11 @@ def png_pages(opt, tmp):
         fail("tavix-view --png: status %d: %s" % (status, err))
     for n in (1, 2):
         w, h, rows = read_png("%s-%d.png" % (prefix, n))
+        with open("%s-%d.png" % (prefix, n), "rb") as f:
+            depth, color = f.read(26)[24:26]
+        if (depth, color) != (8, 0):
+            fail("page %d as PNG is of bit depth %d and colour type %d, not 8-bit grey"
+                 % (n, depth, color))
         if (w, h) != (120, 140):   # 2 by 2 1/3 inches at 60 dpi
             fail("page %d as PNG is %dx%d, not 120x140" % (n, w, h))
         if ink(rows, 0, 10) == 0:

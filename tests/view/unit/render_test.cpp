@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#if TAVIX_VIEW_HAVE_PNG
+#include <zlib.h>
+#endif
+
 #include "view/view.h"
 
 namespace tavix::view {
@@ -117,6 +121,56 @@ TEST(PdfForm, OnePdfPagePerPage) {
   EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
   EXPECT_NE(bytes.find("/Count 2"), std::string::npos);
 }
+
+#if TAVIX_VIEW_HAVE_PNG
+// The colour type of a PNG and its rows as stored (each its filter byte and
+// its samples).
+struct Png {
+  int color = -1;
+  std::string rows;
+};
+Png png_of(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  std::string bytes;
+  {
+    Output out(&bytes);
+    EXPECT_TRUE(write_png(reinterpret_cast<const unsigned char*>(pixels.data()), width, height,
+                          width * 4, out));
+    out.flush();
+  }
+  Png png;
+  EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+  std::string idat;
+  for (std::size_t pos = 8; pos + 8 <= bytes.size();) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + pos);
+    const std::size_t length = (std::size_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+    const std::string kind = bytes.substr(pos + 4, 4);
+    if (kind == "IHDR") png.color = b[8 + 9];
+    if (kind == "IDAT") idat += bytes.substr(pos + 8, length);
+    pos += 12 + length;
+  }
+  uLongf size = static_cast<uLongf>(height) * (1 + width * 3);
+  png.rows.resize(size);
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(png.rows.data()), &size,
+                       reinterpret_cast<const Bytef*>(idat.data()), idat.size()),
+            Z_OK);
+  png.rows.resize(size);
+  return png;
+}
+
+TEST(PngForm, GreyPicturesAreGreyAndColourStaysColour) {
+  // Black ink with a grey edge on white, two rows of three pixels.
+  const std::vector<std::uint32_t> grey = {0xFFFFFF, 0x000000, 0x808080,
+                                           0xFFFFFF, 0xFFFFFF, 0x404040};
+  const Png g = png_of(grey, 3, 2);
+  EXPECT_EQ(g.color, 0);
+  EXPECT_EQ(g.rows, std::string("\0\xff\x00\x80\0\xff\xff\x40", 8));
+  std::vector<std::uint32_t> colour = grey;
+  colour[5] = 0x204060;
+  const Png c = png_of(colour, 3, 2);
+  EXPECT_EQ(c.color, 2);
+  EXPECT_EQ(c.rows.substr(c.rows.size() - 3), "\x20\x40\x60");
+}
+#endif
 
 TEST(Paper, FormsFitOnA4AndLetterUpToTheirSize) {
   Page p = page();
