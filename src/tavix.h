@@ -13,8 +13,8 @@
 // files and the same standard input: a fatal condition ends the run, not the
 // process.  Nothing of the file system is read or written unless the request
 // asks for it (file_system).  format may be called again and again in one
-// process; the runs of one process are made one after the other (two threads
-// must not call it at the same time).
+// process, from any thread: the runs of one process are made one after the
+// other (a second thread's call waits for the first run to end).
 //
 // Example:
 //

@@ -26,7 +26,7 @@ above 127 made visible, with the first differing offset.
 
 A tree is checked in one process, case after case; `make test` runs one per
 area, both ways.
-Each run taking more than 20 seconds (--seconds N: N) is killed and fails.
+Each run taking more than 60 seconds (--seconds N: N) is killed and fails.
 """
 import argparse
 import os
@@ -75,7 +75,7 @@ def find_cases(paths):
     return found
 
 
-def run_case(binary, case, env, seconds=20):
+def run_case(binary, case, env, seconds=60):
     with tempfile.TemporaryDirectory(prefix="tavix-case-") as scratch:
         for name in os.listdir(case):
             if name in EXPECTED or name.startswith("expect.") or name in ("args", "stdin", "env"):
@@ -146,8 +146,8 @@ def main():
     ap.add_argument("--filter", default="", help="only cases whose path contains this")
     ap.add_argument("--general", action="store_true",
                     help="send every print line through the general passes")
-    ap.add_argument("--seconds", type=int, default=20,
-                    help="a run taking longer is killed and fails (default 20)")
+    ap.add_argument("--seconds", type=int, default=60,
+                    help="a run taking longer is killed and fails (default 60: the case that sources a file a million times takes 4 s alone and several times that on a busy machine)")
     ap.add_argument("--datadir", default=DEFAULT_DATADIR.decode(),
                     help="the data folder compiled into the program")
     ap.add_argument("cases", nargs="+")

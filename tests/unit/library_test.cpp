@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tavix.h"
 
@@ -197,6 +199,34 @@ TEST(Format, FatalEndThenAFreshRun) {
   EXPECT_EQ(again.errors, alone.errors);
   EXPECT_EQ(again.status, 0);
 }
+
+// Two threads formatting at once get what one run after the other gets:
+// the runs of the process are made one at a time (format holds a lock for
+// the length of a run), whichever thread asks.
+TEST(Format, TwoThreadsAtOnce) {
+  tavix::Request a;
+  a.arguments = {"--where", "in.txt"};
+  a.files["in.txt"] = ".de m\n.xx\n.;;\nSome words to fill.\n.m\n.sp 2+)\nMore words.\n";
+  tavix::Request b;
+  b.arguments = {"in.txt", "-k"};
+  b.files["in.txt"] = ".ce\nA centred title\n.ll 30\nText that fills a narrow measure, line after line.\n";
+  b.keyboard = "Typed at the keyboard.\n";
+  const tavix::Result want_a = tavix::format(a);
+  const tavix::Result want_b = tavix::format(b);
+  auto same = [](const tavix::Result& got, const tavix::Result& want) {
+    return got.output == want.output && got.errors == want.errors && got.status == want.status &&
+           got.messages.size() == want.messages.size();
+  };
+  std::atomic<int> wrong{0};
+  auto worker = [&](const tavix::Request& req, const tavix::Result& want) {
+    for (int i = 0; i < 20; i++)
+      if (!same(tavix::format(req), want)) wrong++;
+  };
+  std::thread one(worker, std::cref(a), std::cref(want_a));
+  std::thread two(worker, std::cref(b), std::cref(want_b));
+  one.join();
+  two.join();
+  EXPECT_EQ(wrong.load(), 0);
 
 // The document "-" is the keyboard; a fatal end while it is read leaves it
 // to the run's streams, which close it once.
