@@ -227,6 +227,7 @@ TEST(Format, TwoThreadsAtOnce) {
   one.join();
   two.join();
   EXPECT_EQ(wrong.load(), 0);
+}
 
 // The document "-" is the keyboard; a fatal end while it is read leaves it
 // to the run's streams, which close it once.
