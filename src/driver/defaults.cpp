@@ -7,11 +7,14 @@
 #include "platform/platform.h"
 
 namespace {
-// Closes the input files of every source level.
+// Closes the input files of every source level; standard input read as the
+// document "-" stays open, as at the end of the document (input_file): where
+// it lies in memory the run's streams close it.
 void close_streams() {
-  if (ifp) close_input(ifp);
+  if (ifp && ifp != console_in()) close_input(ifp);
   for (int16_t k = 0; k < FPTR && k < 4; k++)
-    if (FSTACK[k].stream && FSTACK[k].stream != ifp) close_input(FSTACK[k].stream);
+    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != console_in())
+      close_input(FSTACK[k].stream);
 }
 }  // namespace
 

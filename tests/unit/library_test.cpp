@@ -229,4 +229,17 @@ TEST(Format, TwoThreadsAtOnce) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// The document "-" is the keyboard; a fatal end while it is read leaves it
+// to the run's streams, which close it once.
+TEST(Format, FatalEndInTheKeyboardDocument) {
+  tavix::Request req;
+  req.arguments = {"-"};
+  req.keyboard = "Some text.\n.ab stop\n";
+  const tavix::Result fatal = tavix::format(req);
+  EXPECT_EQ(fatal.status, 1);
+  ASSERT_FALSE(fatal.messages.empty());
+  EXPECT_EQ(fatal.messages.back().text, "stop");
+  EXPECT_EQ(tavix::format(req).errors, fatal.errors);
+}
+
 }  // namespace

@@ -142,13 +142,14 @@ Png png_of(const std::vector<std::uint32_t>& pixels, int width, int height) {
   std::string idat;
   for (std::size_t pos = 8; pos + 8 <= bytes.size();) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + pos);
-    const std::size_t length = (std::size_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+    const std::size_t length = (std::size_t{b[0]} << 24) | (std::size_t{b[1]} << 16) |
+                               (std::size_t{b[2]} << 8) | b[3];
     const std::string kind = bytes.substr(pos + 4, 4);
     if (kind == "IHDR") png.color = b[8 + 9];
     if (kind == "IDAT") idat += bytes.substr(pos + 8, length);
     pos += 12 + length;
   }
-  uLongf size = static_cast<uLongf>(height) * (1 + width * 3);
+  uLongf size = static_cast<uLongf>(height) * static_cast<uLongf>(1 + width * 3);
   png.rows.resize(size);
   EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(png.rows.data()), &size,
                        reinterpret_cast<const Bytef*>(idat.data()), idat.size()),
