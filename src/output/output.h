@@ -76,6 +76,19 @@ constexpr int16_t struck(int16_t m, char y) {
     default: return static_cast<int16_t>(m / 2 < 1 ? 1 : m / 2);
   }
 }
+// Applies the mode letter y to the modes a print line carries along: the
+// strikes per character m, underline u and cross-out x.  False when y is not
+// a mode letter, so that each caller decides what its other letters do.
+constexpr bool set_mode(char y, int16_t& m, int16_t& u, int16_t& x) {
+  switch (ctl_letter(y).fn) {
+    case CtlFn::strikes: m = struck(m, y); return true;
+    case CtlFn::under_on: u = 1; return true;
+    case CtlFn::under_off: u = 0; return true;
+    case CtlFn::cross_on: x = 1; return true;
+    case CtlFn::cross_off: x = 0; return true;
+    default: return false;
+  }
+}
 
 // ---- lineout.cpp
 void putout(char c);

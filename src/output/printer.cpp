@@ -169,14 +169,7 @@ void unstruck(int16_t top, int16_t bottom) {
     // A translated character, or a control function that .ot defined: no
     // change of mode.
     if (c == t || (d >= 32 && CPTR[d - 32] != nullptr)) continue;
-    switch (ctl_letter(d).fn) {
-      case CtlFn::strikes: MCNT = struck(MCNT, d); break;
-      case CtlFn::under_on: UF = 1; break;
-      case CtlFn::under_off: UF = 0; break;
-      case CtlFn::cross_on: XF = 1; break;
-      case CtlFn::cross_off: XF = 0; break;
-      default: break;
-    }
+    set_mode(d, MCNT, UF, XF);
   }
 }
 
@@ -480,15 +473,10 @@ static void prpass(int16_t row, int final) {
           case CtlFn::back_to: CP = cols[l.slot]; break;
           case CtlFn::up: v--; break;
           case CtlFn::down: v++; break;
-          case CtlFn::strikes: MCNT = struck(MCNT, d); break;
           case CtlFn::back:
             if (CP > 0) CP = static_cast<int16_t>(CP - 1);
             break;
-          case CtlFn::under_on: UF = 1; break;
-          case CtlFn::under_off: UF = 0; break;
-          case CtlFn::cross_on: XF = 1; break;
-          case CtlFn::cross_off: XF = 0; break;
-          case CtlFn::other: break;
+          default: set_mode(d, MCNT, UF, XF); break;
         }
         break;
       }

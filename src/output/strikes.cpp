@@ -236,14 +236,7 @@ bool simple_line(bool numbers) {
     if (c == t) return not_simple();
     if (c == f) {
       const char d = OUTBUF2[i + 1];
-      switch (ctl_letter(d).fn) {
-        case CtlFn::strikes: m = struck(m, d); break;
-        case CtlFn::under_on: uf = 1; break;
-        case CtlFn::under_off: uf = 0; break;
-        case CtlFn::cross_on: xf = 1; break;
-        case CtlFn::cross_off: xf = 0; break;
-        default: return not_simple();
-      }
+      if (!set_mode(d, m, uf, xf)) return not_simple();
       if (CPTR[d - 32] != nullptr) return not_simple();
       i++;
       continue;
