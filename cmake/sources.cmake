@@ -9,6 +9,7 @@
 set(TAVIX_CORE_SOURCES
   # driver: options, the line loop, input and sourcing, the state, the library
   src/driver/defaults.cpp
+  src/driver/engine.cpp
   src/driver/entry.cpp
   src/driver/input.cpp
   src/driver/library.cpp

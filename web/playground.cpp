@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "platform/platform.h"
 #include "view/view.h"
 
@@ -107,10 +108,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
   argv.push_back(nullptr);
 
   use_streams(&streams);
-  const int status = tavix_main(static_cast<int>(args.size()), argv.data());
+  auto engine = std::make_unique<tavix::Engine>();
+  const int status = tavix_main(*engine, static_cast<int>(args.size()), argv.data());
   LastRun& run = last_run();
-  run.page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
-  reset_state();
+  {
+    const tavix::CurrentRun ending(*engine);
+    run.page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
+    reset_state();
+  }
+  engine.reset();
   run.printed = streams.output();
   const bool written = write_file(STDOUT, run.printed) && write_file(STDERR, streams.errors());
   use_streams(nullptr);
@@ -150,7 +156,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_view(int lines, const char* title,
   renderer->begin(title);
   int sheets = 0;
   // Sheets past the limit are counted, not drawn.
-  auto sheet = [&](Page& page) {
+  auto sheet = [&](tavix::view::Page& page) {
     if (limit <= 0 || sheets < limit) renderer->page(page);
     sheets++;
     return true;

@@ -13,6 +13,22 @@
 
 #include "driver/state.h"
 
+namespace tavix {
+class Engine;
+}
+
+// The commands: the argument scan, the ruler, the command characters
+// (expr.cpp, setters.cpp, dispatcher.cpp, ruler.cpp; the engine, driver/engine.h, holds it).
+class Commands {
+ public:
+  explicit Commands(tavix::Engine& e) : e_(e) {}
+  Commands(const Commands&) = delete;
+  Commands& operator=(const Commands&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
 // The code of every command, in the order of its fixed number (0 to 69):
 // the conditionals and blocks (.if .ie .el .{ .}) first, then none (no
 // built-in command of that name), then the rest.  The names are in

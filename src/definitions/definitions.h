@@ -23,6 +23,58 @@
 #include "driver/driver.h"
 #include "driver/state.h"
 
+namespace tavix {
+class Engine;
+}
+
+// The definitions store: strings, macros and registers
+// (records.cpp, strings.cpp, macros.cpp, invoke.cpp, registers.cpp; the engine, driver/engine.h, holds it).
+class Definitions {
+ public:
+  explicit Definitions(tavix::Engine& e) : e_(e) {}
+  Definitions(const Definitions&) = delete;
+  Definitions& operator=(const Definitions&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
+// The diversion being collected
+// (diversions.cpp; the engine, driver/engine.h, holds it).
+class Diversions {
+ public:
+  explicit Diversions(tavix::Engine& e) : e_(e) {}
+  Diversions(const Diversions&) = delete;
+  Diversions& operator=(const Diversions&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
+// The header and footer titles and the page-number format
+// (titles.cpp; the engine, driver/engine.h, holds it).
+class Titles {
+ public:
+  explicit Titles(tavix::Engine& e) : e_(e) {}
+  Titles(const Titles&) = delete;
+  Titles& operator=(const Titles&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
+// The page traps, the input-line trap and the end macro
+// (traps.cpp; the engine, driver/engine.h, holds it).
+class Traps {
+ public:
+  explicit Traps(tavix::Engine& e) : e_(e) {}
+  Traps(const Traps&) = delete;
+  Traps& operator=(const Traps&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
 // ---- records.cpp
 // A definition record is a heap block: a link word (pointer to the next, older
 // record), the name with its zero byte, then the payload.  A list head is a

@@ -33,12 +33,42 @@
 #include "platform/platform.h"
 
 namespace tavix {
+class Engine;
 struct Message;
 }
 
+// The input: the lines, the push-back store, the source-file stack, the keyboard
+// (input.cpp, linereader.cpp, source.cpp, lineloop.cpp; the engine, driver/engine.h, holds it).
+class Input {
+ public:
+  explicit Input(tavix::Engine& e) : e_(e) {}
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
+// The run: its options and faults, the place messages name, lint, the runaway counts
+// (entry.cpp, where.cpp, lint.cpp, runaway.cpp; the engine, driver/engine.h, holds it).
+class Run {
+ public:
+  explicit Run(tavix::Engine& e) : e_(e) {}
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
+
 // ---- entry.cpp
-// Runs the whole program on the command line; returns the exit status.
+// Runs the whole program on the command line in an engine made for the run;
+// returns the exit status.
 int tavix_main(int argc, char** argv);
+// The same in the engine given, made for this run alone, which a program
+// that embeds the formatter may ask about the run once it has ended.
+int tavix_main(tavix::Engine& engine, int argc, char** argv);
 // Writes the message verbatim to standard error, flushes the output written so
 // far and ends the run with exit status 1.  Every fatal condition ends here.
 [[noreturn]] void exitm(const char* msg);

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -581,6 +583,12 @@ int run_main(int argc, char** argv) {
 }  // namespace
 
 int tavix_main(int argc, char** argv) {
+  auto engine = std::make_unique<tavix::Engine>();
+  return tavix_main(*engine, argc, argv);
+}
+
+int tavix_main(tavix::Engine& engine, int argc, char** argv) {
+  const tavix::CurrentRun current(engine);
   int status;
   try {
     status = run_main(argc, argv);

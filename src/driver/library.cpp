@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "platform/platform.h"
 #include "tavix.h"
 
@@ -105,10 +106,15 @@ Result format(const Request& request) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  result.status = tavix_main(static_cast<int>(args.size()), argv.data());
+  auto engine = std::make_unique<Engine>();
+  result.status = tavix_main(*engine, static_cast<int>(args.size()), argv.data());
 
   // The files the run left open are closed while their store is there.
-  reset_state();
+  {
+    const CurrentRun ending(*engine);
+    reset_state();
+  }
+  engine.reset();
   collect_messages(nullptr);
   for (Message& m : result.messages)
     if (!m.text.empty() && m.text.back() == '\n') m.text.pop_back();

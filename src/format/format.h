@@ -15,6 +15,34 @@
 
 #include "driver/state.h"
 
+namespace tavix {
+class Engine;
+}
+
+// The line being filled and the environments
+// (fill.cpp, adjust.cpp, width.cpp, environ.cpp, resume.cpp; the engine, driver/engine.h, holds it).
+class Filler {
+ public:
+  explicit Filler(tavix::Engine& e) : e_(e) {}
+  Filler(const Filler&) = delete;
+  Filler& operator=(const Filler&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
+// The page position and the page cycle
+// (page.cpp; the engine, driver/engine.h, holds it).
+class Page {
+ public:
+  explicit Page(tavix::Engine& e) : e_(e) {}
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
 // ---- width.cpp
 int16_t strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth);
 

@@ -25,6 +25,22 @@
 
 #include "driver/state.h"
 
+namespace tavix {
+class Engine;
+}
+
+// The printer: the print line, the passes, the codes, the line map, the output stream
+// (lineout.cpp, printer.cpp, strikes.cpp, codes.cpp, linemap.cpp, stream.cpp; the engine, driver/engine.h, holds it).
+class Printer {
+ public:
+  explicit Printer(tavix::Engine& e) : e_(e) {}
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+ private:
+  [[maybe_unused]] tavix::Engine& e_;
+};
+
 // The built-in meanings of the letter after the control-function character
 // (CFVAL), for every stage that reads output text: the width, the tab
 // expansion, the printer passes and the one-pass print lines.  A code defined

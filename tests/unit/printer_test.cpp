@@ -14,7 +14,7 @@
 namespace {
 
 // Runs the printer with a scratch output stream and returns what it wrote.
-class Printer : public ::testing::Test {
+class PrintLine : public ::testing::Test {
  protected:
   void SetUp() override {
     set_start_values();
@@ -83,7 +83,7 @@ TEST(PrinterClass, Table) {
 }
 
 // Each print mode's pass structure, for a line already at the paper position.
-TEST_F(Printer, PassStructure) {
+TEST_F(PrintLine, PassStructure) {
   TPTR['e' - 32] = REC_E;
   struct {
     const char* line;
@@ -143,7 +143,7 @@ TEST(PrinterLbc, CountsWhatARowCanPrint) {
   for (auto& k : cases) EXPECT_EQ(lbc(k.row, k.s), k.n) << k.row << " " << k.s;
 }
 
-TEST_F(Printer, ModesLeftOnCarryToTheNextLine) {
+TEST_F(PrintLine, ModesLeftOnCarryToTheNextLine) {
   EXPECT_EQ(print("^Ua^B"), "a\r_\r\r");
   EXPECT_EQ(UF, 1);
   EXPECT_EQ(MCNT, 3);
@@ -152,7 +152,7 @@ TEST_F(Printer, ModesLeftOnCarryToTheNextLine) {
   EXPECT_EQ(print("b"), "\nb\r_\rb\r_\rb\r_\r\r");
 }
 
-TEST_F(Printer, ControlCharacterIsReportedAndSkipped) {
+TEST_F(PrintLine, ControlCharacterIsReportedAndSkipped) {
   testing::internal::CaptureStderr();
   std::string out = print("a\tb");
   // Reported in each pass that meets it: the row's pass and the final pass.
@@ -161,7 +161,7 @@ TEST_F(Printer, ControlCharacterIsReportedAndSkipped) {
   EXPECT_EQ(out, "ab\r\r");
 }
 
-TEST_F(Printer, DefinedControlFunctionsAreSentInEveryPass) {
+TEST_F(PrintLine, DefinedControlFunctionsAreSentInEveryPass) {
   CPTR['Q' - 32] = REC_P;
   CPTR['B' - 32] = REC_P;  // replaces the built-in bold
   EXPECT_EQ(print("a^Qb^H_"), "aPb\rP _\rP\r");
@@ -171,12 +171,12 @@ TEST_F(Printer, DefinedControlFunctionsAreSentInEveryPass) {
 
 // A code for "+" replaces the step up in the printing pass while the pass
 // counter still moves the level: the raised row prints nothing and must end.
-TEST_F(Printer, ControlFunctionOnLevelCodeDoesNotHang) {
+TEST_F(PrintLine, ControlFunctionOnLevelCodeDoesNotHang) {
   CPTR['+' - 32] = REC_P;
   EXPECT_EQ(print("a^+b^-"), "P\r\naPb\rP\r");
 }
 
-TEST_F(Printer, RaisedAndLoweredRowsWithFractionalFeeds) {
+TEST_F(PrintLine, RaisedAndLoweredRowsWithFractionalFeeds) {
   FRVAL = 2;
   FRSTRING = REC_FR;
   WHSTRING = REC_WH;
@@ -199,7 +199,7 @@ TEST_F(Printer, RaisedAndLoweredRowsWithFractionalFeeds) {
   EXPECT_EQ(OLDBOT, 1);
 }
 
-TEST_F(Printer, RaisedRowsWithFrvalAboveTwo) {
+TEST_F(PrintLine, RaisedRowsWithFrvalAboveTwo) {
   FRVAL = 3;
   FRSTRING = REC_FR;
   VLINENO = 1;
@@ -211,7 +211,7 @@ TEST_F(Printer, RaisedRowsWithFrvalAboveTwo) {
 
 // The feeds of the mode the printer is in come first, so that a motion needs
 // at most one switch; a switch needs its string and fractional steps.
-TEST_F(Printer, PadvOrderOfFeeds) {
+TEST_F(PrintLine, PadvOrderOfFeeds) {
   struct {
     int16_t frval, frq, p, fp, v, fv;
     bool fr, wh;
@@ -246,7 +246,7 @@ TEST_F(Printer, PadvOrderOfFeeds) {
 
 // The number is printed after the passes of the baseline row, not of a
 // raised row, and before the final pass.
-TEST_F(Printer, LineNumberFollowsTheBaselineRow) {
+TEST_F(PrintLine, LineNumberFollowsTheBaselineRow) {
   FRVAL = 2;
   FRSTRING = REC_FR;
   VLINENO = 1;
@@ -257,7 +257,7 @@ TEST_F(Printer, LineNumberFollowsTheBaselineRow) {
   EXPECT_EQ(LN, 8);
 }
 
-TEST_F(Printer, PaperNeverMovesUp) {
+TEST_F(PrintLine, PaperNeverMovesUp) {
   VLINENO = 3;
   OLDBOT = 0;
   EXPECT_EQ(print("a"), "\n\n\na\r\r");
@@ -280,7 +280,7 @@ TEST_F(Printer, PaperNeverMovesUp) {
   EXPECT_EQ(bytes(), "\n\n\na\r\r");
 }
 
-TEST_F(Printer, SuppressedPageKeepsTheState) {
+TEST_F(PrintLine, SuppressedPageKeepsTheState) {
   SUPPRESS = 1;
   FRVAL = 2;
   FRSTRING = REC_FR;
@@ -292,7 +292,7 @@ TEST_F(Printer, SuppressedPageKeepsTheState) {
   EXPECT_EQ(FRQ, 1);
 }
 
-TEST_F(Printer, ByteTwentySixIsReplaced) {
+TEST_F(PrintLine, ByteTwentySixIsReplaced) {
   cputc(26);
   CZSUB = 'Z';
   cputc(26);
@@ -301,7 +301,7 @@ TEST_F(Printer, ByteTwentySixIsReplaced) {
   EXPECT_EQ(bytes(), "\x9a" "ZZA");
 }
 
-TEST_F(Printer, LineNumbers) {
+TEST_F(PrintLine, LineNumbers) {
   NUMBERING = 1;
   LNMOD = 1;
   LNST = 1;

@@ -3,16 +3,31 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "driver/state.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
 inline void start_state() { reset_state(); }
+
+// A fresh engine, current for the length of a test: the state of a run that
+// begins, as the program has it.
+class FreshEngine {
+ public:
+  FreshEngine() : engine_(std::make_unique<tavix::Engine>()), current_(*engine_) { reset_state(); }
+  tavix::Engine& operator*() { return *engine_; }
+  tavix::Engine* operator->() { return engine_.get(); }
+
+ private:
+  std::unique_ptr<tavix::Engine> engine_;
+  tavix::CurrentRun current_;
+};
 
 // Runs f, which is to end through the fatal exit; gives what it wrote to
 // standard error, or "(no fatal exit)" and that.  The output of the run goes
