@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -228,7 +229,7 @@ void comand() {
     case Cmd::m2: setstk(M2VAL, 2, 0, 135); break;
     case Cmd::m3: margin_trap(M3VAL); break;
     case Cmd::m4: margin_trap(M4VAL); break;
-    case Cmd::ig: ignore(); break;
+    case Cmd::ig: tavix::current().input.ignore(); break;
     case Cmd::dots: lint_comment(LIN); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
@@ -240,7 +241,7 @@ void comand() {
     case Cmd::ab: ab(); break;
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
-    case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
+    case Cmd::ic: tavix::current().input.set_escape_character(); break;
     case Cmd::ou: ocode(); break;
     case Cmd::ad: adjust(); break;
     case Cmd::na: JUSTIFY = 0; break;
@@ -251,7 +252,7 @@ void comand() {
     case Cmd::nr: dovar(); break;
     case Cmd::di:
     case Cmd::da: dappend(code); break;
-    case Cmd::so: source(); break;
+    case Cmd::so: tavix::current().input.source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: bj(); break;

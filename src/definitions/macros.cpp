@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -143,7 +144,7 @@ bool body_end() { return LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';'; }
 // far is kept, and the warning says where the ".;;" was missed.  Where
 // places are shown, it names the line of the .de (at), where the body began.
 void not_ended(const char* name, const MessagePlace& at) {
-  message_at(at, "Macro <%s> not ended at end of <%s>\n", name, input_name());
+  message_at(at, "Macro <%s> not ended at end of <%s>\n", name, tavix::current().input.input_name());
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ void mappend(Cmd code) {
   name[n] = 0;
   if (!ascii_name(name, code == Cmd::am ? ".am" : ".de")) {
     bool ended = false;
-    while (!ended && fgets3()) ended = body_end();
+    while (!ended && tavix::current().input.fgets3()) ended = body_end();
     if (!ended) not_ended(name, at);
     return;
   }
@@ -181,7 +182,7 @@ void mappend(Cmd code) {
     // here would cut it off.  The body is read and dropped.
     message("<%s> is being diverted; .am ignored\n", name);
     bool ended = false;
-    while (!ended && fgets3()) ended = body_end();
+    while (!ended && tavix::current().input.fgets3()) ended = body_end();
     if (!ended) not_ended(name, at);
     return;
   }
@@ -195,7 +196,7 @@ void mappend(Cmd code) {
     count = static_cast<int>(n) + 7;
   }
   bool ended = false;
-  while (fgets3()) {
+  while (tavix::current().input.fgets3()) {
     if ((ended = body_end())) break;
     lint_body_line(LINE);
     size_t len = std::strlen(LINE);
@@ -293,7 +294,7 @@ char* find0any(const char* name) {
 // .rn old new: renames the newest definition of old, of the same length.
 void rndef() {
   ArgRec rec;
-  process(&rec);
+  tavix::current().input.process(&rec);
   if (rec.count < 2) {
     message("2 args needed for .RN\n");
     return;
@@ -318,7 +319,7 @@ void rndef() {
 void rmdef() {
   RMRPT = 0;
   ArgRec rec;
-  process(&rec);
+  tavix::current().input.process(&rec);
   if (rec.count < 1) {
     message(".RM given no args.\n");
     return;

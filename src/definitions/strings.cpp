@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 
 namespace {
 // A string record is assembled in a 128-byte work area: a 16-bit link, the
@@ -16,7 +17,7 @@ constexpr size_t STRING_ROOM = 124;
 // .ds name value: defines (or redefines, shadowing the old one) a named string.
 void insert() {
   ArgRec rec;
-  process(&rec);
+  tavix::current().input.process(&rec);
   if (rec.count < 1 || !rec.words[1]) {
     message(".ds has no name\n");
     return;

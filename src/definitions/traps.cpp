@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
@@ -51,7 +52,7 @@ Running running[NTRAPS];
 // the .go line pushed under it.  (When the body's last line is read the stack
 // stands at the place itself: that line's command is still part of the run.)
 void settle() {
-  const char* low = pushback_low();
+  const char* low = tavix::current().input.pushback_low();
   for (Running& r : running)
     if (r.below && low < r.below) r.below = nullptr;
 }
@@ -86,8 +87,8 @@ void trap_springs(const char* trapnam) {
   const int i = entry_of(trapnam);
   if (i < 0) return;
   settle();
-  running[i] = Running{pushback_top(), CURPAG};
-  pushback_low_reset();
+  running[i] = Running{tavix::current().input.pushback_top(), CURPAG};
+  tavix::current().input.pushback_low_reset();
 }
 
 void traps_page_begun() {

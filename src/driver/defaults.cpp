@@ -6,25 +6,12 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-namespace {
-// Closes the input files of every source level; standard input read as the
-// document "-" stays open, as at the end of the document (input_file): where
-// it lies in memory the run's streams close it.
-void close_streams() {
-  if (ifp && ifp != console_in()) close_input(ifp);
-  for (int16_t k = 0; k < FPTR && k < 4; k++)
-    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != console_in())
-      close_input(FSTACK[k].stream);
-}
-}  // namespace
-
 void reset_state() {
-  close_streams();
   release_definitions();
   release_codes();
   reset_output_stream();
   reset_map();
-  reset_input();
+  reset_runaway_counts();
   reset_stdin_lines();
   reset_where();
   reset_lint();

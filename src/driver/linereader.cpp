@@ -9,8 +9,6 @@
 #include "format/format.h"
 #include "platform/platform.h"
 
-static int readonly(char* name);  // push a read-only name's value back; 1 if it is one
-
 namespace {
 // Longest escape name kept, and longest answer kept at the prompt; the rest
 // of a longer name or answer is read and dropped.
@@ -18,9 +16,10 @@ constexpr int NAMEMAX = 255;
 
 // Line characters: 254, the newline included.
 constexpr int LINEMAX = LINESIZE - 1;
+}  // namespace
 
 // Pushes back v as decimal digits.
-void push_number(int v) {
+void Input::push_number(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%d", v);
   pbstr(buf);
@@ -29,7 +28,7 @@ void push_number(int v) {
 // Pushes back the value of an escape name: a read-only name, a register
 // formatted with its own format, a named string, or else the answer typed at
 // the console, which then defines the name as a string.
-void expand(char* name) {
+void Input::expand(char* name) {
   note_expansion();
   if (readonly(name)) return;
   if (char* reg = find2(name, RLINK)) {
@@ -68,7 +67,7 @@ void expand(char* name) {
 
 // The line has been cut at 254 characters: unless the input ends there, the
 // rest is read as the next line, and that is told once per physical line.
-void cut_line() {
+void Input::cut_line() {
   if (BINP > 0) {
     // Pushed-back text is looked at in place: a byte that reads as the end
     // of input must stay where it is.  Under --utf8 and --cp437 the byte 255
@@ -76,7 +75,7 @@ void cut_line() {
     const unsigned char top = static_cast<unsigned char>(BACKBUF[BINP]);
     if (top == 26 || (top == 255 && !beyond_ascii())) return;
   } else {
-    const int next = ngetc(ifp);
+    const int next = ngetc();
     if (next == -1) return;
     putback(static_cast<char>(next));
   }
@@ -86,18 +85,15 @@ void cut_line() {
                "longer than 254 characters; the rest is read as the next line");
 }
 
-// What reading an escape gave.
-enum class Esc { Pushed, Char, Comment, End };
-
 // Reads an escape after its escape character.  Char: *c holds a character to
 // store as it is.  Pushed: a value went back into the input.  Comment: the rest
 // of the physical line was dropped.  End: the input ended (nothing yielded).
-Esc read_escape(int esc, int* c) {
+Input::Esc Input::read_escape(int esc, int* c) {
   char name[NAMEMAX + 1];
   int len = 0;
   int ender;
   for (;;) {
-    ender = ngetc(ifp);
+    ender = ngetc();
     if (ender == -1 || ender == esc || ender == '\n') break;
     if (len < NAMEMAX) name[len++] = static_cast<char>(ender);
   }
@@ -108,7 +104,7 @@ Esc read_escape(int esc, int* c) {
       return Esc::Char;
     }
     if (ender == '\n') {  // the line is joined with the next one
-      *c = ngetc(ifp);
+      *c = ngetc();
       return *c == -1 ? Esc::End : Esc::Char;
     }
     return Esc::End;
@@ -116,7 +112,7 @@ Esc read_escape(int esc, int* c) {
   if (name[0] == '"') {
     if (ender == esc) {
       int d;
-      do d = ngetc(ifp);
+      do d = ngetc();
       while (d != '\n' && d != -1);
     }
     return Esc::Comment;
@@ -133,19 +129,10 @@ Esc read_escape(int esc, int* c) {
   expand(name);
   return Esc::Pushed;
 }
-}  // namespace
 
-namespace {
-// The line in LINE is the patch line of a continued block (under --utf8 and
-// --cp437, where text can spell the same bytes).
-bool patch_read = false;
-}  // namespace
-
-bool patch_line_read() { return patch_read; }
-
-char* fgets3() {
+char* Input::fgets3() {
   patch_read = beyond_ascii() && patch_line_next();
-  int c = ngetc(ifp);
+  int c = ngetc();
   if (c == -1) {
     LINE[0] = 0;
     LIN = nullptr;
@@ -187,7 +174,7 @@ char* fgets3() {
       cut_line();
       break;
     }
-    c = ngetc(ifp);
+    c = ngetc();
     if (c == -1) break;
   }
   LINE[n] = 0;
@@ -195,7 +182,8 @@ char* fgets3() {
   return LINE;
 }
 
-static int readonly(char* name) {
+// Pushes back the value of a read-only name; 1 if it is one.
+int Input::readonly(char* name) {
   // Every read-only name begins with one of these: other names (registers and
   // strings, the usual case) are not compared with each of them.
   if (name[0] != '#' && name[0] != '.' && name[0] != 'd' && name[0] != 'n' && name[0] != 'l')

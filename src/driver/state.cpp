@@ -12,18 +12,6 @@
 // ---- Input, lines and files
 char LINE[LINESIZE];
 char* LIN;
-int16_t ICVAL[4];
-char BACKBUF0[BACKSIZE];
-char* BACKBUF;
-int16_t BBSIZ;
-int16_t BINP;
-char KEYBD;
-char KLINE[KLINESIZE];
-char* KPTR;
-int16_t INPUTlns;
-FILE* ifp;
-FileRec FSTACK[4];
-int16_t FPTR;
 int64_t FIRSTPAGE;
 int64_t LASTPAGE;
 
@@ -155,18 +143,6 @@ void set_start_values() {
   // ---- Input, lines and files
   zero(LINE);
   LIN = LINE;
-  stack(ICVAL, 92);
-  zero(BACKBUF0);
-  BACKBUF = BACKBUF0;
-  BBSIZ = BACKSIZE;
-  BINP = 0;
-  KEYBD = 0;
-  zero(KLINE);
-  KPTR = KLINE;
-  INPUTlns = 0;
-  ifp = nullptr;
-  std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
-  FPTR = 0;
   FIRSTPAGE = 1;
   LASTPAGE = NOLASTPAGE;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "tavix.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct FilePlace {
 };
 
 struct Places {
-  FilePlace files[std::size(FSTACK)];  // one per level of FSTACK
+  FilePlace files[SOURCELEVELS];  // one per level of the source-file stack
   long keyboard_line = 0;              // line of standard input being typed
   bool keyboard_last = false;          // the keyboard was read after any file
   bool any_read = false;               // some input has begun
@@ -52,9 +53,10 @@ using Place = MessagePlace;
 // from where the run started, so that an editor opens it), and its line; or
 // the keyboard and the line of standard input being typed.
 Place current_place() {
-  if (KEYBD != 0 || places.keyboard_last || places.files[FPTR].named.empty())
+  const Input& input = tavix::current().input;
+  if (input.keybd() != 0 || places.keyboard_last || places.files[input.fptr()].named.empty())
     return {"keyboard", places.keyboard_line};
-  const FilePlace& f = places.files[FPTR];
+  const FilePlace& f = places.files[input.fptr()];
   return {f.path.empty() ? f.named : f.path, line_of(f)};
 }
 
@@ -141,7 +143,7 @@ void reset_where() {
 }
 
 void where_begin(const char* named, const char* path) {
-  FilePlace& f = places.files[FPTR];
+  FilePlace& f = places.files[tavix::current().input.fptr()];
   f = FilePlace{};
   f.named = named;
   f.path = path;
@@ -149,8 +151,8 @@ void where_begin(const char* named, const char* path) {
   places.any_read = true;
 }
 
-void where_char(int c) {
-  FilePlace& f = places.files[FPTR];
+void where_char(int16_t level, int c) {
+  FilePlace& f = places.files[level];
   if (c == '\n') {
     f.lfs++;
     f.after_lf = true;
@@ -181,8 +183,9 @@ void where_keyboard(long line) {
 }
 
 long where_line() {
-  if (KEYBD != 0) return places.keyboard_line;
-  return line_of(places.files[FPTR]);
+  const Input& input = tavix::current().input;
+  if (input.keybd() != 0) return places.keyboard_line;
+  return line_of(places.files[input.fptr()]);
 }
 
 bool where_long_line() {
@@ -192,7 +195,9 @@ bool where_long_line() {
   return true;
 }
 
-const char* where_path() { return places.files[FPTR].path.c_str(); }
+const char* where_path() {
+  return places.files[tavix::current().input.fptr()].path.c_str();
+}
 
 const char* where_top_path() { return places.files[0].path.c_str(); }
 

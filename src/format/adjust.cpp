@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "platform/bytes.h"
 
@@ -122,7 +123,7 @@ void spread(char* s, int16_t n, int16_t words) {
 // .ad [b|n|c|l|r]: turns justification on and sets the adjust mode.
 void adjust() {
   static ArgRec rec;
-  process(&rec);
+  tavix::current().input.process(&rec);
   JUSTIFY = 1;
   if (rec.count == 0 || rec.words[1] == nullptr) return;
   switch (toupper(static_cast<unsigned char>(rec.words[1][0]))) {

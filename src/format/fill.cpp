@@ -20,6 +20,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/bytes.h"
@@ -276,7 +277,7 @@ void text() {
       char* body = macq1(ITstring);
       if (body != nullptr) {
         note_costly();
-        pbstr(body);
+        tavix::current().input.pbstr(body);
       } else {
         lint_missing_macro("input-line trap", ITstring);
       }

@@ -14,6 +14,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -124,7 +125,7 @@ void space(int16_t n) {
         char* body = name != nullptr ? macq1(name) : nullptr;
         if (body != nullptr) {
           retract();
-          pbstr(body);
+          tavix::current().input.pbstr(body);
           return;
         }
         lint_missing_macro("diversion trap", name);
@@ -151,7 +152,7 @@ void space(int16_t n) {
       retract();
       pbcmd("go", target);
       trap_springs(TRAPNAM);
-      pbstr(body);
+      tavix::current().input.pbstr(body);
       setTRAP();
       return;
     }
@@ -198,7 +199,7 @@ void pbcmd(const char* name, int16_t n) {
     snprintf(buf, sizeof buf, ".%.2s %d\n", name, n);
   else
     snprintf(buf, sizeof buf, ".%.2s\n", name);
-  pbstr(buf);
+  tavix::current().input.pbstr(buf);
 }
 
 // Headers and footers are laid out in environment 1.  The live state is parked

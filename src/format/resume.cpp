@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
@@ -72,7 +73,7 @@ void retract() {
   int16_t t = TIVAL;
   if (R.run != CmdRun::none) {
     if (R.run == CmdRun::running) {
-      pbstr(R.line);
+      tavix::current().input.pbstr(R.line);
       R.run = CmdRun::done;
     }
     LIN = LINE;
@@ -93,19 +94,19 @@ void retract() {
       // The line sprang the trap while place_word was placing this word: the word
       // and the rest of its line come back as one text line, with the
       // sentence spacing of the word kept.
-      pbstr(LIN);
+      tavix::current().input.pbstr(LIN);
       LIN = LINE;
       LINE[0] = '\0';
       OUTPOS = 0;
       Brk();
-      putback(' ');
-      if (SENTENCE != 0) putback(' ');
-      pbstr(GPWBUF);
+      tavix::current().input.putback(' ');
+      if (SENTENCE != 0) tavix::current().input.putback(' ');
+      tavix::current().input.pbstr(GPWBUF);
       GPWBUF[0] = '\0';
     } else if (FILL != 0 && CEVAL == 0) {
       // The words collected so far stay pending: a line being output by Brk
       // is cleared by Brk itself.
-      pbstr(LIN);
+      tavix::current().input.pbstr(LIN);
       LIN = LINE;
       LINE[0] = '\0';
     }

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -30,7 +31,7 @@ constexpr int RECSIZE = MAXCODES + 2;
 
 // Reads the next input line for a sequence that goes on; 0 at end of input.
 bool nextline() {
-  if (fgets3() != nullptr) return true;
+  if (tavix::current().input.fgets3() != nullptr) return true;
   // No line is left: the current line is empty and used up.
   LINE[0] = 0;
   LIN = LINE;

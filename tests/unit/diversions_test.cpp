@@ -59,6 +59,7 @@ char* after_chain(const char* name) {
 }  // namespace
 
 TEST(Diversions, WidthOfDivertedLines) {
+  FreshEngine engine;
   struct Case {
     std::vector<const char*> pieces;
     int16_t width;
@@ -84,6 +85,7 @@ TEST(Diversions, WidthOfDivertedLines) {
 }
 
 TEST(Diversions, CollectedTextAndStatistics) {
+  FreshEngine engine;
   start_state();
   begin("di  XX   ignored", Cmd::di);
   EXPECT_EQ(DIVERTING, 1);
@@ -127,6 +129,7 @@ TEST(Diversions, CollectedTextAndStatistics) {
 // Blocks are closed near 1000 bytes, always between lines, so that every
 // patch line stands on a line of its own; the chain holds the text in order.
 TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
+  FreshEngine engine;
   start_state();
   begin("di B", Cmd::di);
   // With lines of 123 characters the running count reaches 999 just after
@@ -163,6 +166,7 @@ TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
 }
 
 TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
+  FreshEngine engine;
   start_state();
   char* older = add_macro("OLD", "old\n");
   begin("di D", Cmd::di);
@@ -185,6 +189,7 @@ TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
 }
 
 TEST(Diversions, AppendingToAPlainMacro) {
+  FreshEngine engine;
   start_state();
   char* m = add_macro("M", "macro line\n");
   char* other = add_macro("Z", "z\n");
@@ -229,6 +234,7 @@ TEST(Diversions, AppendingToAPlainMacro) {
 }
 
 TEST(Diversions, TrapCommandAndMessages) {
+  FreshEngine engine;
   start_state();
   std::string longname(60, 'n');
   testing::internal::CaptureStderr();
@@ -273,6 +279,7 @@ TEST(Diversions, TrapCommandAndMessages) {
 }
 
 TEST(Diversions, OpenAtTheEndOfInput) {
+  FreshEngine engine;
   start_state();
   enddiv_at_end();  // nothing open: nothing said
   begin("di LATE", Cmd::di);

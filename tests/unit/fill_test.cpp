@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format/format.h"
+#include "start_state.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ TEST(Fill, SentenceSpacingAndWidth) {
 }
 
 TEST(Adjust, ModesByFirstLetter) {
+  FreshEngine engine;
   struct {
     const char* line;
     int dotj;

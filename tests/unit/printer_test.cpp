@@ -10,12 +10,14 @@
 #include "driver/state.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "start_state.h"
 
 namespace {
 
 // Runs the printer with a scratch output stream and returns what it wrote.
 class PrintLine : public ::testing::Test {
  protected:
+  FreshEngine engine_;
   void SetUp() override {
     set_start_values();
     SUPPRESS = 0;
@@ -423,11 +425,10 @@ TEST(Codes, GetcodeSyntax) {
       {"x D 1 2\n", "3\n", 0, nullptr, 0, "\nGETCODE: end of input in code sequence"},
   };
   for (auto& k : cases) {
-    set_start_values();
-    ifp = nullptr;
+    FreshEngine e;
     std::snprintf(LINE, sizeof LINE, "%s", k.line);
     LIN = LINE;
-    pbstr(k.more);
+    e->input.pbstr(k.more);
     char rec[130] = {0};
     char word[LINESIZE];
     gwLIN(word);
@@ -446,6 +447,5 @@ TEST(Codes, GetcodeSyntax) {
       ASSERT_NE(LIN, nullptr);  // the line loop finds the end of input itself
       EXPECT_EQ(*LIN, 0);
     }
-    BINP = 0;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "driver/state.h"
+#include "start_state.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ const std::string X62TAB = X62 + "\tab";
 const std::string X62WANT = X62 + "  ab";
 
 TEST(Detab, Expansion) {
+  FreshEngine engine;
   const DetabCase cases[] = {
       {nullptr, "a\tb", "a    b", ""},
       {nullptr, "a^tb", "a    b", ""},      // tab mark

@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "driver/state.h"
+#include "start_state.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ struct CharCase {
 
 // setchar takes the first character after the name literally.
 TEST(SetChar, LiteralCharacter) {
+  FreshEngine engine;
   const CharCase cases[] = {
       {"cf +\n", '+'},      // not a relative change
       {"cf -5\n", '-'},
@@ -102,6 +104,7 @@ TEST(SetChar, LiteralCharacter) {
 }
 
 TEST(SetChar, PlainAndStacked) {
+  FreshEngine engine;
   set_start_values();
   char line[LINESIZE];
   std::strcpy(line, "cf !\n");

@@ -32,6 +32,7 @@ void run(void (*handler)(), const char* line) {
 }  // namespace
 
 TEST(Traps, NearestTrapBelowALine) {
+  FreshEngine engine;
   fresh();
   char* name = nullptr;
   EXPECT_EQ(dotT(10, &name), 31767);
@@ -62,6 +63,7 @@ TEST(Traps, NearestTrapBelowALine) {
 }
 
 TEST(Traps, NextStopNeverBelowTheFooterArea) {
+  FreshEngine engine;
   fresh();
   VLINENO = -1;
   setTRAP();
@@ -88,6 +90,7 @@ TEST(Traps, NextStopNeverBelowTheFooterArea) {
 }
 
 TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
+  FreshEngine engine;
   fresh();
   run(when, "wh 10 AA");
   run(when, "wh 10 BB");  // same line: the macro is replaced
@@ -120,6 +123,7 @@ TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
 }
 
 TEST(Traps, ChangeTrap) {
+  FreshEngine engine;
   fresh();
   run(when, "wh 10 AA");
   run(changetrap, "ch AA -5");
@@ -131,6 +135,7 @@ TEST(Traps, ChangeTrap) {
 }
 
 TEST(Traps, InputLineTrapAndEndMacro) {
+  FreshEngine engine;
   fresh();
   run(itset, "it 2 IT");
   EXPECT_EQ(INTRAP, 2);
@@ -196,6 +201,7 @@ std::string title_line(const char* l, const char* c, const char* r, int16_t page
 }
 
 TEST(Titles, LayoutOfTheThreeParts) {
+  FreshEngine engine;
   fresh();
   RMVAL = 65;
   std::string t = title_line("Left", "Centre", "Page #", 3);
@@ -215,6 +221,7 @@ TEST(Titles, LayoutOfTheThreeParts) {
 }
 
 TEST(Titles, PageNumberFormat) {
+  FreshEngine engine;
   fresh();
   RMVAL = 10;
   std::snprintf(LINE, sizeof LINE, "af # i\n");
@@ -258,12 +265,12 @@ TEST(Environments, SlotsKeepTheirOwnState) {
 // once, unless it has used the line up, behind a .ti with the indent in
 // force; the command is told it was interrupted either way.
 TEST(TrapResumption, RunningCommandGivesItsLineBackOnce) {
-  auto given_back = [] {
+  FreshEngine e;
+  auto given_back = [&e] {
     std::string s;
-    while (BINP > 0) s.push_back(static_cast<char>(ngetc(nullptr)));
+    while (e->input.binp() > 0) s.push_back(static_cast<char>(e->input.ngetc()));
     return s;
   };
-  start_state();
   char line[] = ".bp 3\n";
   {
     RunningCommand running(line);

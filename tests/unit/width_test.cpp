@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/format.h"
+#include "start_state.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ int16_t measure(const char* s, int inword) { return strln4(s, inword, -1, ' ', 1
 }  // namespace
 
 TEST(Width, ControlFunctionNotation) {
+  FreshEngine engine;
   const WidthCase cases[] = {
       {"abc", 1, 3, false},
       {"a^Hb", 1, 1, false},                // backspace over the letter
@@ -68,6 +70,7 @@ TEST(Width, RestoreWithoutSaveNeedsTheColumnsBack) {
 }
 
 TEST(Width, DefinedControlCodesTakeNoRoom) {
+  FreshEngine engine;
   set_start_values();
   static char rec[1] = {0};
   CPTR['Q' - 32] = rec;
@@ -90,6 +93,7 @@ TEST(Width, ChangedControlCharacters) {
 }
 
 TEST(Width, ExtentsOfWordsAndLines) {
+  FreshEngine engine;
   set_start_values();
   EXPECT_EQ(measure("a^+b^-^-c^+", 1), 3);
   EXPECT_EQ(WTOP, -1);
@@ -115,6 +119,7 @@ TEST(Width, ExtentsOfWordsAndLines) {
 }
 
 TEST(Width, PageNumberInTitles) {
+  FreshEngine engine;
   set_start_values();
   // A four-letter word, a blank and the page number 12, plain format.
   EXPECT_EQ(strln4("Page #", 0, 12, ' ', 1), 7);
