@@ -150,6 +150,10 @@ bool word_fits(int pos, int outw, int sentence, int len, int w, int a) {
 
 }  // namespace
 
+// The steps of text() that place words (append_word, fill_plain, place_word,
+// OUTcat, OUTSP) are defined inline: text() is the formatter's hottest loop,
+// and the compiler folds them into it.
+
 // Appends the word of len characters at s (and width w) to the pending line,
 // with the blanks after it.  s holds exactly the word: no terminator is
 // needed.
