@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "driver/state.h"
 #include "format/format.h"
 #include "output/output.h"
@@ -431,7 +432,7 @@ TEST(Codes, GetcodeSyntax) {
     e->input.pbstr(k.more);
     char rec[130] = {0};
     char word[LINESIZE];
-    gwLIN(word);
+    tavix::current().filler.gwLIN(word);
     testing::internal::CaptureStderr();
     int r = getcode(rec);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), k.err) << k.line;
