@@ -24,7 +24,7 @@ struct Arg {
 
 Arg arg1() {
   Arg a{};
-  a.val = get_val2(LIN, &a.sign, &a.end);
+  a.val = get_val2(tavix::current().input.lin(), &a.sign, &a.end);
   return a;
 }
 
@@ -132,12 +132,13 @@ void ne() {
 
 // The text of .tm and .ab: the line after the command name, without the
 // blanks around it (tabs and tab marks have become blanks).
-char* message_text() {
+const char* message_text() {
   char word[LINESIZE];
   tavix::current().filler.gwLIN(word);
-  skip_blanks();
-  trunc_bl(LIN);
-  return LIN;
+  Input& in = tavix::current().input;
+  in.skip_blanks();
+  in.trim_line();
+  return in.lin();
 }
 
 void tm_text() { std::fprintf(console_err(), "<%s>\n", message_text()); }
@@ -173,13 +174,13 @@ void nm() {
 }
 
 void he() {
-  gettl3(LIN, EHEAD, &EH2, &EH3);
-  gettl3(LIN, OHEAD, &OH2, &OH3);
+  gettl3(tavix::current().input.lin(), EHEAD, &EH2, &EH3);
+  gettl3(tavix::current().input.lin(), OHEAD, &OH2, &OH3);
 }
 
 void fo() {
-  gettl3(LIN, EFOOT, &EF2, &EF3);
-  gettl3(LIN, OFOOT, &OF2, &OF3);
+  gettl3(tavix::current().input.lin(), EFOOT, &EF2, &EF3);
+  gettl3(tavix::current().input.lin(), OFOOT, &OF2, &OF3);
 }
 
 void wh() {
@@ -192,11 +193,11 @@ void ch() {
   setTRAP();
 }
 
-void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
+void tl() { title3(tavix::current().input.lin(), CURPAG, pagfmt_word(), pagfmt_width()); }
 
 void unknown() {
-  message("UNKNOWN COMMAND: <%s>\n", LINE);
-  lint_foreign_command(LINE);
+  message("UNKNOWN COMMAND: <%s>\n", tavix::current().input.line());
+  lint_foreign_command(tavix::current().input.line());
 }
 
 }  // namespace
@@ -205,8 +206,9 @@ void unknown() {
 void comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
-  RunningCommand running(tavix::current().filler, LIN - 1);
-  const Cmd code = comtyp1(LIN);
+  const char* lin = tavix::current().input.lin();
+  RunningCommand running(tavix::current().filler, lin - 1);
+  const Cmd code = comtyp1(lin);
   switch (code) {
     case Cmd::fi: brk_fill(1); break;
     case Cmd::ti: ti(); break;
@@ -225,14 +227,14 @@ void comand() {
     case Cmd::m3: margin_trap(M3VAL); break;
     case Cmd::m4: margin_trap(M4VAL); break;
     case Cmd::ig: tavix::current().input.ignore(); break;
-    case Cmd::dots: lint_comment(LIN); break;
+    case Cmd::dots: lint_comment(tavix::current().input.lin()); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
-    case Cmd::eh: gettl3(LIN, EHEAD, &EH2, &EH3); break;
-    case Cmd::oh: gettl3(LIN, OHEAD, &OH2, &OH3); break;
-    case Cmd::ef: gettl3(LIN, EFOOT, &EF2, &EF3); break;
-    case Cmd::of: gettl3(LIN, OFOOT, &OF2, &OF3); break;
+    case Cmd::eh: gettl3(tavix::current().input.lin(), EHEAD, &EH2, &EH3); break;
+    case Cmd::oh: gettl3(tavix::current().input.lin(), OHEAD, &OH2, &OH3); break;
+    case Cmd::ef: gettl3(tavix::current().input.lin(), EFOOT, &EF2, &EF3); break;
+    case Cmd::of: gettl3(tavix::current().input.lin(), OFOOT, &OF2, &OF3); break;
     case Cmd::ab: ab(); break;
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;

@@ -198,8 +198,8 @@ int16_t pagfmt_word();             // format word of PAGFMT (letter | fill << 8)
 int16_t pagfmt_width();            // width of PAGFMT
 
 // ---- titles.cpp
-void gettl3(char* line, char* buf, char** p2, char** p3);
-void title3(char* line, int64_t pagenum, int16_t fmt, int16_t width);
+void gettl3(const char* line, char* buf, char** p2, char** p3);
+void title3(const char* line, int64_t pagenum, int16_t fmt, int16_t width);
 void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width);
 

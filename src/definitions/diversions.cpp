@@ -163,7 +163,8 @@ void forget_diversion_work() {
 // .di name and .da name (code Cmd::di, Cmd::da) begin collecting; either without a
 // name ends the diversion being collected.
 void dappend(Cmd code) {
-  const char* p = LIN;
+  const char* lin = tavix::current().input.lin();
+  const char* p = lin;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '\n' || *p == 0) {
@@ -174,7 +175,7 @@ void dappend(Cmd code) {
     return;
   }
   if (DIVERTING) {
-    message("Cannot nest diversions; <%s> ignored.\n", LIN);
+    message("Cannot nest diversions; <%s> ignored.\n", lin);
     return;
   }
   size_t n = 0;
@@ -279,7 +280,7 @@ void dtset() {
   }
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = get_val2(tavix::current().input.lin(), &sign, &end);
   char* st = rec_payload(Dstats);
   put16(st + DS_TRAPLINE, val);
   char* mac = st + DS_TRAPMAC;
@@ -291,7 +292,7 @@ void dtset() {
   char word[LINESIZE];
   Filler& f = tavix::current().filler;
   int16_t keep = f.sentence();
-  int got = end ? f.getwrd(const_cast<char*>(end), word) : 0;
+  int got = end ? tavix::current().input.take_word_at(end, word) : 0;
   f.restore_sentence(keep);
   if (!got || !ascii_name(word, ".dt")) {
     put16(st + DS_TRAPLINE, 0);

@@ -138,7 +138,10 @@ size_t namelen(const char* p) {
 }
 
 // The line just read ends a body: it begins with ".;;".
-bool body_end() { return LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';'; }
+bool body_end() {
+  const char* line = tavix::current().input.line();
+  return line[0] == '.' && line[1] == ';' && line[2] == ';';
+}
 
 // The input ended inside the body of the macro called name: the body read so
 // far is kept, and the warning says where the ".;;" was missed.  Where
@@ -154,7 +157,7 @@ void not_ended(const char* name, const MessagePlace& at) {
 // now by the line reader; a doubled escape character keeps one for the call.
 void mappend(Cmd code) {
   const MessagePlace at = where_mark();
-  const char* p = LIN;
+  const char* p = tavix::current().input.lin();
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '\n') {
@@ -198,8 +201,9 @@ void mappend(Cmd code) {
   bool ended = false;
   while (tavix::current().input.fgets3()) {
     if ((ended = body_end())) break;
-    lint_body_line(LINE);
-    size_t len = std::strlen(LINE);
+    const char* line = tavix::current().input.line();
+    lint_body_line(line);
+    size_t len = std::strlen(line);
     count += static_cast<int>(len);
     if (count >= BLOCKLIMIT) {
       // Close the block with a patch line that calls the next one.
@@ -211,8 +215,8 @@ void mappend(Cmd code) {
       count = static_cast<int>(len) + 6;
     }
     size_t body = len;
-    if (body && LINE[body - 1] == '\n') body--;
-    block_add(LINE, body);
+    if (body && line[body - 1] == '\n') body--;
+    block_add(line, body);
     block_add("\n", 1);
   }
   if (!ended) not_ended(name, at);

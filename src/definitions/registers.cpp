@@ -51,7 +51,7 @@ void dovar() {
   if (!regname(name, ".nr")) return;
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = get_val2(tavix::current().input.lin(), &sign, &end);
   if (std::strcmp(name, "#") == 0) {
     setpage(&NEWPAG, val, sign, NEWPAG, 1, REG_MAX);
     return;
@@ -91,7 +91,7 @@ char* regist(const char* name) {
 void assignfmt() {
   char name[LINESIZE];
   if (!regname(name, ".af")) return;
-  char* p = LIN;
+  const char* p = tavix::current().input.lin();
   while (*p == ' ' || *p == '\t') p++;
   char fmt[LINESIZE];
   size_t n = 0;

@@ -21,8 +21,8 @@ constexpr int TITLESIZE = LINESIZE;
 // text, as transfer does, but never past limit: a part that does not fit is
 // shortened, and each part keeps its terminator.  The delimiter is skipped;
 // a newline or the end stays under the cursor, so parts after it are empty.
-void copy_part(char** s, char** d, char delim, char* limit) {
-  char* src = *s;
+void copy_part(const char** s, char** d, char delim, char* limit) {
+  const char* src = *s;
   char* dst = *d;
   while (*src != delim && *src != '\n' && *src != 0) {
     if (dst < limit) *dst++ = *src;
@@ -38,8 +38,8 @@ void copy_part(char** s, char** d, char delim, char* limit) {
 
 // Parses the title text of a title command: after the command word, the first
 // character is the delimiter of the three parts.
-void gettl3(char* line, char* buf, char** p2, char** p3) {
-  char* s = line;
+void gettl3(const char* line, char* buf, char** p2, char** p3) {
+  const char* s = line;
   while (*s && *s != ' ' && *s != '\t' && *s != '\n') s++;
   while (*s == ' ' || *s == '\t') s++;
 
@@ -62,7 +62,7 @@ void gettl3(char* line, char* buf, char** p2, char** p3) {
 }
 
 // .tl: a title line output at once; nothing is stored.
-void title3(char* line, int64_t pagenum, int16_t fmt, int16_t width) {
+void title3(const char* line, int64_t pagenum, int16_t fmt, int16_t width) {
   char work[512];
   char *p2, *p3;
   gettl3(line, work, &p2, &p3);

@@ -23,7 +23,7 @@ int word_after(const char* end, char* word) {
   int16_t keep = f.sentence();
   int got = 0;
   word[0] = 0;
-  if (end) got = f.getwrd(const_cast<char*>(end), word);
+  if (end) got = tavix::current().input.take_word_at(end, word);
   f.restore_sentence(keep);
   return got;
 }
@@ -112,7 +112,7 @@ void traps_page_ended() {
 void when() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = get_val2(tavix::current().input.lin(), &sign, &end);
   if (val == NOVALUE) return;
   int16_t line = (sign == '-') ? static_cast<int16_t>(-val) : val;
 
@@ -149,7 +149,7 @@ void changetrap() {
 
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = get_val2(tavix::current().input.lin(), &sign, &end);
   f.restore_sentence(keep);
 
   for (int i = 0; i < NTRAPS; i++) {
@@ -166,7 +166,7 @@ void changetrap() {
 void itset() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = get_val2(tavix::current().input.lin(), &sign, &end);
   const int16_t before = INTRAP;
   INTRAP = val;
   if (val == NOVALUE || sign == '-') {

@@ -137,6 +137,43 @@ class Input {
   // .ic c: the escape character, stacked (no argument pops it); \ by default.
   void set_escape_character();
 
+  // ---- the line being handled (LINE) and the scan position in it (LIN)
+  // The scan position: the rest of the line still to handle, null at the end
+  // of input.  The commands read their arguments from here.
+  const char* lin() const { return LIN; }
+  // The whole line as the line reader gave it (the messages quote it).
+  const char* line() const { return LINE; }
+  // The end of the line's buffer when p lies in it, else null: a scan of
+  // the line may read up to there, eight bytes at a time.
+  const char* line_limit(const char* p) const;
+  // A line to handle, as if the line reader had given it: text (its first
+  // 254 characters) into LINE, the scan position at its start.
+  void set_line(const char* text);
+  // The scan position moves to p, which lies in the line (null: the end of
+  // input).
+  void scan_to(const char* p);
+  // The rest of the line has been handled: the next step reads a new line.
+  void consume_line();
+  // The line ends at the scan position (what was there is used up).
+  void end_line_here();
+  // The characters from the scan position up to p (in the line, after it)
+  // are dropped: the rest of the line moves up to the scan position.
+  void drop_to(const char* p);
+  // The characters of the line from from up to to become blanks (the words
+  // taken off the line).
+  void blank(const char* from, const char* to);
+  // Tabs and tab marks of the line from p on become blanks.
+  void untab_from(const char* p);
+  // Trailing blanks, tabs and newlines are cut off the line; its length
+  // from the scan position before the cut (trunc_bl).
+  int16_t trim_line();
+  // The next word of the line from at (the scan position, or where an
+  // argument ended) into word, blanked out of the line (getwrd); 0 when the
+  // line holds no more words there.
+  int take_word_at(const char* at, char* word);
+  // The scan position moves past blanks, tabs, newlines and tab marks (^t).
+  void skip_blanks();
+
   // ---- linereader.cpp
   char* fgets3();  // next line into LINE; null at end of input
   // Under --utf8 and --cp437: the line in LINE began at the patch line of a
@@ -221,6 +258,11 @@ class Input {
   void cut_line();
   Esc read_escape(int esc, int* c);
   // ---- lineloop.cpp
+  bool at_block_end() const;
+  bool at_else() const;
+  void skip_white();
+  void drop_word();
+  bool condition();
   void action();
   void inaction();
   int act2(int flag);
@@ -233,7 +275,15 @@ class Input {
   void save_level(FileRec& r) const;
   void restore_level(const FileRec& r);
 
-  [[maybe_unused]] tavix::Engine& e_;
+  // The place in the line of p, which lies in it: the line is Input's to
+  // write.
+  char* in_line(const char* p) { return LINE + (p - LINE); }
+
+  tavix::Engine& e_;
+
+  // ---- the line
+  char LINE[LINESIZE] = {};  // current input line from fgets3
+  char* LIN = LINE;          // scan position in LINE; null = end of input
 
   // ---- the push-back store, the keyboard and the source-file stack
   int16_t ICVAL[4] = {92, 92, 92, 92};  // escape character stack; '\\'
@@ -376,8 +426,6 @@ struct ArgRec {
   char* words[10];   // word 0 = name; null where there is no word
   char line[256];    // copy of the line, words terminated in place
 };
-// Moves LIN past blanks, tabs, newlines and tab marks (^t).
-void skip_blanks();
 
 // ---- lint.cpp: each check says nothing unless --lint is given
 void reset_lint();

@@ -38,40 +38,34 @@ class Nesting {
   int& depth_;
 };
 
-bool at_block_end() { return LIN && LIN[0] == '.' && LIN[1] == '}'; }
-bool at_else() { return LIN && LIN[0] == '.' && LIN[1] == 'e' && LIN[2] == 'l'; }
+}  // namespace
 
-// The rest of the line has been handled: the next step reads a new line.
-void consume_line() {
-  LIN = LINE;
-  LINE[0] = 0;
-}
+bool Input::at_block_end() const { return LIN && LIN[0] == '.' && LIN[1] == '}'; }
+bool Input::at_else() const { return LIN && LIN[0] == '.' && LIN[1] == 'e' && LIN[2] == 'l'; }
 
-void skip_white() {
+void Input::skip_white() {
   while (*LIN == ' ' || *LIN == '\t' || *LIN == '\n') LIN++;
 }
 
 // Takes the next word off the line (the command word of .{, .} or .el) and
 // skips the blanks after it.
-void drop_word() {
+void Input::drop_word() {
   char word[LINESIZE];
-  tavix::current().filler.gwLIN(word);
+  e_.filler.gwLIN(word);
   skip_blanks();
 }
 
 // The condition of .if and .ie at LIN (the command name); leaves LIN on its
 // body.  An absent or faulty value is false; '!' inverts a value.
-bool condition() {
+bool Input::condition() {
   char sign = 0;
   const char* end = LIN;
   int16_t v = get_val2(LIN, &sign, &end);
-  LIN = const_cast<char*>(end);
+  LIN = in_line(end);
   skip_white();
   if (v == NOVALUE) return false;
   return (v != 0) != (sign == '!');
 }
-
-}  // namespace
 
 // The lines of a block up to its ".}", each run or skipped by body.
 void Input::block(void (Input::*body)()) {
@@ -279,19 +273,6 @@ int16_t Input::process(ArgRec* rec) {
     if (rec->words[i]) count++;
   rec->count = count;
   return count;
-}
-
-// Moves LIN past blanks, tabs, newlines and tab marks (^t).
-void skip_blanks() {
-  if (!LIN) return;
-  for (;;) {
-    if (*LIN == ' ' || *LIN == '\t' || *LIN == '\n')
-      LIN++;
-    else if (is_tab_mark(LIN))
-      LIN += 2;
-    else
-      break;
-  }
 }
 
 // .ig xx: drops input lines up to and including one that begins with a dot and

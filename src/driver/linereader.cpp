@@ -3,6 +3,7 @@
 // for at the console) by pushing their values back into the input.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
@@ -129,6 +130,59 @@ Input::Esc Input::read_escape(int esc, int* c) {
   if (!ascii_name(name, "escape")) return Esc::Pushed;
   expand(name);
   return Esc::Pushed;
+}
+
+// ---- the line and its scan position
+
+const char* Input::line_limit(const char* p) const {
+  std::less_equal<const char*> le;
+  return le(LINE, p) && !le(LINE + LINESIZE, p) ? LINE + LINESIZE : nullptr;
+}
+
+void Input::set_line(const char* text) {
+  std::snprintf(LINE, sizeof LINE, "%s", text);
+  LIN = LINE;
+}
+
+void Input::scan_to(const char* p) { LIN = p ? in_line(p) : nullptr; }
+
+void Input::consume_line() {
+  LIN = LINE;
+  LINE[0] = 0;
+}
+
+void Input::end_line_here() {
+  if (LIN) LIN[0] = 0;
+}
+
+void Input::drop_to(const char* p) { std::memmove(LIN, p, std::strlen(p) + 1); }
+
+void Input::blank(const char* from, const char* to) {
+  if (to > from) std::memset(in_line(from), ' ', static_cast<size_t>(to - from));
+}
+
+void Input::untab_from(const char* p) { untab(in_line(p)); }
+
+int16_t Input::trim_line() { return trunc_bl(LIN); }
+
+int Input::take_word_at(const char* at, char* word) {
+  if (!line_limit(at)) {  // no place in the line: no word
+    word[0] = 0;
+    return 0;
+  }
+  return e_.filler.getwrd(in_line(at), word);
+}
+
+void Input::skip_blanks() {
+  if (!LIN) return;
+  for (;;) {
+    if (*LIN == ' ' || *LIN == '\t' || *LIN == '\n')
+      LIN++;
+    else if (is_tab_mark(LIN))
+      LIN += 2;
+    else
+      break;
+  }
 }
 
 char* Input::fgets3() {

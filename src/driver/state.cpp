@@ -10,8 +10,6 @@
 #include "platform/platform.h"
 
 // ---- Input, lines and files
-char LINE[LINESIZE];
-char* LIN;
 int64_t FIRSTPAGE;
 int64_t LASTPAGE;
 
@@ -125,8 +123,6 @@ void stack(int16_t (&s)[4], int16_t v) { s[0] = s[1] = s[2] = s[3] = v; }
 // held is closed and released by reset_state before.
 void set_start_values() {
   // ---- Input, lines and files
-  zero(LINE);
-  LIN = LINE;
   FIRSTPAGE = 1;
   LASTPAGE = NOLASTPAGE;
 

@@ -26,8 +26,6 @@ constexpr int NAMESIZE = 60;
 constexpr int HEADSIZE = static_cast<int>(sizeof(char*)) + 1;
 
 // ---- Input, lines and files ----------------------------------------------
-extern char LINE[LINESIZE];      // current input line from fgets3; empty
-extern char* LIN;                // scan position in LINE; null = end of input; LINE
 // Page numbers are counted wider than the formatter's 16-bit integers: a
 // document of any length numbers every page truly.
 constexpr int64_t NOLASTPAGE = INT64_MAX;

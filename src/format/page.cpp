@@ -88,7 +88,7 @@ void excurs(const char* s, int16_t* top, int16_t* bot) {
 // Prints one output line: starts a page if none is open, keeps it clear of the
 // previous line's descent, moves to a new page when it would reach the footer
 // area, then spaces by the line spacing.
-void put(char* line) {
+void put(const char* line) {
   if (DIVERTING == 0) {
     if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
     // Keep the line clear of the descent of the last line and of its own

@@ -33,8 +33,7 @@ constexpr int RECSIZE = MAXCODES + 2;
 bool nextline() {
   if (tavix::current().input.fgets3() != nullptr) return true;
   // No line is left: the current line is empty and used up.
-  LINE[0] = 0;
-  LIN = LINE;
+  tavix::current().input.consume_line();
   message("\nGETCODE: end of input in code sequence");
   return false;
 }
@@ -156,7 +155,7 @@ void getot() {
   if ((!translation && flag != static_cast<char>(CFVAL[0])) || c <= 32) return;
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    message("\n.OT: error in line: %s\n", LINE);
+    message("\n.OT: error in line: %s\n", tavix::current().input.line());
     return;
   }
   char* blk = keep(rec, "getot(): cannot malloc\n");
@@ -172,7 +171,7 @@ void ocode() {
   if (getcode(rec) == '.')
     outstr(rec);
   else
-    message("\nOCODE: error in:\n%s", LINE);
+    message("\nOCODE: error in:\n%s", tavix::current().input.line());
 }
 
 // .fr n base codes . : sets n fractional steps per line and the codes that
@@ -187,7 +186,7 @@ void getfr() {
   FRVAL = static_cast<int16_t>(n);
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    message("\n.FR: error in line:\n%s", LINE);
+    message("\n.FR: error in line:\n%s", tavix::current().input.line());
     return;
   }
   char* blk = keep(rec, "getfr(): cannot malloc\n");

@@ -14,14 +14,12 @@
 namespace {
 
 void command(void (*handler)(), const char* line) {
-  std::snprintf(LINE, sizeof LINE, "%s\n", line);
-  LIN = LINE;
+  tavix::current().input.set_line((std::string(line) + "\n").c_str());
   handler();
 }
 
 void begin(const char* line, Cmd code) {
-  std::snprintf(LINE, sizeof LINE, "%s\n", line);
-  LIN = LINE;
+  tavix::current().input.set_line((std::string(line) + "\n").c_str());
   dappend(code);
 }
 

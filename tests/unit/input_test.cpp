@@ -44,7 +44,7 @@ std::vector<int> drain(Input& in) {
 // Every line fgets3 delivers up to the end of input.
 std::vector<std::string> lines(Input& in) {
   std::vector<std::string> got;
-  while (in.fgets3()) got.push_back(LINE);
+  while (in.fgets3()) got.push_back(in.line());
   return got;
 }
 
@@ -169,7 +169,7 @@ TEST(Fgets3, BrokenUtf8FollowedByAscii) {
     // follows it.
     std::string want;
     for (const char* p = k.want; *p; p++) want += *p == '?' ? std::string("?^(^)") : std::string(1, *p);
-    EXPECT_EQ(std::string(LINE), want) << k.in;
+    EXPECT_EQ(std::string(e->input.line()), want) << k.in;
   }
 }
 
@@ -390,8 +390,7 @@ TEST(Process, SplitsWordsAndQuotes) {
   };
   FreshEngine e;
   for (const ProcessCase& k : cases) {
-    std::strcpy(LINE, k.line);
-    LIN = LINE;
+    e->input.set_line(k.line);
     ArgRec rec;
     EXPECT_EQ(e->input.process(&rec), k.count) << k.line;
     for (int i = 0; i <= k.count; i++) {
@@ -402,23 +401,21 @@ TEST(Process, SplitsWordsAndQuotes) {
   }
 }
 
+// A line holds 254 characters, as the line reader cuts it: the argument
+// record holds all of them.
 TEST(Process, LongLineIsClipped) {
-  std::string line = "m " + std::string(300, 'w');
-  static char big[400];
-  std::strcpy(big, line.c_str());
   FreshEngine e;
-  LIN = big;
+  e->input.set_line(("m " + std::string(300, 'w')).c_str());
   ArgRec rec;
   EXPECT_EQ(e->input.process(&rec), 1);
-  EXPECT_EQ(std::strlen(rec.words[1]), 255u - 2u);
+  EXPECT_EQ(std::strlen(rec.words[1]), 254u - 2u);
 }
 
 TEST(SkipBlanks, PassesBlanksAndTabMarks) {
   FreshEngine e;
-  std::strcpy(LINE, " \t^t^T\n x");
-  LIN = LINE;
-  skip_blanks();
-  EXPECT_STREQ(LIN, "x");
+  e->input.set_line(" \t^t^T\n x");
+  e->input.skip_blanks();
+  EXPECT_STREQ(e->input.lin(), "x");
 }
 
 struct RangeCase {

@@ -24,8 +24,7 @@ void fresh() {
 
 // Runs a command handler on a command line (the text after the period).
 void run(void (*handler)(), const char* line) {
-  std::snprintf(LINE, sizeof LINE, "%s\n", line);
-  LIN = LINE;
+  tavix::current().input.set_line((std::string(line) + "\n").c_str());
   handler();
 }
 
@@ -168,8 +167,9 @@ TEST(Titles, ParsingWithAnyDelimiter) {
   for (const auto& k : cases) {
     char buf[LINESIZE];
     char *p2 = nullptr, *p3 = nullptr;
-    std::snprintf(LINE, sizeof LINE, "%s\n", k.line);
-    gettl3(LINE, buf, &p2, &p3);
+    char line[LINESIZE];
+    std::snprintf(line, sizeof line, "%s\n", k.line);
+    gettl3(line, buf, &p2, &p3);
     EXPECT_STREQ(buf, k.l) << k.line;
     EXPECT_STREQ(p2, k.c) << k.line;
     EXPECT_STREQ(p3, k.r) << k.line;
@@ -191,8 +191,7 @@ TEST(Titles, ParsingWithAnyDelimiter) {
 // Titles are laid out into the print line; a diversion catches the line so
 // that its bytes can be read back.
 std::string title_line(const char* l, const char* c, const char* r, int16_t page) {
-  std::snprintf(LINE, sizeof LINE, "di TT\n");
-  LIN = LINE;
+  tavix::current().input.set_line("di TT\n");
   dappend(Cmd::di);
   puttl3(l, c, r, page, pagfmt_word(), pagfmt_width());
   enddiv();
@@ -224,8 +223,7 @@ TEST(Titles, PageNumberFormat) {
   FreshEngine e;
   fresh();
   RMVAL = 10;
-  std::snprintf(LINE, sizeof LINE, "af # i\n");
-  LIN = LINE;
+  e->input.set_line("af # i\n");
   assignfmt();
   EXPECT_EQ(title_line("#", "", "", 14), "xiv" + std::string(7, ' '));
 }
@@ -234,8 +232,7 @@ TEST(Environments, SlotsKeepTheirOwnState) {
   FreshEngine e;
   fresh();
   Filler& f = e->filler;
-  std::strcpy(LINE, "pending words\n");
-  LIN = LINE;
+  e->input.set_line("pending words\n");
   f.text();
   ASSERT_STREQ(f.outbuf(), "pending words ");
   f.set_fill(0);
@@ -300,7 +297,7 @@ TEST(TrapResumption, RunningCommandGivesItsLineBackOnce) {
   // Work other than a command asks about the mark it took.
   const TrapMark mark = f.trap_mark();
   EXPECT_FALSE(f.interrupted_since(mark));
-  LIN = nullptr;
+  e->input.scan_to(nullptr);  // the end of input
   f.retract();
   EXPECT_TRUE(f.interrupted_since(mark));
   EXPECT_FALSE(f.interrupted());
