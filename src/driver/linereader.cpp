@@ -6,6 +6,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "platform/platform.h"
 
@@ -261,7 +262,7 @@ static int readonly(char* name) {
         if (v < 0) v = 135;
       }
     } else {
-      v = dotT(VLINENO);
+      v = tavix::current().traps.dotT(VLINENO);
     }
   } else if (std::strcmp(name, ".u") == 0)
     v = FILL;
