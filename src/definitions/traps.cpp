@@ -18,12 +18,12 @@ constexpr int TRAPNAMELEN = static_cast<int>(sizeof(TrapRec::macro)) - 1;  // 9
 // Reads the word that follows a numeric argument (the trap macro name) into
 // word.  The word reader also decides the sentence flag; a trap command must
 // leave that flag as it found it.
-int word_after(const char* end, char* word) {
-  int16_t keep = SENTENCE;
+int word_after(Filler& f, const char* end, char* word) {
+  int16_t keep = f.sentence();
   int got = 0;
   word[0] = 0;
-  if (end) got = getwrd(const_cast<char*>(end), word);
-  SENTENCE = keep;
+  if (end) got = f.getwrd(const_cast<char*>(end), word);
+  f.restore_sentence(keep);
   return got;
 }
 
@@ -101,7 +101,7 @@ void Traps::when() {
   int16_t line = (sign == '-') ? static_cast<int16_t>(-val) : val;
 
   char word[LINESIZE];
-  word_after(end, word);
+  word_after(e_.filler, end, word);
   if (!name_fits(".wh", word)) return;
 
   int slot = -1;
@@ -124,16 +124,17 @@ void Traps::when() {
 // when no line is given.
 void Traps::changetrap() {
   char word[LINESIZE];
-  int16_t keep = SENTENCE;
-  gwLIN(word);  // the command name
-  int got = gwLIN(word);
-  SENTENCE = keep;
+  Filler& f = e_.filler;
+  int16_t keep = f.sentence();
+  f.gwLIN(word);  // the command name
+  int got = f.gwLIN(word);
+  f.restore_sentence(keep);
   if (!got) return;
 
   char sign = 0;
   const char* end = nullptr;
   int16_t val = get_val2(LIN, &sign, &end);
-  SENTENCE = keep;
+  f.restore_sentence(keep);
 
   for (int i = 0; i < NTRAPS; i++) {
     if (Ttable[i].macro[0] == 0 || std::strcmp(Ttable[i].macro, word) != 0) continue;
@@ -158,7 +159,7 @@ void Traps::itset() {
     return;
   }
   char word[LINESIZE];
-  word_after(end, word);
+  word_after(e_.filler, end, word);
   if (!ascii_name(word, ".it")) {
     INTRAP = before;
     return;
@@ -169,10 +170,11 @@ void Traps::itset() {
 // .em name: the macro runs once after the last input.
 void Traps::EMset() {
   char word[LINESIZE];
-  int16_t keep = SENTENCE;
-  gwLIN(word);  // the command name
-  if (!gwLIN(word)) word[0] = 0;
-  SENTENCE = keep;
+  Filler& f = e_.filler;
+  int16_t keep = f.sentence();
+  f.gwLIN(word);  // the command name
+  if (!f.gwLIN(word)) word[0] = 0;
+  f.restore_sentence(keep);
   if (!ascii_name(word, ".em")) return;
   std::strcpy(EMstring, word);
 }

@@ -93,9 +93,9 @@ TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
   EXPECT_EQ(traps.entry(0).macro[0], 0);
 
   // The sentence flag survives the word reader.
-  SENTENCE = 0;
+  e->filler.restore_sentence(0);
   run(traps, &Traps::when, "wh 5 end.");
-  EXPECT_EQ(SENTENCE, 0);
+  EXPECT_EQ(e->filler.sentence(), 0);
   EXPECT_STREQ(traps.entry(0).macro, "end.");
 
   // Names longer than an entry holds are refused.
@@ -223,33 +223,38 @@ TEST(Titles, PageNumberFormat) {
 
 TEST(Environments, SlotsKeepTheirOwnState) {
   FreshEngine e;
-  std::strcpy(OUTBUF, "pending words ");
-  OUTPOS = 14;
-  FILL = 0;
+  Filler& f = e->filler;
+  std::strcpy(LINE, "pending words\n");
+  LIN = LINE;
+  f.text();
+  ASSERT_STREQ(f.outbuf(), "pending words ");
+  f.set_fill(0);
   LSVAL[2] = 7;
   RMVAL = 40;
-  chgenv(0, 2);  // slot 2 still holds the start state
-  EXPECT_EQ(OUTPOS, 0);
-  EXPECT_STREQ(OUTBUF, "");
-  EXPECT_EQ(FILL, 1);
+  f.chgenv(0, 2);  // slot 2 still holds the start state
+  EXPECT_EQ(f.outpos(), 0);
+  EXPECT_STREQ(f.outbuf(), "");
+  EXPECT_EQ(f.fill(), 1);
   EXPECT_EQ(RMVAL, 66);
   EXPECT_EQ(LSVAL[2], 1);
 
-  TIVAL = 9;
-  chgenv(2, 0);
-  EXPECT_STREQ(OUTBUF, "pending words ");
-  EXPECT_EQ(OUTPOS, 14);
-  EXPECT_EQ(FILL, 0);
+  f.set_next_indent(9);
+  f.chgenv(2, 0);
+  EXPECT_STREQ(f.outbuf(), "pending words ");
+  EXPECT_EQ(f.outpos(), 14);
+  EXPECT_EQ(f.fill(), 0);
   EXPECT_EQ(LSVAL[2], 7);
-  EXPECT_EQ(TIVALs[2], 9);
 
-  chgenv(0, 4);  // out of range: nothing at all, not even the save
-  chgenv(-2, 1);
-  EXPECT_EQ(OUTPOSs[0], 14);
+  f.set_fill(1);
+  f.chgenv(0, 4);  // out of range: nothing at all, not even the save
+  f.chgenv(-2, 1);
+  EXPECT_EQ(f.fill(), 1);
   EXPECT_EQ(RMVAL, 40);
-  FILL = 1;
-  chgenv(-1, 0);  // load only
-  EXPECT_EQ(FILL, 0);
+  f.chgenv(-1, 0);  // load only: slot 0 holds what was saved into it last
+  EXPECT_EQ(f.fill(), 0);
+  EXPECT_EQ(f.outpos(), 14);
+  f.chgenv(-1, 2);
+  EXPECT_EQ(f.tival(), 9);  // what slot 2 was given
 }
 
 // What a trap that interrupts a built-in command gives back: its whole line
@@ -261,32 +266,33 @@ TEST(TrapResumption, RunningCommandGivesItsLineBackOnce) {
     while (BINP > 0) s.push_back(static_cast<char>(ngetc(nullptr)));
     return s;
   };
-  start_state();
+  FreshEngine e;
+  Filler& f = e->filler;
   char line[] = ".bp 3\n";
   {
-    RunningCommand running(line);
-    EXPECT_FALSE(interrupted());
-    TIVAL = 5;
-    retract();
-    EXPECT_TRUE(interrupted());
+    RunningCommand running(f, line);
+    EXPECT_FALSE(f.interrupted());
+    f.set_next_indent(5);
+    f.retract();
+    EXPECT_TRUE(f.interrupted());
     EXPECT_EQ(given_back(), ".ti 5\n.bp 3\n");
-    retract();  // a second trap in the same command: its line is back already
+    f.retract();  // a second trap in the same command: its line is back already
     EXPECT_EQ(given_back(), ".ti 5\n");
   }
-  EXPECT_FALSE(interrupted());  // no command is running
+  EXPECT_FALSE(f.interrupted());  // no command is running
   {
-    RunningCommand running(line);
-    cmd_line_used();
-    retract();
-    EXPECT_TRUE(interrupted());
+    RunningCommand running(f, line);
+    f.cmd_line_used();
+    f.retract();
+    EXPECT_TRUE(f.interrupted());
     EXPECT_EQ(given_back(), ".ti 5\n");
   }
   // Work other than a command asks about the mark it took.
-  const TrapMark mark = trap_mark();
-  EXPECT_FALSE(interrupted_since(mark));
+  const TrapMark mark = f.trap_mark();
+  EXPECT_FALSE(f.interrupted_since(mark));
   LIN = nullptr;
-  retract();
-  EXPECT_TRUE(interrupted_since(mark));
-  EXPECT_FALSE(interrupted());
+  f.retract();
+  EXPECT_TRUE(f.interrupted_since(mark));
+  EXPECT_FALSE(f.interrupted());
   EXPECT_EQ(given_back(), ".ti 5\n");
 }
