@@ -71,14 +71,14 @@ void ce() {
 void pl() {
   int16_t lo = static_cast<int16_t>(M1VAL[0] + M2VAL[0] + M3VAL[0] + M4VAL[0] + 1);
   setstk(PLVAL, 66, lo, 135);
-  setTRAP();
+  tavix::current().traps.setTRAP();
   form_length_changed();
 }
 
 // .m3 and .m4 move the footer area, so the trap position is recomputed.
 void margin_trap(int16_t* stk) {
   setstk(stk, 2, 0, 135);
-  setTRAP();
+  tavix::current().traps.setTRAP();
 }
 
 void bp() {
@@ -174,26 +174,24 @@ void nm() {
 }
 
 void he() {
-  gettl3(tavix::current().input.lin(), EHEAD, &EH2, &EH3);
-  gettl3(tavix::current().input.lin(), OHEAD, &OH2, &OH3);
+  tavix::current().titles.set_header(Titles::Pages::both, tavix::current().input.lin());
 }
 
 void fo() {
-  gettl3(tavix::current().input.lin(), EFOOT, &EF2, &EF3);
-  gettl3(tavix::current().input.lin(), OFOOT, &OF2, &OF3);
+  tavix::current().titles.set_footer(Titles::Pages::both, tavix::current().input.lin());
 }
 
 void wh() {
-  when();
-  setTRAP();
+  tavix::current().traps.when();
+  tavix::current().traps.setTRAP();
 }
 
 void ch() {
-  changetrap();
-  setTRAP();
+  tavix::current().traps.changetrap();
+  tavix::current().traps.setTRAP();
 }
 
-void tl() { title3(tavix::current().input.lin(), CURPAG, pagfmt_word(), pagfmt_width()); }
+void tl() { tavix::current().titles.title3(tavix::current().input.lin(), CURPAG); }
 
 void unknown() {
   message("UNKNOWN COMMAND: <%s>\n", tavix::current().input.line());
@@ -231,10 +229,10 @@ void comand() {
     case Cmd::ne: ne(); break;
     case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
-    case Cmd::eh: gettl3(tavix::current().input.lin(), EHEAD, &EH2, &EH3); break;
-    case Cmd::oh: gettl3(tavix::current().input.lin(), OHEAD, &OH2, &OH3); break;
-    case Cmd::ef: gettl3(tavix::current().input.lin(), EFOOT, &EF2, &EF3); break;
-    case Cmd::of: gettl3(tavix::current().input.lin(), OFOOT, &OF2, &OF3); break;
+    case Cmd::eh: tavix::current().titles.set_header(Titles::Pages::even, tavix::current().input.lin()); break;
+    case Cmd::oh: tavix::current().titles.set_header(Titles::Pages::odd, tavix::current().input.lin()); break;
+    case Cmd::ef: tavix::current().titles.set_footer(Titles::Pages::even, tavix::current().input.lin()); break;
+    case Cmd::of: tavix::current().titles.set_footer(Titles::Pages::odd, tavix::current().input.lin()); break;
     case Cmd::ab: ab(); break;
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
@@ -269,8 +267,8 @@ void comand() {
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;
     case Cmd::wh: wh(); break;
     case Cmd::ch: ch(); break;
-    case Cmd::it: itset(); break;
-    case Cmd::em: EMset(); break;
+    case Cmd::it: tavix::current().traps.itset(); break;
+    case Cmd::em: tavix::current().traps.EMset(); break;
     case Cmd::dt: dtset(); break;
     case Cmd::tl: tl(); break;
     case Cmd::go: go(); break;

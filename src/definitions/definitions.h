@@ -10,10 +10,11 @@
 //   diversions.cpp dappend (.di/.da), divert, enddiv, dtset (.dt)
 //   registers.cpp  dovar (.nr), regist, assignfmt (.af), picfmt, itoC, itoR,
 //                  itoA, showr (-R)
-//   titles.cpp     gettl3, title3 (.tl), puttl3, puttl, putnum
-//   traps.cpp      when (.wh), changetrap (.ch), itset (.it), EMset (.em),
-//                  dotT, setTRAP, trap_running: the trap that does not
-//                  spring inside its own macro
+//   titles.cpp     Titles: the stored titles (.he, .fo, .eh, .oh, .ef, .of),
+//                  title3 (.tl); gettl3, puttl3, puttl, putnum
+//   traps.cpp      Traps: when (.wh), changetrap (.ch), itset (.it), EMset
+//                  (.em), dotT, setTRAP, trap_running: the trap that does
+//                  not spring inside its own macro
 #pragma once
 
 #include <cstddef>
@@ -51,28 +52,127 @@ class Diversions {
   [[maybe_unused]] tavix::Engine& e_;
 };
 
-// The header and footer titles and the page-number format
-// (titles.cpp; the engine, driver/engine.h, holds it).
+// The stored header and footer titles of even and odd pages and the
+// page-number format (titles.cpp; the engine, driver/engine.h, holds it).
+// The commands store them; the page cycle lays them out.
 class Titles {
  public:
   explicit Titles(tavix::Engine& e) : e_(e) {}
   Titles(const Titles&) = delete;
   Titles& operator=(const Titles&) = delete;
 
+  // The pages a stored title is for: .he and .fo set both, .eh and .ef the
+  // even pages, .oh and .of the odd ones.
+  enum class Pages { both, even, odd };
+  // The title on the title command line (a delimiter, then three parts)
+  // becomes the header or the footer of those pages.
+  void set_header(Pages which, const char* line);
+  void set_footer(Pages which, const char* line);
+  // Lays out the header or the footer of page number page (an odd or an even
+  // page) and hands it on like .tl.
+  void put_header(bool odd, int64_t page) const;
+  void put_footer(bool odd, int64_t page) const;
+  // .tl: the title on the command line, output at once with the page number
+  // pagenum; nothing is stored.
+  void title3(const char* line, int64_t pagenum);
+
+  // .af # fmt: the page-number format described by fmt (as picfmt reads it).
+  void set_page_format(const char* fmt);
+  // Format word of PAGFMT (letter | fill << 8) and its width, as itoC and
+  // strln4 take them; its letter and fill character for the listing.
+  int16_t pagfmt_word() const {
+    return static_cast<int16_t>(static_cast<unsigned char>(PAGFMT[0]) |
+                                static_cast<unsigned char>(PAGFMT[1]) << 8);
+  }
+  int16_t pagfmt_width() const;
+  char pagfmt_letter() const { return PAGFMT[0]; }
+  char pagfmt_fill() const { return PAGFMT[1]; }
+
  private:
-  [[maybe_unused]] tavix::Engine& e_;
+  tavix::Engine& e_;
+  // Page-number format: letter, fill, 16-bit width (see get16), as a
+  // register's; decimal, blank fill, width 1.
+  char PAGFMT[4] = {' ', ' ', 1, 0};
+  char EHEAD[LINESIZE] = {}, OHEAD[LINESIZE] = {};  // even and odd header titles
+  char EFOOT[LINESIZE] = {}, OFOOT[LINESIZE] = {};  // even and odd footer titles
+  // Starts of the centre and right parts of the headers and the footers.
+  char *EH2 = EHEAD, *EH3 = EHEAD, *OH2 = OHEAD, *OH3 = OHEAD;
+  char *EF2 = EFOOT, *EF3 = EFOOT, *OF2 = OFOOT, *OF3 = OFOOT;
 };
 
-// The page traps, the input-line trap and the end macro
-// (traps.cpp; the engine, driver/engine.h, holds it).
+struct TrapRec {                 // one page trap
+  int16_t line = 0;              // page line; negative counts from the bottom
+  char macro[10] = {};           // trap macro name; empty = free entry
+};
+
+// The page traps (.wh, .ch), the input-line trap (.it), the end macro (.em),
+// and which trap macros are still being read (traps.cpp; the engine,
+// driver/engine.h, holds it).  The page cycle asks it where to stop next
+// (setTRAP) and which trap springs there (trapnam).
 class Traps {
  public:
+  static constexpr int NTRAPS = 10;
+
   explicit Traps(tavix::Engine& e) : e_(e) {}
   Traps(const Traps&) = delete;
   Traps& operator=(const Traps&) = delete;
 
+  // The commands .wh, .ch, .it and .em, on the command line at LIN.
+  void when();
+  void changetrap();
+  void itset();
+  void EMset();
+
+  // Distance from line to the nearest page trap strictly below it, 31767
+  // when there is none; *name (when asked for) gets that trap's macro name.
+  int16_t dotT(int16_t line, const char** name = nullptr) const;
+  // Computes the next stop of the page cycle below the current line (the
+  // nearest trap or the footer area) and the trap found there (trapnam).
+  void setTRAP();
+  // Macro name of the trap found by the last setTRAP; null when none.
+  const char* trapnam() const { return TRAPNAM; }
+  // Entry i of the trap table (0 <= i < NTRAPS).
+  const TrapRec& entry(int i) const { return Ttable[i]; }
+
+  // The macro of the page trap whose name trapnam is (an entry of the table)
+  // is still being read: that trap does not spring again until it has ended.
+  bool trap_running(const char* trapnam);
+  // That trap springs: its macro is about to be pushed back above what is
+  // pending now.
+  void trap_springs(const char* trapnam);
+  // For --lint: a page has begun while a trap macro of an earlier page still
+  // runs; a page has ended with traps that lie in its bottom margins.
+  void traps_page_begun();
+  void traps_page_ended();
+
+  // Counts one text line against the input-line trap: the trap's macro name
+  // when this line springs it, else null.
+  const char* count_input_line();
+  int16_t intrap() const { return INTRAP; }      // text lines still to count
+  const char* itstring() const { return ITstring; }
+  const char* emstring() const { return EMstring; }  // end macro; empty if none
+
  private:
-  [[maybe_unused]] tavix::Engine& e_;
+  // A page trap whose macro is still being read: the place of the push-back
+  // stack below its body (null when none runs) and the page it sprang on.  A
+  // trap does not spring again while its own macro runs: a footer macro whose
+  // .bp runs the next page past the trap line would otherwise call itself on
+  // every page until the push-back stack is full.
+  struct Running {
+    const char* below = nullptr;
+    int64_t page = 0;
+  };
+  void settle();
+  int entry_of(const char* trapnam) const;
+  int16_t line_of(int i) const;
+
+  tavix::Engine& e_;
+  TrapRec Ttable[NTRAPS];          // page traps; all free, line 0
+  const char* TRAPNAM = nullptr;   // macro name of the nearest trap found
+  int16_t INTRAP = 0;              // text lines until the input-line trap
+  char ITstring[LINESIZE] = {};    // input-line trap macro
+  char EMstring[LINESIZE] = {};    // end macro
+  Running running[NTRAPS];         // the trap macros being read
 };
 
 // ---- records.cpp
@@ -194,31 +294,9 @@ void assignfmt();
 char* picfmt(const char* fmt, char* target);
 int16_t itoC(int64_t n, char* buf, int16_t fmtword, int16_t width);
 void showr();
-int16_t pagfmt_word();             // format word of PAGFMT (letter | fill << 8)
-int16_t pagfmt_width();            // width of PAGFMT
 
 // ---- titles.cpp
 void gettl3(const char* line, char* buf, char** p2, char** p3);
-void title3(const char* line, int64_t pagenum, int16_t fmt, int16_t width);
 void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width);
 
-// ---- traps.cpp
-void when();
-void changetrap();
-void itset();
-void EMset();
-int16_t dotT(int16_t line, char** name = nullptr);
-void setTRAP();
-// The macro of the page trap whose name TRAPNAM is (an entry of Ttable) is
-// still being read: that trap does not spring again until it has ended.
-bool trap_running(const char* trapnam);
-// That trap springs: its macro is about to be pushed back above what is
-// pending now.
-void trap_springs(const char* trapnam);
-// For --lint: a page has begun while a trap macro of an earlier page still
-// runs; a page has ended with traps that lie in its bottom margins.
-void traps_page_begun();
-void traps_page_ended();
-// No trap macro runs (reset_state).
-void reset_traps();

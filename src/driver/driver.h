@@ -175,7 +175,7 @@ class Input {
   void skip_blanks();
 
   // ---- linereader.cpp
-  char* fgets3();  // next line into LINE; null at end of input
+  const char* fgets3();  // next line into LINE; null at end of input
   // Under --utf8 and --cp437: the line in LINE began at the patch line of a
   // continued block, marked in the push-back stack (mark_patch_line).
   bool patch_line_read() const { return patch_read; }

@@ -185,7 +185,7 @@ void Input::skip_blanks() {
   }
 }
 
-char* Input::fgets3() {
+const char* Input::fgets3() {
   patch_read = beyond_ascii() && patch_line_next();
   int c = ngetc();
   if (c == -1) {
@@ -247,9 +247,10 @@ int Input::readonly(char* name) {
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
     int64_t page = page_number();
-    int16_t width = pagfmt_width();
+    const Titles& titles = tavix::current().titles;
+    int16_t width = titles.pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
-    itoC(page, buf, pagfmt_word(), width);
+    itoC(page, buf, titles.pagfmt_word(), width);
     pbstr(buf);
     return 1;
   }
@@ -304,7 +305,7 @@ int Input::readonly(char* name) {
         if (v < 0) v = 135;
       }
     } else {
-      v = dotT(VLINENO);
+      v = tavix::current().traps.dotT(VLINENO);
     }
   } else if (std::strcmp(name, ".u") == 0)
     v = tavix::current().filler.fill();

@@ -275,16 +275,13 @@ int Filler::gwLIN(char* word) {
 void Filler::text() {
   Input& in = e_.input;
   if (in.lin() == nullptr) return;
-  if (INTRAP != 0) {
-    INTRAP = static_cast<int16_t>(INTRAP - 1);
-    if (INTRAP == 0) {
-      char* body = macq1(ITstring);
-      if (body != nullptr) {
-        note_costly();
-        in.pbstr(body);
-      } else {
-        lint_missing_macro("input-line trap", ITstring);
-      }
+  if (const char* trap = e_.traps.count_input_line()) {
+    char* body = macq1(trap);
+    if (body != nullptr) {
+      note_costly();
+      in.pbstr(body);
+    } else {
+      lint_missing_macro("input-line trap", trap);
     }
   }
   const char* lin = in.lin();
@@ -366,7 +363,7 @@ inline void Filler::place_word(int len) {
     WTOP = WBOT = 0;
     w = len + SENTENCE;
   } else {
-    w = strln4(GPWBUF, 1, -1, pagfmt_word(), pagfmt_width()) + SENTENCE;
+    w = strln4(GPWBUF, 1, -1, e_.titles.pagfmt_word(), e_.titles.pagfmt_width()) + SENTENCE;
   }
   bool broke = false;
   if (!word_fits(OUTPOS, OUTW, SENTENCE, len, w, avail_width())) {
@@ -472,7 +469,7 @@ void Filler::doTI(char* line) {
 
 // Sets the temporary indent that centres line between indent and right margin.
 void Filler::center(const char* line) {
-  int w = strln4(line, 0, -1, pagfmt_word(), pagfmt_width());
+  int w = strln4(line, 0, -1, e_.titles.pagfmt_word(), e_.titles.pagfmt_width());
   int t = (RMVAL + TIVAL - w) / 2;
   TIVAL = static_cast<int16_t>(t > 0 ? t : 0);
   OUTTOP = LTOP;
