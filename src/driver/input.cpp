@@ -102,9 +102,10 @@ void weird_character(char c) {
 
 void Input::putback(char c) {
   if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
-  BINP = static_cast<int16_t>(BINP + 1);
-  if (BINP >= BBSIZ) exitm("Too many characters pushed back\n");
-  BACKBUF[BINP] = c;
+  const int16_t pending = static_cast<int16_t>(BINP + 1);
+  BINP = pending;
+  if (pending >= BBSIZ) exitm("Too many characters pushed back\n");
+  BACKBUF[pending] = c;
 }
 
 void Input::pbstr(const char* s) {
@@ -322,13 +323,17 @@ int Input::raw_next(FILE* fp) {
 // The next character before the carriage-return rule: the top of the push-back
 // stack (as a signed character), else the keyboard or the file.
 int Input::next_char(FILE* fp) {
-  if (BINP > 0) {
+  // Every character read passes here: the stack's state is taken into
+  // locals once.
+  const int16_t pending = BINP;
+  if (pending > 0) {
     // Under --utf8 and --cp437 a byte above 127 is a character, 128 to 255:
     // only a byte 26 ends the input then (the byte 255 is a printer
     // character).
-    int c = charset == Charset::Ascii7 ? BACKBUF[BINP] : static_cast<unsigned char>(BACKBUF[BINP]);
-    BINP = static_cast<int16_t>(BINP - 1);
-    popped();
+    const char* const top = BACKBUF + pending;
+    int c = charset == Charset::Ascii7 ? *top : static_cast<unsigned char>(*top);
+    BINP = static_cast<int16_t>(pending - 1);
+    if (top - 1 < low_top) low_top = top - 1;  // popped
     return c;
   }
   return raw_next(fp);
@@ -339,12 +344,15 @@ int Input::plain_run(char* dst, int cap, int esc) {
     // Pushed-back characters come first, from the top of the stack down; they
     // are neither counted nor reduced, so a run of them is simply popped.
     int n = 0;
-    while (n < cap && BINP > 0) {
-      const unsigned char c = static_cast<unsigned char>(BACKBUF[BINP]);
+    const char* const base = BACKBUF;
+    int16_t pending = BINP;
+    while (n < cap && pending > 0) {
+      const unsigned char c = static_cast<unsigned char>(base[pending]);
       if ((c < 32 && c != '\t') || c > 126 || c == esc) break;
       dst[n++] = static_cast<char>(c);
-      BINP = static_cast<int16_t>(BINP - 1);
+      pending = static_cast<int16_t>(pending - 1);
     }
+    BINP = pending;
     popped();
     return n;
   }
