@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -256,7 +257,7 @@ void comand() {
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: bj(); break;
     case Cmd::af: assignfmt(); break;
-    case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
+    case Cmd::ctrl_z: tavix::current().printer.set_czsub(arg1().val); break;
     case Cmd::rl: rlcmd(); break;
     case Cmd::ev: ev(); break;
     case Cmd::rm: rmdef(); break;

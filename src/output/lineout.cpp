@@ -11,6 +11,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/bytes.h"
 
@@ -48,7 +49,7 @@ void blankb(int16_t n) {
 // Makes the print line of a text line (indent, text, tabs expanded) and sends
 // it on, numbered.
 void putline(const char* line) {
-  map_text_line(line == OUTBUF);
+  tavix::current().printer.map_text_line(line == OUTBUF);
   // Whether the print line holds blanks and printing characters only: the
   // indent is blanks, and the text is looked at as it is copied.
   bool plain = BPOS == 0 && TIVAL >= 0;
@@ -113,7 +114,7 @@ static void send_line(int numbered, bool plain) {
   if (DIVERTING != 0) {
     // Diverted lines get neither the page offset nor a number; they get both
     // when the diversion is read back as text.
-    map_diverted();
+    tavix::current().printer.map_diverted();
     divert(OUTBUF2);
     BPOS = 0;
     OUTBUF2[0] = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format/format.h"
+#include "start_state.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST(Fill, SentenceSpacingAndWidth) {
   };
   const Case cases[] = {{"one two.\n", "one two.  "}, {"^Bone^b two.\n", "^Bone^b two.  "}};
   for (const Case& c : cases) {
-    set_start_values();
+    FreshEngine engine;
     std::strcpy(LINE, c.line);
     LIN = LINE;
     text();

@@ -232,6 +232,7 @@ TEST(Lists, PatchGoesOnTheLastBlockOfTheChain) {
 }
 
 TEST(PatchNames, SequenceAndEnd) {
+  FreshEngine engine;
   const char start[5] = {'.', '\xfe', '\xfe', '\n', 0};
   std::memcpy(PatchName, start, sizeof start);
   char text[16];

@@ -14,8 +14,6 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-inline void start_state() { reset_state(); }
-
 // A fresh engine, current for the length of a test: the state of a run that
 // begins, as the program has it.
 class FreshEngine {
@@ -29,6 +27,15 @@ class FreshEngine {
   tavix::CurrentRun current_;
 };
 
+// The start of a test that has no engine of its own: a fresh engine, current
+// until the next start_state (or the end of the tests), for the helpers that
+// set up the state of a test and return.
+inline void start_state() {
+  static std::unique_ptr<FreshEngine> engine;
+  engine.reset();
+  engine = std::make_unique<FreshEngine>();
+}
+
 // Runs f, which is to end through the fatal exit; gives what it wrote to
 // standard error, or "(no fatal exit)" and that.  The output of the run goes
 // to a string, so that the fatal exit's close of the output leaves the test's
@@ -37,14 +44,14 @@ inline std::string fatal_end(const std::function<void()>& f) {
   MemoryStreams streams("");
   use_streams(&streams);
   std::string printed;
-  use_output_file(string_stream(&printed));
+  tavix::current().printer.use_output_file(string_stream(&printed));
   bool ended = false;
   try {
     f();
   } catch (const FatalExit&) {
     ended = true;
   }
-  reset_output_stream();
+  tavix::current().printer.close_output_file();
   use_streams(nullptr);
   const std::string err = streams.errors();
   return ended ? err : "(no fatal exit) " + err;
