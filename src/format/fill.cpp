@@ -20,6 +20,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/bytes.h"
@@ -273,7 +274,7 @@ void text() {
   if (INTRAP != 0) {
     INTRAP = static_cast<int16_t>(INTRAP - 1);
     if (INTRAP == 0) {
-      char* body = macq1(ITstring);
+      char* body = tavix::current().definitions.macq1(ITstring);
       if (body != nullptr) {
         note_costly();
         pbstr(body);

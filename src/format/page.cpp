@@ -14,6 +14,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -121,7 +122,7 @@ void space(int16_t n) {
       DLINES = static_cast<int16_t>(DLINES + 1);
       if (DLINES == div_trapline()) {
         const char* name = div_trapmacro();
-        char* body = name != nullptr ? macq1(name) : nullptr;
+        char* body = name != nullptr ? tavix::current().definitions.macq1(name) : nullptr;
         if (body != nullptr) {
           retract();
           pbstr(body);
@@ -145,7 +146,7 @@ void space(int16_t n) {
       return;
     }
     if (VLINENO < TRAPLOC) return;
-    char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
+    char* body = TRAPNAM != nullptr ? tavix::current().definitions.macq1(TRAPNAM) : nullptr;
     const bool running = body != nullptr && trap_running(TRAPNAM);
     if (body != nullptr && !running) {
       retract();
