@@ -82,7 +82,7 @@ void spread(char* s, int16_t n, int16_t words) {
     };
     bool done = false;
     int q = i;
-    if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (bytes::LOW_BYTE_FIRST) {
       const int blocks = (i + 1) & ~7;  // s[0, blocks) is looked at in eights
       for (; q >= blocks && !done; --q)
         if (s[q] == ' ') done = gap(q);

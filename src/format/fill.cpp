@@ -330,7 +330,7 @@ void text() {
     first = false;
     // (The word scan of fill_plain reads the marks of eight bytes in the
     // order of a little-endian machine.)
-    if (std::endian::native == std::endian::little && limit != nullptr)
+    if (bytes::LOW_BYTE_FIRST && limit != nullptr)
       from = fill_plain(from, limit);
     Word wd;
     if (!find_word(from, &wd)) {
