@@ -13,6 +13,10 @@
 //   traps.cpp      when (.wh), changetrap (.ch), itset (.it), EMset (.em),
 //                  dotT, setTRAP, trap_running: the trap that does not
 //                  spring inside its own macro
+//
+// The definitions store (class Definitions) holds the lists and what the
+// first five files keep; their routines that use it are its members, the
+// others (the record fields, transfer, the number formats) free functions.
 #pragma once
 
 #include <cstddef>
