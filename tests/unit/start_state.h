@@ -16,7 +16,8 @@
 
 // Every test runs with an engine of its own made current (engine_per_test.cpp);
 // start_state gives the test a new one in its place, the state of a run that
-// begins.  (A test that makes a FreshEngine of its own does not call it.)
+// begins.  While a FreshEngine the test made is current, start_state gives
+// only the state still kept as globals its start values.
 void restart_engine();
 inline void start_state() { restart_engine(); }
 
