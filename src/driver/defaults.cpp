@@ -7,10 +7,8 @@
 #include "platform/platform.h"
 
 void reset_state() {
-  release_definitions();
   release_codes();
-  reset_output_stream();
-  reset_map();
+  forget_diversion_work();
   reset_runaway_counts();
   reset_stdin_lines();
   reset_where();

@@ -10,6 +10,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -123,7 +124,8 @@ void Input::pbstr(const char* s) {
   BINP = static_cast<int16_t>(BINP + static_cast<int16_t>(n));
   // The text of a continued block ends with its patch line, whose period is
   // now PATCHLEN places above where s began.
-  if (beyond_ascii() && continued_block(s, n)) mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
+  if (beyond_ascii() && tavix::current().definitions.continued_block(s, n))
+    mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
 }
 
 void Input::mark_patch_line(const char* period) {

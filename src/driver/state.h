@@ -42,12 +42,6 @@ extern int16_t TCVAL;            // tab fill character; ' '
 extern int16_t CFVAL[4];         // control-function character stack; '^' (94)
 
 // ---- Definitions ---------------------------------------------------------------
-extern char SLINK[HEADSIZE];     // head of the named strings; null link, empty name
-extern char MLINK[HEADSIZE];     // head of macros and diversions; likewise
-extern char RLINK[HEADSIZE];     // head of the number registers; likewise
-extern char PatchName[5];        // next patch line: '.', 0xFE, 0xFE, '\n'
-extern char PN[3];               // patch name handed out last; 0xFE 0xFE
-extern int16_t RMRPT;            // .rm reports unknown names after "?"; 0
 extern int16_t DIVERTING;        // 1 while output is diverted; 0
 extern int16_t DLINES;           // line advances in the current diversion; 0
 extern int16_t DWIDTH;           // widest line of the current diversion; 0
@@ -113,7 +107,6 @@ extern int16_t UCOL, XCOL;       // last used column of UBUF and XBUF; -1
 extern int16_t FIRST;            // first pass of a strike; 0
 extern int16_t BLKCNT;           // printable characters left in the row; 0
 extern int16_t SCVAL[4];         // unpaddable-space character stack; ' '
-extern int16_t CZSUB;            // byte written for Ctrl-Z; 154
 extern int16_t TFVAL[4];         // translation-flag character stack; '~'
 extern char* TPTR[96];           // translation code records; null
 extern char* CPTR[96];           // control-function code records; null
@@ -125,8 +118,9 @@ extern int16_t FRQ;              // printer is in fractional mode; 0
 // Gives every variable above its start value (state.cpp); the values are in
 // force from the moment the program is loaded.
 void set_start_values();
-// Returns the formatter to the state in which the program begins: closes the
-// output left open, releases every definition and output code, and sets the
-// start values (the input files are closed by the end of the engine's Input).  The run calls it first, so that a second
-// run in the same process (the fuzz target) starts from the same state.
+// Returns the formatter to the state in which the program begins: releases
+// every output code and sets the start values (the input files are closed by
+// the end of the engine's Input, the definitions by the end of its
+// Definitions).  The run calls it first, so that a second run in the same
+// process (the fuzz target) starts from the same state.
 void reset_state();

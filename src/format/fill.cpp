@@ -154,7 +154,7 @@ bool word_fits(int pos, int outw, int sentence, int len, int w, int a) {
 // with the blanks after it.  s holds exactly the word: no terminator is
 // needed.
 inline void Filler::append_word(const char* s, int len, int w) {
-  if (OUTPOS == 0) map_first_word();
+  if (OUTPOS == 0) e_.printer.map_first_word();
   OUTW = static_cast<int16_t>(OUTW + w + 1);
   OUTcat(s, len);
   GPWBUF[0] = '\0';
@@ -222,7 +222,7 @@ inline const char* Filler::fill_plain(const char* from, const char* limit) {
     p = stop != '\0' ? q + 1 : q;  // the stop is a blank or a newline
   }
   if (placed) {
-    if (OUTPOS == 0) map_first_word();
+    if (OUTPOS == 0) e_.printer.map_first_word();
     OUTBUF[pos] = '\0';
     OUTPOS = static_cast<int16_t>(pos);
     OUTW = outw;
@@ -276,7 +276,7 @@ void Filler::text() {
   Input& in = e_.input;
   if (in.lin() == nullptr) return;
   if (const char* trap = e_.traps.count_input_line()) {
-    char* body = macq1(trap);
+    char* body = e_.definitions.macq1(trap);
     if (body != nullptr) {
       note_costly();
       in.pbstr(body);

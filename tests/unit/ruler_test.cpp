@@ -71,7 +71,6 @@ const std::string X62TAB = X62 + "\tab";
 const std::string X62WANT = X62 + "  ab";
 
 TEST(Detab, Expansion) {
-  FreshEngine engine;
   const DetabCase cases[] = {
       {nullptr, "a\tb", "a    b", ""},
       {nullptr, "a^tb", "a    b", ""},      // tab mark
@@ -103,7 +102,7 @@ TEST(Detab, Expansion) {
       {nullptr, "a^b~c^(x^)", "a^b~c^(x^)", ""},  // no tab at all: unchanged
   };
   for (const DetabCase& c : cases) {
-    set_start_values();
+    FreshEngine engine;
     TCVAL = ' ';
     LCVAL = '.';
     if (c.ruler) {
