@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -113,8 +114,9 @@ void go() {
   if (a.val >= VLINENO) return;
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
   cmd_line_used();
-  if (SPVAL > PLINENO && DIVERTING == 0) {
-    if (PLINENO != 0)
+  const int16_t paper = tavix::current().paper.plineno();
+  if (SPVAL > paper && DIVERTING == 0) {
+    if (paper != 0)
       space(static_cast<int16_t>(SPVAL - VLINENO));
     else
       space(static_cast<int16_t>(SPVAL - M1VAL[0] - M2VAL[0]));

@@ -6,6 +6,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "platform/platform.h"
 
@@ -232,7 +233,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, "dn") == 0)
     v = DLINES;
   else if (std::strcmp(name, "nl") == 0)
-    v = PLINENO;
+    v = tavix::current().paper.plineno();
   else if (std::strcmp(name, "ln") == 0)
     v = LN;
   else if (std::strcmp(name, ".L") == 0)
@@ -240,7 +241,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".c") == 0)
     v = INPUTlns;
   else if (std::strcmp(name, ".d") == 0)
-    v = DIVERTING ? DLINES : PLINENO;
+    v = DIVERTING ? DLINES : tavix::current().paper.plineno();
   else if (std::strcmp(name, ".i") == 0)
     v = INVAL;
   else if (std::strcmp(name, ".j") == 0)

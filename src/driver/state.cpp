@@ -115,8 +115,7 @@ int16_t LN;
 int16_t LNMOD;
 int16_t LNST;
 int16_t LNI;
-int16_t PLINENO;
-int16_t FVLINENO, FPLINENO;
+int16_t FVLINENO;
 int16_t OLDLN, OLDBOT;
 char OUTBUF2[LINESIZE];
 int16_t BPOS;
@@ -138,7 +137,6 @@ char* CPTR[96];
 int16_t FRVAL;
 char* FRSTRING;
 char* WHSTRING;
-int16_t FRQ;
 
 namespace {
 template <class T, size_t N>
@@ -238,7 +236,7 @@ void set_start_values() {
   dotO = NUMBERING = LN = 0;
   LNMOD = LNST = 1;
   LNI = 0;
-  PLINENO = FVLINENO = FPLINENO = OLDLN = OLDBOT = 0;
+  FVLINENO = OLDLN = OLDBOT = 0;
   zero(OUTBUF2);
   BPOS = UF = XF = 0;
   MCNT = 1;
@@ -256,7 +254,6 @@ void set_start_values() {
   zero(CPTR);
   FRVAL = 1;
   FRSTRING = WHSTRING = nullptr;
-  FRQ = 0;
 
   // ---- The environment save slots: all four start as copies of the
   // environment's start values above.

@@ -152,8 +152,7 @@ extern int16_t LN;               // next line number; 0
 extern int16_t LNMOD;            // number every LNMOD-th line; 1
 extern int16_t LNST;             // blanks between number and text; 1
 extern int16_t LNI;              // indent of the numbers; 0
-extern int16_t PLINENO;          // whole lines the paper has advanced; 0
-extern int16_t FVLINENO, FPLINENO;  // fractions of the logical and paper position; 0
+extern int16_t FVLINENO;         // fractional steps of the page position; 0
 extern int16_t OLDLN, OLDBOT;    // line and descent of the previous output line; 0
 extern char OUTBUF2[LINESIZE];   // print line; empty
 extern int16_t BPOS;             // scan position in OUTBUF2; 0
@@ -175,7 +174,6 @@ extern char* CPTR[96];           // control-function code records; null
 extern int16_t FRVAL;            // fractional steps per line, 1..4; 1
 extern char* FRSTRING;           // code that switches to fractional feeds; null
 extern char* WHSTRING;           // code that switches back to whole feeds; null
-extern int16_t FRQ;              // printer is in fractional mode; 0
 
 // Gives every variable above its start value (state.cpp); the values are in
 // force from the moment the program is loaded.

@@ -39,6 +39,22 @@ class Page {
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
+  // The page line of the next output line (-1 before the first page) and
+  // the fractional steps below it.
+  int16_t vlineno() const { return VLINENO; }
+  int16_t fvlineno() const { return FVLINENO; }
+  // The page line of the last printed line and its bottom row.
+  int16_t oldln() const { return OLDLN; }
+  int16_t oldbot() const { return OLDBOT; }
+
+  // The paper's motion to a print line ended at (line, step): the position
+  // follows it until the line is printed.
+  void record_motion(int16_t line, int16_t step);
+  // A line was printed from the position (line, step), down to its bottom
+  // row: the position is back there, the line remembered for the next one's
+  // lead.
+  void line_printed(int16_t line, int16_t step, int16_t bottom);
+
  private:
   [[maybe_unused]] tavix::Engine& e_;
 };

@@ -14,6 +14,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -51,6 +52,18 @@ void tell_form_length() {
 
 void form_length_changed() {
   if (VLINENO >= 0 && VLINENO < PLVAL[0]) tell_form_length();
+}
+
+void Page::record_motion(int16_t line, int16_t step) {
+  VLINENO = line;
+  FVLINENO = step;
+}
+
+void Page::line_printed(int16_t line, int16_t step, int16_t bottom) {
+  VLINENO = line;
+  OLDLN = line;
+  OLDBOT = bottom;
+  FVLINENO = step;
 }
 
 int64_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
@@ -235,7 +248,8 @@ static void phead() {
     wait_key();
   }
   tell_form_length();
-  FPLINENO = PLINENO = FVLINENO = VLINENO = 0;
+  tavix::current().paper.top_of_page();
+  FVLINENO = VLINENO = 0;
   if (M1VAL[0] > 0) {
     VLINENO = static_cast<int16_t>(M1VAL[0] - 1);
     if (odd_page())
@@ -269,15 +283,15 @@ static void pfoot() {
   if (FFEED != 0 || FFOPT != 0)
     cputc(12);
   else
-    padv();
+    tavix::current().paper.padv({VLINENO, FVLINENO});
   // The paper may already stand below the end of the page (a header margin
-  // longer than the page): padv refuses the motion up and moves VLINENO up
-  // with it, but the page is over all the same, or the next spacing would
-  // find it still open and the run would make pages for ever.
+  // longer than the page): padv refuses the motion up and would move the
+  // position up with it, but the page is over all the same, or the next
+  // spacing would find it still open and the run would make pages for ever.
   VLINENO = PLVAL[0];
   FVLINENO = 0;
-  whole();
-  FPLINENO = PLINENO = 0;
+  tavix::current().paper.whole();
+  tavix::current().paper.top_of_page();
   OLDBOT = 0;
   OLDLN = -1;
   title_env_end(ev);

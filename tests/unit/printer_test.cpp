@@ -10,6 +10,7 @@
 #include "driver/state.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "start_state.h"
 
 namespace {
 
@@ -17,12 +18,10 @@ namespace {
 class PrintLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    set_start_values();
     SUPPRESS = 0;
-    FRQ = 0;
     FRVAL = 1;
     FRSTRING = WHSTRING = nullptr;
-    PLINENO = FPLINENO = FVLINENO = 0;
+    FVLINENO = 0;
     VLINENO = 0;
     OLDBOT = 1;  // the paper stands at the line: no motion
     NUMBERING = 0;
@@ -55,6 +54,7 @@ class PrintLine : public ::testing::Test {
     printout(numbered);
     return bytes().substr(static_cast<size_t>(start));
   }
+  FreshEngine engine_;
   FILE* tmp_ = nullptr;
 };
 
@@ -185,14 +185,14 @@ TEST_F(PrintLine, RaisedAndLoweredRowsWithFractionalFeeds) {
   // The paper moves one step to the raised row (switching once), prints the
   // digit there, and one step on prints the letter on the baseline.
   EXPECT_EQ(print("a^+2^-"), "F2\n 2\r\na\r\r");
-  EXPECT_EQ(FRQ, 1);
+  EXPECT_TRUE(engine_->paper.fractional());
   EXPECT_EQ(OLDBOT, 0);
   // The next line is a whole line further: back to whole line feeds.
   VLINENO = 2;
   EXPECT_EQ(print("b"), "W1\nb\r\r");
-  EXPECT_EQ(FRQ, 0);
-  EXPECT_EQ(PLINENO, 2);
-  EXPECT_EQ(FPLINENO, 0);
+  EXPECT_FALSE(engine_->paper.fractional());
+  EXPECT_EQ(engine_->paper.plineno(), 2);
+  EXPECT_EQ(engine_->paper.fplineno(), 0);
   // A subscript: baseline row, a fractional feed, the lowered row.
   VLINENO = 3;
   EXPECT_EQ(print("x^-2^+y"), "\nx y\rF2\n 2\r\r");
@@ -205,8 +205,8 @@ TEST_F(PrintLine, RaisedRowsWithFrvalAboveTwo) {
   VLINENO = 1;
   OLDBOT = 0;
   EXPECT_EQ(print("^+^+a^-b^-c"), "F2\na\r\n b\r\n  c\r\r");
-  EXPECT_EQ(PLINENO, 0);
-  EXPECT_EQ(FPLINENO, 3);
+  EXPECT_EQ(engine_->paper.plineno(), 0);
+  EXPECT_EQ(engine_->paper.fplineno(), 3);
 }
 
 // The feeds of the mode the printer is in come first, so that a motion needs
@@ -226,21 +226,30 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
       {2, 0, 0, 0, 0, 1, false, true, "\n", 0, 0, 1},         // no fractional string
   };
   for (auto& k : cases) {
+    // A fresh paper, fed to the place and put in the mode of the case.
+    Paper paper(*engine_);
     FRVAL = k.frval;
-    FRQ = k.frq;
-    PLINENO = k.p;
-    FPLINENO = k.fp;
-    VLINENO = k.v;
-    FVLINENO = k.fv;
+    FRSTRING = REC_FR;
+    WHSTRING = REC_WH;
+    paper.padv({k.p, k.fp});
+    if (k.frq != 0)
+      paper.fraction();
+    else
+      paper.whole();
+    ASSERT_EQ(paper.plineno(), k.p);
+    ASSERT_EQ(paper.fplineno(), k.fp);
+    ASSERT_EQ(paper.fractional(), k.frq != 0);
     FRSTRING = k.fr ? REC_FR : nullptr;
     WHSTRING = k.wh ? REC_WH : nullptr;
     flush_output();
     long start = std::ftell(tmp_);
-    padv();
+    const PaperPlace reached = paper.padv({k.v, k.fv});
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.v << "." << k.fv;
-    EXPECT_EQ(FRQ, k.frq_after) << k.v << "." << k.fv;
-    EXPECT_EQ(PLINENO, k.p_after) << k.v << "." << k.fv;
-    EXPECT_EQ(FPLINENO, k.fp_after) << k.v << "." << k.fv;
+    EXPECT_EQ(reached.line, k.v) << k.v << "." << k.fv;
+    EXPECT_EQ(reached.step, k.fv) << k.v << "." << k.fv;
+    EXPECT_EQ(paper.fractional(), k.frq_after != 0) << k.v << "." << k.fv;
+    EXPECT_EQ(paper.plineno(), k.p_after) << k.v << "." << k.fv;
+    EXPECT_EQ(paper.fplineno(), k.fp_after) << k.v << "." << k.fv;
   }
 }
 
@@ -261,22 +270,20 @@ TEST_F(PrintLine, PaperNeverMovesUp) {
   VLINENO = 3;
   OLDBOT = 0;
   EXPECT_EQ(print("a"), "\n\n\na\r\r");
-  EXPECT_EQ(PLINENO, 3);
-  VLINENO = 1;
+  Paper& paper = engine_->paper;
+  EXPECT_EQ(paper.plineno(), 3);
   testing::internal::CaptureStderr();
-  padv();
+  PaperPlace reached = paper.padv({1, 0});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
-  EXPECT_EQ(PLINENO, 3);
-  // The refused distance is applied to the virtual position instead.
+  EXPECT_EQ(paper.plineno(), 3);
+  // The refused distance is applied to the page's position instead.
   FRVAL = 2;
-  VLINENO = 1;
-  FVLINENO = 1;
   testing::internal::CaptureStderr();
-  padv();
+  reached = paper.padv({1, 1});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
-  EXPECT_EQ(VLINENO, -2);
-  EXPECT_EQ(FVLINENO, 0);
-  EXPECT_EQ(PLINENO, 3);
+  EXPECT_EQ(reached.line, -2);
+  EXPECT_EQ(reached.step, 0);
+  EXPECT_EQ(paper.plineno(), 3);
   EXPECT_EQ(bytes(), "\n\n\na\r\r");
 }
 
@@ -287,9 +294,9 @@ TEST_F(PrintLine, SuppressedPageKeepsTheState) {
   VLINENO = 2;
   OLDBOT = 0;
   EXPECT_EQ(print("a^+b^-"), "");
-  EXPECT_EQ(PLINENO, 1);
-  EXPECT_EQ(FPLINENO, 2);
-  EXPECT_EQ(FRQ, 1);
+  EXPECT_EQ(engine_->paper.plineno(), 1);
+  EXPECT_EQ(engine_->paper.fplineno(), 2);
+  EXPECT_TRUE(engine_->paper.fractional());
 }
 
 TEST_F(PrintLine, ByteTwentySixIsReplaced) {
