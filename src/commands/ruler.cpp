@@ -10,6 +10,7 @@
 
 #include "commands/commands.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -201,7 +202,7 @@ void rlcmd() {
       char line[LINESIZE];
       std::memcpy(line, RULER, sizeof line);
       line[LINESIZE - 1] = 0;
-      put(line);
+      tavix::current().page.put(line);
       return;
     }
     case 'L':

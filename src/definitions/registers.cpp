@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 static char* itoR(int64_t n, char* buf);
@@ -52,7 +53,7 @@ void dovar() {
   const char* end = nullptr;
   int16_t val = get_val2(LIN, &sign, &end);
   if (std::strcmp(name, "#") == 0) {
-    setpage(&NEWPAG, val, sign, NEWPAG, 1, REG_MAX);
+    tavix::current().page.set_next_page_number(val, sign, REG_MAX);
     return;
   }
   char* p = regist(name);
@@ -233,7 +234,7 @@ static char* itoA(int64_t n, char* buf) {
 // -R: the page number and every register, newest first.
 void showr() {
   fputs("REGISTERS and <values> and [format]:\n", console_err());
-  fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(NEWPAG), PAGFMT[1], PAGFMT[0], get16(PAGFMT + 2));
+  fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(tavix::current().page.newpag()), PAGFMT[1], PAGFMT[0], get16(PAGFMT + 2));
   for (char* r = rec_link(RLINK); r; r = rec_link(r)) {
     const char* p = rec_payload(r);
     fprintf(console_err(), "%s ", rec_name(r));

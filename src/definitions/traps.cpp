@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
@@ -66,7 +67,7 @@ int entry_of(const char* trapnam) {
 // The page line of entry i, bottom-relative lines converted.
 int16_t line_of(int i) {
   int16_t t = Ttable[i].line;
-  return t < 0 ? static_cast<int16_t>(t + PLVAL[0]) : t;
+  return t < 0 ? static_cast<int16_t>(t + tavix::current().page.plval()) : t;
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ void trap_springs(const char* trapnam) {
   const int i = entry_of(trapnam);
   if (i < 0) return;
   settle();
-  running[i] = Running{pushback_top(), CURPAG};
+  running[i] = Running{pushback_top(), tavix::current().page.curpag()};
   pushback_low_reset();
 }
 
@@ -94,14 +95,14 @@ void traps_page_begun() {
   if (!lint_mode()) return;
   settle();
   for (int i = 0; i < NTRAPS; i++)
-    if (running[i].below && running[i].page < CURPAG)
+    if (running[i].below && running[i].page < tavix::current().page.curpag())
       lint_trap_next_page(Ttable[i].macro, line_of(i));
 }
 
 void traps_page_ended() {
   if (!lint_mode()) return;
   for (int i = 0; i < NTRAPS; i++)
-    if (Ttable[i].macro[0] != 0 && line_of(i) >= FOOTLOC)
+    if (Ttable[i].macro[0] != 0 && line_of(i) >= tavix::current().page.footloc())
       lint_trap_unreached(Ttable[i].macro, line_of(i));
 }
 
@@ -198,10 +199,11 @@ void EMset() {
 // .t asks for the distance only.
 int16_t dotT(int16_t line, char** name) {
   int16_t best = 31767;
+  const int16_t page_length = tavix::current().page.plval();
   for (int i = 0; i < NTRAPS; i++) {
     if (Ttable[i].macro[0] == 0) continue;
     int16_t t = Ttable[i].line;
-    if (t < 0) t = static_cast<int16_t>(t + PLVAL[0]);
+    if (t < 0) t = static_cast<int16_t>(t + page_length);
     int16_t d = static_cast<int16_t>(t - line);
     if (d > 0 && d < best) {
       best = d;
@@ -211,10 +213,10 @@ int16_t dotT(int16_t line, char** name) {
   return best;
 }
 
-// The next stop of the page cycle below VLINENO: the nearest trap or the
-// first line of the bottom margins, whichever comes first.
+// The next stop of the page cycle below the page's position: the nearest
+// trap or the first line of the bottom margins, whichever comes first.  The
+// page keeps it; TRAPNAM gets the trap's macro.
 void setTRAP() {
-  FOOTLOC = static_cast<int16_t>(PLVAL[0] - M3VAL[0] - M4VAL[0]);
-  TRAPLOC = static_cast<int16_t>(VLINENO + dotT(VLINENO, &TRAPNAM));
-  if (TRAPLOC > FOOTLOC) TRAPLOC = FOOTLOC;
+  Page& page = tavix::current().page;
+  page.set_next_stop(dotT(page.vlineno(), &TRAPNAM));
 }

@@ -252,8 +252,7 @@ void start_page(const char* digits) {
   if (n < 1) n = 1;
   if (n > 9999) n = 9999;
   Brk();
-  NEWPAG = n;
-  CURPAG = NEWPAG - 1;
+  tavix::current().page.start_numbering(n);
 }
 
 // Carries out one command-line option ("-" and a letter, in either case).
@@ -276,7 +275,7 @@ void option(const char* arg) {
       showr();
       break;
     case 'S':
-      if (!lint_mode()) PAGESTOP = 1;  // nothing is printed to wait for
+      if (!lint_mode()) tavix::current().page.set_pagestop(1);  // nothing is printed to wait for
       break;
     case 'O':
       range(arg + 2);
@@ -299,7 +298,8 @@ void option(const char* arg) {
 // The pending partial line at the end of a file: padded when it is centred
 // or right-adjusted, then output.
 void flush_file_end() {
-  if (VLINENO > 0 || OUTBUF[0]) {
+  Page& page = tavix::current().page;
+  if (page.vlineno() > 0 || OUTBUF[0]) {
     if (FILL && JUSTIFY && DOTJ > 1) {
       int16_t w = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
       size_t len = std::strlen(OUTBUF);
@@ -355,6 +355,7 @@ void after_last_input(const char* arg) {
 
 // The end macro, the text still pushed back, and the last page.
 void end_of_run() {
+  Page& page = tavix::current().page;
   if (EMstring[0]) {
     if (char* body = macq1(EMstring))
       pbstr(body);
@@ -368,15 +369,15 @@ void end_of_run() {
   // rather than being dropped.  Only one such extra page is begun, so that
   // trap macros that leave text on every page can't make the run endless.
   bool extra_page = false;
-  while (BINP > 0 || VLINENO < FOOTLOC || (OUTPOS != 0 && !extra_page)) {
-    if (BINP <= 0 && VLINENO >= FOOTLOC) extra_page = true;
+  while (BINP > 0 || page.vlineno() < page.footloc() || (OUTPOS != 0 && !extra_page)) {
+    if (BINP <= 0 && page.vlineno() >= page.footloc()) extra_page = true;
     Brk();
     dolns();
     // A diversion still being collected would take every line advance of the
     // final spacing and the page would never end: it is ended here, with a
     // warning, and its text is kept as a macro.
     enddiv_at_end();
-    space(135);
+    page.space(135);
   }
   lint_modes("document");
 }
@@ -431,22 +432,24 @@ static int64_t page_number(const char*& s) {
 }
 
 void range(const char* s) {
+  Page& page = tavix::current().page;
   int64_t a = page_number(s);
-  if (a != 0) FIRSTPAGE = a;
+  if (a != 0) page.print_from(a);
   if (*s == '-') {
     s++;
     int64_t b = page_number(s);
-    if (b != 0) LASTPAGE = b;
+    if (b != 0) page.print_to(b);
   } else {
-    LASTPAGE = FIRSTPAGE;
+    page.print_to(page.firstpage());
   }
 }
 
 static void gloss() {
   char head1[] = "GLOSSARY:";
   char head2[] = "USE     <GET>";
-  put(head1);
-  put(head2);
+  Page& page = tavix::current().page;
+  page.put(head1);
+  page.put(head2);
   int16_t f = TFVAL[0];
   char marked = static_cast<char>(f | 0x80);
   TFVAL[0] = static_cast<signed char>(marked);
@@ -461,11 +464,11 @@ static void gloss() {
     if (!TPTR[c - 32]) continue;
     line[1] = static_cast<char>(c);
     line[10] = static_cast<char>(c);
-    put(line);
+    page.put(line);
   }
   TFVAL[0] = f;
   Brk();
-  space(135);
+  page.space(135);
 }
 
 namespace {
@@ -484,7 +487,7 @@ void start_view(int argc, char** argv, const RunOptions& run) {
   if (!f) exitm(("tavix: " + why + "\n").c_str());
   use_output_file(f);
   faults.output = "tavix-view";
-  FFOPT = 1;
+  tavix::current().page.set_form_feeds(true);
 }
 
 // The run of tavix_main, up to its end or a fatal condition (exitm).
@@ -502,7 +505,7 @@ int run_main(int argc, char** argv) {
   }
   set_where_mode(run.where);
   reset_state();
-  FFOPT = run.form_feeds ? 1 : 0;
+  tavix::current().page.set_form_feeds(run.form_feeds);
   quiet_run = run.quiet;
   set_charset(run.charset);
   faults = RunFaults{};

@@ -24,8 +24,6 @@ int16_t INPUTlns;
 FILE* ifp;
 FileRec FSTACK[4];
 int16_t FPTR;
-int64_t FIRSTPAGE;
-int64_t LASTPAGE;
 
 // ---- Commands, expressions and the ruler
 const char* xptr;
@@ -62,8 +60,6 @@ char *EH2, *EH3, *OH2, *OH3;
 char *EF2, *EF3, *OF2, *OF3;
 TrapRec Ttable[10];
 char* TRAPNAM;
-int16_t TRAPLOC;
-int16_t FOOTLOC;
 int16_t INTRAP;
 char ITstring[LINESIZE];
 char EMstring[LINESIZE];
@@ -86,26 +82,10 @@ char GPWBUF[LINESIZE];
 int16_t SENTENCE;
 int16_t WTOP, WBOT;
 int16_t LTOP, LBOT;
-int16_t LSVAL[4];
-int16_t PLVAL[4];
-int16_t M1VAL[4];
-int16_t M2VAL[4];
-int16_t M3VAL[4];
-int16_t M4VAL[4];
-int16_t VLINENO;
-int64_t CURPAG;
-int64_t NEWPAG;
-int16_t PAGESTOP;
-int16_t FFEED;
-int16_t FFOPT;
-int16_t FORMLEN;
-int16_t SUPPRESS;
-int16_t EVVAL[4];
 
 int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
 int16_t INVALs[4], RMVALs[4], TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
 int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
-int16_t LSVALs[4][4];
 char RULERs[4][LINESIZE], GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer
@@ -115,8 +95,6 @@ int16_t LN;
 int16_t LNMOD;
 int16_t LNST;
 int16_t LNI;
-int16_t FVLINENO;
-int16_t OLDLN, OLDBOT;
 char OUTBUF2[LINESIZE];
 int16_t BPOS;
 int16_t UF, XF;
@@ -165,8 +143,6 @@ void set_start_values() {
   ifp = nullptr;
   std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
   FPTR = 0;
-  FIRSTPAGE = 1;
-  LASTPAGE = NOLASTPAGE;
 
   // ---- Commands, expressions and the ruler
   xptr = saveptr = nullptr;
@@ -206,7 +182,6 @@ void set_start_values() {
   OF2 = OF3 = OFOOT;
   std::memset(static_cast<void*>(Ttable), 0, sizeof Ttable);
   TRAPNAM = nullptr;
-  TRAPLOC = FOOTLOC = 62;
   INTRAP = 0;
   zero(ITstring);
   zero(EMstring);
@@ -220,23 +195,11 @@ void set_start_values() {
   OUTPOS = OUTW = OUTWRDS = OUTTOP = OUTBOT = 0;
   zero(GPWBUF);
   SENTENCE = WTOP = WBOT = LTOP = LBOT = 0;
-  stack(LSVAL, 1);
-  stack(PLVAL, 66);
-  stack(M1VAL, 2);
-  stack(M2VAL, 2);
-  stack(M3VAL, 2);
-  stack(M4VAL, 2);
-  VLINENO = -1;
-  CURPAG = 0;
-  NEWPAG = 1;
-  PAGESTOP = FFEED = SUPPRESS = FORMLEN = 0;
-  stack(EVVAL, 0);
 
   // ---- Line output and the printer
   dotO = NUMBERING = LN = 0;
   LNMOD = LNST = 1;
   LNI = 0;
-  FVLINENO = OLDLN = OLDBOT = 0;
   zero(OUTBUF2);
   BPOS = UF = XF = 0;
   MCNT = 1;
@@ -257,7 +220,7 @@ void set_start_values() {
 
   // ---- The environment save slots: all four start as copies of the
   // environment's start values above.
-  for (int16_t ev = 0; ev < 4; ev++) chgenv(ev, -1);
+  for (int16_t ev = 0; ev < 4; ev++) chgenv_globals(ev, -1);
 }
 
 namespace {

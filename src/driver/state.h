@@ -52,8 +52,6 @@ extern int16_t FPTR;             // current source level, 0 = top file; 0
 // Page numbers are counted wider than the formatter's 16-bit integers: a
 // document of any length numbers every page truly.
 constexpr int64_t NOLASTPAGE = INT64_MAX;
-extern int64_t FIRSTPAGE;        // first page printed (-O); 1
-extern int64_t LASTPAGE;         // last page printed (-O); NOLASTPAGE
 
 // ---- Commands, expressions and the ruler ------------------------------------
 extern const char* xptr;         // scan position of the expression evaluator; null
@@ -96,8 +94,6 @@ struct TrapRec {                 // one page trap
 };
 extern TrapRec Ttable[10];       // page traps; all free, line 0
 extern char* TRAPNAM;            // macro name of the nearest trap found; null
-extern int16_t TRAPLOC;          // page line of the next stop; 62
-extern int16_t FOOTLOC;          // first line of the bottom margins; 62
 extern int16_t INTRAP;           // text lines until the input-line trap; 0
 extern char ITstring[LINESIZE];  // input-line trap macro; empty
 extern char EMstring[LINESIZE];  // end macro; empty
@@ -120,28 +116,12 @@ extern char GPWBUF[LINESIZE];    // word being placed; empty
 extern int16_t SENTENCE;         // last word read ended a sentence; 0
 extern int16_t WTOP, WBOT;       // extent of the last measured word; 0
 extern int16_t LTOP, LBOT;       // extent of the last measured line or title; 0
-extern int16_t LSVAL[4];         // line spacing stack; 1
-extern int16_t PLVAL[4];         // page length stack; 66
-extern int16_t M1VAL[4];         // top margin through the header line; 2
-extern int16_t M2VAL[4];         // lines between header and text; 2
-extern int16_t M3VAL[4];         // lines between text and footer; 2
-extern int16_t M4VAL[4];         // footer line through the page bottom; 2
-extern int16_t VLINENO;          // current page line, -1 before the first page; -1
-extern int64_t CURPAG;           // current page number; 0
-extern int64_t NEWPAG;           // next page number; 1
-extern int16_t PAGESTOP;         // pause before each page; 0
-extern int16_t FFEED;            // end pages with a form feed; 0
-extern int16_t FFOPT;            // --form-feeds: every page ends with one, whatever FFEED; 0
-extern int16_t FORMLEN;          // page length last told to the printer by ESC C; 0 none
-extern int16_t SUPPRESS;         // page outside the printed range; 0
-extern int16_t EVVAL[4];         // current environment stack; 0
 
 // Environment save slots (one entry per environment 0..3); each starts as a
 // copy of the environment's start values.
 extern int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
 extern int16_t INVALs[4], RMVALs[4], TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
 extern int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
-extern int16_t LSVALs[4][4];
 extern char RULERs[4][LINESIZE], GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE],
     OUTBUF2s[4][LINESIZE];
 
@@ -152,8 +132,6 @@ extern int16_t LN;               // next line number; 0
 extern int16_t LNMOD;            // number every LNMOD-th line; 1
 extern int16_t LNST;             // blanks between number and text; 1
 extern int16_t LNI;              // indent of the numbers; 0
-extern int16_t FVLINENO;         // fractional steps of the page position; 0
-extern int16_t OLDLN, OLDBOT;    // line and descent of the previous output line; 0
 extern char OUTBUF2[LINESIZE];   // print line; empty
 extern int16_t BPOS;             // scan position in OUTBUF2; 0
 extern int16_t UF, XF;           // underline and cross-out modes; 0

@@ -4,12 +4,14 @@
 // has a save slot; chgenv parks the live state in one slot and loads another.
 #include <cstring>
 
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
 
 // The variables of an environment, each beside its four save slots: the
-// numbers, the 255-byte buffers (copied whole) and the line-spacing stack.
+// numbers and the 255-byte buffers (copied whole).  The page swaps its own
+// part, the line-spacing stack.
 struct Number {
   int16_t* live;
   int16_t* slots;
@@ -33,22 +35,25 @@ const Buffer buffers[] = {
 void save_to(int s) {
   for (const Number& n : numbers) n.slots[s] = *n.live;
   for (const Buffer& b : buffers) std::memcpy(b.slots[s], b.live, LINESIZE);
-  std::memcpy(LSVALs[s], LSVAL, sizeof LSVAL);
 }
 
 // Makes slot s the live environment.
 void load_from(int s) {
   for (const Number& n : numbers) *n.live = n.slots[s];
   for (const Buffer& b : buffers) std::memcpy(b.live, b.slots[s], LINESIZE);
-  std::memcpy(LSVAL, LSVALs[s], sizeof LSVAL);
 }
 
 }  // namespace
+
+void chgenv_globals(int16_t from, int16_t to) {
+  if (from != -1) save_to(from);
+  if (to != -1) load_from(to);
+}
 
 // Saves the live state into slot from (unless -1), then loads slot to
 // (unless -1).  Any other slot number makes the call do nothing.
 void chgenv(int16_t from, int16_t to) {
   if (from < -1 || from > 3 || to < -1 || to > 3) return;
-  if (from != -1) save_to(from);
-  if (to != -1) load_from(to);
+  chgenv_globals(from, to);
+  tavix::current().page.chgenv(from, to);
 }

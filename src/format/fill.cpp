@@ -20,6 +20,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/bytes.h"
@@ -286,7 +287,7 @@ void text() {
     leadbl(LIN);
   if (CEVAL > 0) {
     center(LIN);
-    put(LIN);
+    tavix::current().page.put(LIN);
     CEVAL = static_cast<int16_t>(CEVAL - 1);
     return;
   }
@@ -296,11 +297,11 @@ void text() {
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
     LIN[0] = '\0';
-    space(LSVAL[0]);
+    tavix::current().page.space(tavix::current().page.lsval());
     return;
   }
   if (FILL == 0) {
-    put(LIN);
+    tavix::current().page.put(LIN);
     return;
   }
   // The words are taken off the line one after another, each scan starting
@@ -385,7 +386,7 @@ static void place_word(int len) {
 // Outputs the pending line, if any, and starts an empty one.
 void Brk() {
   if (OUTPOS != 0) {
-    put(OUTBUF);
+    tavix::current().page.put(OUTBUF);
     lint_line_out();
   }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -69,7 +70,7 @@ class OutputStream {
 
   void put(int c) {
     ++written_;
-    if (SUPPRESS != 0 || fp_ == nullptr) return;
+    if (fp_ == nullptr || tavix::current().page.suppressed()) return;
     ++sent_;
     int b = c & 0xFF;
     if (b == 26) b = CZSUB & 0xFF;
@@ -80,14 +81,14 @@ class OutputStream {
   // it, but a byte 26 is not replaced.
   void exact(int c) {
     ++written_;
-    if (SUPPRESS != 0 || fp_ == nullptr) return;
+    if (fp_ == nullptr || tavix::current().page.suppressed()) return;
     ++sent_;
     byte(static_cast<char>(c & 0xFF));
   }
 
   void write(const char* s, size_t n) {
     written_ += static_cast<long>(n);
-    if (SUPPRESS != 0 || fp_ == nullptr) return;
+    if (fp_ == nullptr || tavix::current().page.suppressed()) return;
     while (n > 0) {
       const void* z = std::memchr(s, 26, n);
       size_t k = z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;

@@ -18,12 +18,9 @@ namespace {
 class PrintLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    SUPPRESS = 0;
     FRVAL = 1;
     FRSTRING = WHSTRING = nullptr;
-    FVLINENO = 0;
-    VLINENO = 0;
-    OLDBOT = 1;  // the paper stands at the line: no motion
+    place(0, 1);  // the paper stands at the line: no motion
     NUMBERING = 0;
     MCNT = 1;
     UF = XF = 0;
@@ -54,6 +51,8 @@ class PrintLine : public ::testing::Test {
     printout(numbered);
     return bytes().substr(static_cast<size_t>(start));
   }
+  // The next line at page line v; the last printed line's bottom row b.
+  void place(int16_t v, int16_t b) { engine_->page.line_printed(v, 0, b); }
   FreshEngine engine_;
   FILE* tmp_ = nullptr;
 };
@@ -115,7 +114,7 @@ TEST_F(PrintLine, PassStructure) {
   for (auto& k : cases) {
     MCNT = 1;
     UF = XF = 0;
-    OLDBOT = 1;
+    place(engine_->page.vlineno(), 1);
     EXPECT_EQ(print(k.line), k.out) << k.line;
     EXPECT_EQ(DPOS, -1) << k.line;
     EXPECT_EQ(UCOL, -1) << k.line;
@@ -148,7 +147,7 @@ TEST_F(PrintLine, ModesLeftOnCarryToTheNextLine) {
   EXPECT_EQ(UF, 1);
   EXPECT_EQ(MCNT, 3);
   // The paper stood on that line's baseline: one line feed to the next.
-  VLINENO = 1;
+  engine_->page.record_motion(1, 0);
   EXPECT_EQ(print("b"), "\nb\r_\rb\r_\rb\r_\r\r");
 }
 
@@ -165,7 +164,7 @@ TEST_F(PrintLine, DefinedControlFunctionsAreSentInEveryPass) {
   CPTR['Q' - 32] = REC_P;
   CPTR['B' - 32] = REC_P;  // replaces the built-in bold
   EXPECT_EQ(print("a^Qb^H_"), "aPb\rP _\rP\r");
-  OLDBOT = 1;
+  place(engine_->page.vlineno(), 1);
   EXPECT_EQ(print("^Bab"), "Pab\rP\r");
 }
 
@@ -180,30 +179,28 @@ TEST_F(PrintLine, RaisedAndLoweredRowsWithFractionalFeeds) {
   FRVAL = 2;
   FRSTRING = REC_FR;
   WHSTRING = REC_WH;
-  VLINENO = 1;
-  OLDBOT = 0;
+  place(1, 0);
   // The paper moves one step to the raised row (switching once), prints the
   // digit there, and one step on prints the letter on the baseline.
   EXPECT_EQ(print("a^+2^-"), "F2\n 2\r\na\r\r");
   EXPECT_TRUE(engine_->paper.fractional());
-  EXPECT_EQ(OLDBOT, 0);
+  EXPECT_EQ(engine_->page.oldbot(), 0);
   // The next line is a whole line further: back to whole line feeds.
-  VLINENO = 2;
+  engine_->page.record_motion(2, 0);
   EXPECT_EQ(print("b"), "W1\nb\r\r");
   EXPECT_FALSE(engine_->paper.fractional());
   EXPECT_EQ(engine_->paper.plineno(), 2);
   EXPECT_EQ(engine_->paper.fplineno(), 0);
   // A subscript: baseline row, a fractional feed, the lowered row.
-  VLINENO = 3;
+  engine_->page.record_motion(3, 0);
   EXPECT_EQ(print("x^-2^+y"), "\nx y\rF2\n 2\r\r");
-  EXPECT_EQ(OLDBOT, 1);
+  EXPECT_EQ(engine_->page.oldbot(), 1);
 }
 
 TEST_F(PrintLine, RaisedRowsWithFrvalAboveTwo) {
   FRVAL = 3;
   FRSTRING = REC_FR;
-  VLINENO = 1;
-  OLDBOT = 0;
+  place(1, 0);
   EXPECT_EQ(print("^+^+a^-b^-c"), "F2\na\r\n b\r\n  c\r\r");
   EXPECT_EQ(engine_->paper.plineno(), 0);
   EXPECT_EQ(engine_->paper.fplineno(), 3);
@@ -258,8 +255,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
 TEST_F(PrintLine, LineNumberFollowsTheBaselineRow) {
   FRVAL = 2;
   FRSTRING = REC_FR;
-  VLINENO = 1;
-  OLDBOT = 0;
+  place(1, 0);
   NUMBERING = 1;
   LN = 7;
   EXPECT_EQ(print("a^+2^-", 1), "F2\n     2\r\n    a\r  7\r");
@@ -267,8 +263,7 @@ TEST_F(PrintLine, LineNumberFollowsTheBaselineRow) {
 }
 
 TEST_F(PrintLine, PaperNeverMovesUp) {
-  VLINENO = 3;
-  OLDBOT = 0;
+  place(3, 0);
   EXPECT_EQ(print("a"), "\n\n\na\r\r");
   Paper& paper = engine_->paper;
   EXPECT_EQ(paper.plineno(), 3);
@@ -288,11 +283,17 @@ TEST_F(PrintLine, PaperNeverMovesUp) {
 }
 
 TEST_F(PrintLine, SuppressedPageKeepsTheState) {
-  SUPPRESS = 1;
+  // A page outside the printed range, without margins above the text.
+  Page& page = engine_->page;
+  page.set_margin(1, 0, '0');
+  page.set_margin(2, 0, '0');
+  page.print_from(2);
+  page.record_motion(-1, 0);  // before the first page
+  page.space(0);
+  ASSERT_TRUE(page.suppressed());
   FRVAL = 2;
   FRSTRING = REC_FR;
-  VLINENO = 2;
-  OLDBOT = 0;
+  place(2, 0);
   EXPECT_EQ(print("a^+b^-"), "");
   EXPECT_EQ(engine_->paper.plineno(), 1);
   EXPECT_EQ(engine_->paper.fplineno(), 2);
@@ -331,7 +332,7 @@ TEST_F(PrintLine, LineNumbers) {
     dotO = k.offs;
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
     offset(OUTBUF2, dotO);  // as putlinout does
-    OLDBOT = 1;
+    place(engine_->page.vlineno(), 1);
     flush_output();
     long start = std::ftell(tmp_);
     printout(1);
@@ -340,7 +341,7 @@ TEST_F(PrintLine, LineNumbers) {
   }
   // Titles are neither shifted nor counted.
   LN = 5;
-  OLDBOT = 1;
+  place(engine_->page.vlineno(), 1);
   EXPECT_EQ(print("t", 0), "t\r\r");
   EXPECT_EQ(LN, 5);
 }

@@ -6,12 +6,13 @@
 #include "driver/state.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "start_state.h"
 
 TEST(Defaults, StartValues) {
-  set_start_values();
+  FreshEngine engine;
   EXPECT_EQ(RMVAL, 66);
   EXPECT_EQ(INVAL, 0);
-  EXPECT_EQ(PLVAL[0], 66);
+  EXPECT_EQ(engine->page.plval(), 66);
   reset_output_stream();
   EXPECT_EQ(output_file(), stdout);
   EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
@@ -24,13 +25,13 @@ TEST(Defaults, StartValues) {
 // any of them at once changes nothing.
 TEST(Defaults, EveryEnvironmentStartsTheSame) {
   for (int16_t ev = 1; ev < 4; ev++) {
-    set_start_values();
+    FreshEngine engine;
     chgenv(0, ev);
     EXPECT_EQ(RMVAL, 66) << "environment " << ev;
     EXPECT_EQ(MCNT, 1);
     EXPECT_EQ(FILL, 1);
     EXPECT_EQ(JUSTIFY, 1);
-    EXPECT_EQ(LSVAL[0], 1);
+    EXPECT_EQ(engine->page.lsval(), 1);
     EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
   }
 }

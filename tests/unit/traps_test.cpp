@@ -19,8 +19,9 @@ void fresh() {
     t.macro[0] = 0;
   }
   TRAPNAM = nullptr;
-  VLINENO = -1;
 }
+
+Page& page() { return tavix::current().page; }
 
 // Runs a command handler on a command line (the text after the period).
 void run(void (*handler)(), const char* line) {
@@ -45,7 +46,7 @@ TEST(Traps, NearestTrapBelowALine) {
   EXPECT_STREQ(name, "BB");
   EXPECT_EQ(dotT(63), 31767);
 
-  PLVAL[0] = 64;  // bottom-relative lines follow the page length
+  page().set_pl(64, '0');  // bottom-relative lines follow the page length
   EXPECT_EQ(dotT(20), 41);
 
   // Moved onto one line, the lower-numbered entry wins.
@@ -63,28 +64,27 @@ TEST(Traps, NearestTrapBelowALine) {
 
 TEST(Traps, NextStopNeverBelowTheFooterArea) {
   fresh();
-  VLINENO = -1;
   setTRAP();
-  EXPECT_EQ(FOOTLOC, 62);
-  EXPECT_EQ(TRAPLOC, 62);
+  EXPECT_EQ(page().footloc(), 62);
+  EXPECT_EQ(page().traploc(), 62);
 
   run(when, "wh 30 T");
-  VLINENO = 4;
+  page().record_motion(4, 0);
   setTRAP();
-  EXPECT_EQ(TRAPLOC, 30);
-  VLINENO = 30;
+  EXPECT_EQ(page().traploc(), 30);
+  page().record_motion(30, 0);
   setTRAP();
-  EXPECT_EQ(TRAPLOC, 62);
+  EXPECT_EQ(page().traploc(), 62);
 
   run(when, "wh 62 AT");  // at the footer area: the footer comes first
   run(when, "wh 30");
-  PLVAL[0] = 20;
-  M3VAL[0] = 1;
-  M4VAL[0] = 1;
-  VLINENO = 0;
+  page().set_pl(20, '0');
+  page().set_margin(3, 1, '0');
+  page().set_margin(4, 1, '0');
+  page().record_motion(0, 0);
   setTRAP();
-  EXPECT_EQ(FOOTLOC, 18);
-  EXPECT_EQ(TRAPLOC, 18);
+  EXPECT_EQ(page().footloc(), 18);
+  EXPECT_EQ(page().traploc(), 18);
 }
 
 TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
@@ -228,21 +228,24 @@ TEST(Environments, SlotsKeepTheirOwnState) {
   std::strcpy(OUTBUF, "pending words ");
   OUTPOS = 14;
   FILL = 0;
-  LSVAL[2] = 7;
+  page().set_ls(7, '0');
+  page().set_ls(5, '0');
   RMVAL = 40;
   chgenv(0, 2);  // slot 2 still holds the start state
   EXPECT_EQ(OUTPOS, 0);
   EXPECT_STREQ(OUTBUF, "");
   EXPECT_EQ(FILL, 1);
   EXPECT_EQ(RMVAL, 66);
-  EXPECT_EQ(LSVAL[2], 1);
+  EXPECT_EQ(page().lsval(), 1);
 
   TIVAL = 9;
   chgenv(2, 0);
   EXPECT_STREQ(OUTBUF, "pending words ");
   EXPECT_EQ(OUTPOS, 14);
   EXPECT_EQ(FILL, 0);
-  EXPECT_EQ(LSVAL[2], 7);
+  EXPECT_EQ(page().lsval(), 5);
+  page().set_ls(NOVALUE, '0');  // the stack came back whole
+  EXPECT_EQ(page().lsval(), 7);
   EXPECT_EQ(TIVALs[2], 9);
 
   chgenv(0, 4);  // out of range: nothing at all, not even the save
