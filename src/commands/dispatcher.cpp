@@ -38,25 +38,28 @@ void setp(int16_t* var, int16_t def, int16_t lo, int16_t hi, bool absolute = fal
 // sprang a trap, which has pushed the command line back behind the trap
 // macro: the command then does nothing more now.
 bool brk_interrupted() {
-  Brk();
+  Filler& f = tavix::current().filler;
+  f.Brk();
   lint_modes("paragraph");
-  return interrupted();
+  return f.interrupted();
 }
 
 // .fi and .nf: break, then set the fill mode.
 void brk_fill(int16_t fill) {
   if (brk_interrupted()) return;
-  FILL = fill;
+  tavix::current().filler.set_fill(fill);
 }
 
 void ti() {
   if (brk_interrupted()) return;
-  setp(&TIVAL, 0, 0, RMVAL);
+  Arg a = arg1();
+  tavix::current().filler.set_ti(a.val, a.sign, 0, 0, RMVAL);
 }
 
 void ce() {
   if (brk_interrupted()) return;
-  setp(&CEVAL, 1, 0, 135);
+  Arg a = arg1();
+  tavix::current().filler.set_ce(a.val, a.sign, 1, 0, 135);
 }
 
 Page& page() { return tavix::current().page; }
@@ -94,7 +97,7 @@ void bp() {
     // A trap above the footer stops the run to the page end: the .bp runs
     // again after the trap macro and ends the page then.
     page().space(135);
-    if (interrupted()) return;
+    if (tavix::current().filler.interrupted()) return;
   }
   page().set_page_number(a.val, a.sign);
 }
@@ -105,7 +108,7 @@ void bp() {
 void sp() {
   lint_space();
   setp(&SPVAL, 1, 0, 135);
-  cmd_line_used();
+  tavix::current().filler.cmd_line_used();
   page().space(SPVAL);
 }
 
@@ -119,7 +122,7 @@ void go() {
   Arg a = arg1();
   if (a.val >= page().vlineno()) return;
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
-  cmd_line_used();
+  tavix::current().filler.cmd_line_used();
   const int16_t paper = tavix::current().paper.plineno();
   if (SPVAL > paper && DIVERTING == 0) {
     if (paper != 0)
@@ -134,19 +137,11 @@ void ne() {
   page().need(a.val == NOVALUE ? 2 : a.val);
 }
 
-// .bj: spreads the pending line to the right margin and breaks.
-void bj() {
-  if (!FILL) return;
-  int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
-  spread(OUTBUF, n, OUTWRDS);
-  Brk();
-}
-
 // The text of .tm and .ab: the line after the command name, without the
 // blanks around it (tabs and tab marks have become blanks).
 char* message_text() {
   char word[LINESIZE];
-  gwLIN(word);
+  tavix::current().filler.gwLIN(word);
   skip_blanks();
   trunc_bl(LIN);
   return LIN;
@@ -167,7 +162,7 @@ void ev() {
   Arg a = arg1();
   int16_t old = page().evval();
   page().set_ev(a.val, a.sign);
-  if (page().evval() != old) chgenv(old, page().evval());
+  if (page().evval() != old) tavix::current().filler.chgenv(old, page().evval());
 }
 
 void pm() { showm(arg1().val); }
@@ -218,7 +213,7 @@ void unknown() {
 void comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
-  RunningCommand running(LIN - 1);
+  RunningCommand running(tavix::current().filler, LIN - 1);
   const Cmd code = comtyp1(LIN);
   switch (code) {
     case Cmd::fi: brk_fill(1); break;
@@ -251,8 +246,8 @@ void comand() {
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
     case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
     case Cmd::ou: ocode(); break;
-    case Cmd::ad: adjust(); break;
-    case Cmd::na: JUSTIFY = 0; break;
+    case Cmd::ad: tavix::current().filler.adjust(); break;
+    case Cmd::na: tavix::current().filler.no_adjust(); break;
     case Cmd::fr: getfr(); break;
     case Cmd::ds: insert(); break;
     case Cmd::de:
@@ -263,7 +258,7 @@ void comand() {
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
-    case Cmd::bj: bj(); break;
+    case Cmd::bj: tavix::current().filler.spread_and_break(); break;
     case Cmd::af: assignfmt(); break;
     case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
     case Cmd::rl: rlcmd(); break;

@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 static void action();
@@ -55,7 +56,7 @@ void skip_white() {
 // skips the blanks after it.
 void drop_word() {
   static char word[LINESIZE];
-  gwLIN(word);
+  tavix::current().filler.gwLIN(word);
   skip_blanks();
 }
 
@@ -144,7 +145,7 @@ static void action() {
   if (!LIN) return;
   if (*LIN == 0 && !fgets3()) return;
   if (*LIN != '.') {
-    text();
+    tavix::current().filler.text();
     consume_line();
     return;
   }

@@ -154,7 +154,8 @@ void Page::put(char* line) {
     // ascent, counted in fractional steps.
     const int steps = FRVAL > 0 ? FRVAL : 1;
     int s = (VLINENO - OLDLN) * steps;
-    int d = OLDBOT - OUTTOP + ((OLDBOT == 0 || OUTTOP == 0) ? 1 : 0);
+    const int16_t outtop = e_.filler.outtop();
+    int d = OLDBOT - outtop + ((OLDBOT == 0 || outtop == 0) ? 1 : 0);
     while (s < d) {
       s += steps;
       VLINENO = static_cast<int16_t>(VLINENO + 1);
@@ -168,7 +169,7 @@ void Page::put(char* line) {
     }
   }
   putline(line);
-  TIVAL = INVAL;
+  e_.filler.set_next_indent(INVAL);
   space(spacing_.LSVAL[0]);
 }
 
@@ -183,7 +184,7 @@ void Page::space(int16_t n) {
         const char* name = div_trapmacro();
         char* body = name != nullptr ? macq1(name) : nullptr;
         if (body != nullptr) {
-          retract();
+          e_.filler.retract();
           pbstr(body);
           return;
         }
@@ -208,7 +209,7 @@ void Page::space(int16_t n) {
     char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
     const bool running = body != nullptr && trap_running(TRAPNAM);
     if (body != nullptr && !running) {
-      retract();
+      e_.filler.retract();
       pbcmd("go", target);
       trap_springs(TRAPNAM);
       pbstr(body);
@@ -234,8 +235,8 @@ void Page::need(int16_t n) {
   if (DIVERTING != 0) {
     int t = div_trapline();
     if (t > DLINES && DLINES + n >= t) {
-      Brk();
-      if (interrupted()) return;
+      e_.filler.Brk();
+      if (e_.filler.interrupted()) return;
       space(static_cast<int16_t>(t - DLINES));
     }
     return;
@@ -243,10 +244,10 @@ void Page::need(int16_t n) {
   if (VLINENO >= FOOTLOC) return;
   // The lines left are counted in 16 bits, as every position on the page.
   if (static_cast<int16_t>(TRAPLOC - n) > VLINENO || TRAPLOC < VLINENO) return;
-  Brk();
-  if (interrupted()) return;
+  e_.filler.Brk();
+  if (e_.filler.interrupted()) return;
   space(135);
-  if (interrupted()) return;
+  if (e_.filler.interrupted()) return;
   CURPAG = CURPAG + 1;
   NEWPAG = CURPAG;
 }
@@ -267,9 +268,9 @@ void pbcmd(const char* name, int16_t n) {
 // title's changes (print modes, extent) are not saved over it.
 static void title_env_end(int16_t ev) {
   if (ev == 1)
-    chgenv(-1, 1);
+    tavix::current().filler.chgenv(-1, 1);
   else
-    chgenv(1, ev);
+    tavix::current().filler.chgenv(1, ev);
 }
 
 // Starts a page: advances the page number, pauses if asked, and prints the
@@ -279,7 +280,7 @@ void Page::phead() {
   VLINENO = -1;
   setTRAP();
   int16_t ev = EVVAL[0];
-  ::chgenv(ev, 1);  // the whole environment, not only the page's part
+  e_.filler.chgenv(ev, 1);
   XF = 0;
   UF = 0;
   MCNT = 1;
@@ -313,7 +314,7 @@ void Page::phead() {
 void Page::pfoot() {
   traps_page_ended();
   int16_t ev = EVVAL[0];
-  ::chgenv(ev, 1);
+  e_.filler.chgenv(ev, 1);
   XF = 0;
   UF = 0;
   MCNT = 1;

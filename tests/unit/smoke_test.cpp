@@ -25,13 +25,13 @@ TEST(Defaults, StartValues) {
 // any of them at once changes nothing.
 TEST(Defaults, EveryEnvironmentStartsTheSame) {
   for (int16_t ev = 1; ev < 4; ev++) {
-    FreshEngine engine;
-    chgenv(0, ev);
+    FreshEngine e;
+    e->filler.chgenv(0, ev);
     EXPECT_EQ(RMVAL, 66) << "environment " << ev;
     EXPECT_EQ(MCNT, 1);
-    EXPECT_EQ(FILL, 1);
-    EXPECT_EQ(JUSTIFY, 1);
-    EXPECT_EQ(engine->page.lsval(), 1);
+    EXPECT_EQ(e->filler.fill(), 1);
+    EXPECT_EQ(e->filler.justify(), 1);
+    EXPECT_EQ(e->page.lsval(), 1);
     EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
   }
 }

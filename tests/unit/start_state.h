@@ -14,6 +14,8 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
+inline void start_state() { reset_state(); }
+
 // A fresh engine, current for the length of a test: the state of a run that
 // begins, as the program has it.
 class FreshEngine {
@@ -26,15 +28,6 @@ class FreshEngine {
   std::unique_ptr<tavix::Engine> engine_;
   tavix::CurrentRun current_;
 };
-
-// The start of a test that has no engine of its own: a fresh engine, current
-// until the next start_state (or the end of the tests), for the helpers that
-// set up the state of a test and return.
-inline void start_state() {
-  static std::unique_ptr<FreshEngine> engine;
-  engine.reset();
-  engine = std::make_unique<FreshEngine>();
-}
 
 // Runs f, which is to end through the fatal exit; gives what it wrote to
 // standard error, or "(no fatal exit)" and that.  The output of the run goes
