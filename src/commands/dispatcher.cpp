@@ -67,7 +67,7 @@ Page& page() { return tavix::current().page; }
 void pl() {
   Arg a = arg1();
   page().set_pl(a.val, a.sign);
-  setTRAP();
+  tavix::current().traps.setTRAP();
   page().form_length_changed();
 }
 
@@ -85,7 +85,7 @@ void margin(int n) {
 // .m3 and .m4 move the footer area, so the trap position is recomputed.
 void margin_trap(int n) {
   margin(n);
-  setTRAP();
+  tavix::current().traps.setTRAP();
 }
 
 void bp() {
@@ -191,13 +191,13 @@ void fo() {
 }
 
 void wh() {
-  when();
-  setTRAP();
+  tavix::current().traps.when();
+  tavix::current().traps.setTRAP();
 }
 
 void ch() {
-  changetrap();
-  setTRAP();
+  tavix::current().traps.changetrap();
+  tavix::current().traps.setTRAP();
 }
 
 void tl() { title3(LIN, page().curpag(), pagfmt_word(), pagfmt_width()); }
@@ -275,8 +275,8 @@ void comand() {
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;
     case Cmd::wh: wh(); break;
     case Cmd::ch: ch(); break;
-    case Cmd::it: itset(); break;
-    case Cmd::em: EMset(); break;
+    case Cmd::it: tavix::current().traps.itset(); break;
+    case Cmd::em: tavix::current().traps.EMset(); break;
     case Cmd::dt: dtset(); break;
     case Cmd::tl: tl(); break;
     case Cmd::go: go(); break;

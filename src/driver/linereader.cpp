@@ -262,7 +262,7 @@ static int readonly(char* name) {
         if (v < 0) v = 135;
       }
     } else {
-      v = dotT(tavix::current().page.vlineno());
+      v = tavix::current().traps.dotT(tavix::current().page.vlineno());
     }
   } else if (std::strcmp(name, ".u") == 0)
     v = tavix::current().filler.fill();

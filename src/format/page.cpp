@@ -206,21 +206,23 @@ void Page::space(int16_t n) {
       return;
     }
     if (VLINENO < TRAPLOC) return;
-    char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
-    const bool running = body != nullptr && trap_running(TRAPNAM);
+    Traps& traps = e_.traps;
+    const char* trapnam = traps.trapnam();
+    char* body = trapnam != nullptr ? macq1(trapnam) : nullptr;
+    const bool running = body != nullptr && traps.trap_running(trapnam);
     if (body != nullptr && !running) {
       e_.filler.retract();
       pbcmd("go", target);
-      trap_springs(TRAPNAM);
+      traps.trap_springs(trapnam);
       pbstr(body);
-      setTRAP();
+      traps.setTRAP();
       return;
     }
     // A trap whose macro does not exist springs without effect, and so does
     // one whose macro is running now: the motion goes on to its target, so
     // that no space and no page end is lost.
-    if (!running) lint_missing_macro("trap", TRAPNAM);
-    setTRAP();
+    if (!running) lint_missing_macro("trap", trapnam);
+    traps.setTRAP();
     if (VLINENO >= target) return;
     VLINENO = target;
   }
@@ -278,7 +280,7 @@ static void title_env_end(int16_t ev) {
 void Page::phead() {
   note_costly();
   VLINENO = -1;
-  setTRAP();
+  e_.traps.setTRAP();
   int16_t ev = EVVAL[0];
   e_.filler.chgenv(ev, 1);
   XF = 0;
@@ -286,7 +288,7 @@ void Page::phead() {
   MCNT = 1;
   CURPAG = NEWPAG;
   NEWPAG = NEWPAG + 1;
-  traps_page_begun();
+  e_.traps.traps_page_begun();
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0 && !safe_mode()) {
@@ -312,7 +314,7 @@ void Page::phead() {
 // Ends a page: prints the footer in the bottom margin and moves the paper to
 // the top of the next page.
 void Page::pfoot() {
-  traps_page_ended();
+  e_.traps.traps_page_ended();
   int16_t ev = EVVAL[0];
   e_.filler.chgenv(ev, 1);
   XF = 0;
