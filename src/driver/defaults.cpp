@@ -20,8 +20,8 @@ void close_streams() {
 
 void reset_state() {
   close_streams();
-  release_definitions();
   release_codes();
+  forget_diversion_work();
   reset_output_stream();
   reset_map();
   reset_input();

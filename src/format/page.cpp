@@ -182,7 +182,7 @@ void Page::space(int16_t n) {
       DLINES = static_cast<int16_t>(DLINES + 1);
       if (DLINES == div_trapline()) {
         const char* name = div_trapmacro();
-        char* body = name != nullptr ? macq1(name) : nullptr;
+        char* body = name != nullptr ? tavix::current().definitions.macq1(name) : nullptr;
         if (body != nullptr) {
           e_.filler.retract();
           pbstr(body);
@@ -208,7 +208,7 @@ void Page::space(int16_t n) {
     if (VLINENO < TRAPLOC) return;
     Traps& traps = e_.traps;
     const char* trapnam = traps.trapnam();
-    char* body = trapnam != nullptr ? macq1(trapnam) : nullptr;
+    char* body = trapnam != nullptr ? tavix::current().definitions.macq1(trapnam) : nullptr;
     const bool running = body != nullptr && traps.trap_running(trapnam);
     if (body != nullptr && !running) {
       e_.filler.retract();
