@@ -27,16 +27,16 @@ class PrintLine : public ::testing::Test {
     UF = XF = 0;
     dotO = 0;
     tmp_ = std::tmpfile();
-    use_output_file(tmp_);
+    engine_->printer.use_output_file(tmp_);
   }
   void TearDown() override {
-    reset_output_stream();  // closes tmp_
+    engine_->printer.close_output_file();  // closes tmp_
     for (auto& p : CPTR) p = nullptr;
     for (auto& p : TPTR) p = nullptr;
     FRSTRING = WHSTRING = nullptr;
   }
   std::string bytes() {
-    flush_output();
+    engine_->printer.flush_output();
     std::fflush(tmp_);
     std::string s;
     std::rewind(tmp_);
@@ -47,7 +47,7 @@ class PrintLine : public ::testing::Test {
   }
   std::string print(const char* line, int numbered = 0) {
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", line);
-    flush_output();
+    engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     printout(numbered);
     return bytes().substr(static_cast<size_t>(start));
@@ -239,7 +239,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
     ASSERT_EQ(paper.fractional(), k.frq != 0);
     FRSTRING = k.fr ? REC_FR : nullptr;
     WHSTRING = k.wh ? REC_WH : nullptr;
-    flush_output();
+    engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     const PaperPlace reached = paper.padv({k.v, k.fv});
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.v << "." << k.fv;
@@ -302,9 +302,9 @@ TEST_F(PrintLine, SuppressedPageKeepsTheState) {
 }
 
 TEST_F(PrintLine, ByteTwentySixIsReplaced) {
-  cputc(26);
-  CZSUB = 'Z';
-  cputc(26);
+  engine_->printer.cputc(26);
+  engine_->printer.set_czsub('Z');
+  engine_->printer.cputc(26);
   char rec[] = "\x02\x1a" "A";
   outstr(rec);
   EXPECT_EQ(bytes(), "\x9a" "ZZA");
@@ -334,7 +334,7 @@ TEST_F(PrintLine, LineNumbers) {
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
     offset(OUTBUF2, dotO);  // as putlinout does
     place(engine_->page.vlineno(), 1);
-    flush_output();
+    engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     printout(1);
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.ln;

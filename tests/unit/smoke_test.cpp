@@ -13,8 +13,7 @@ TEST(Defaults, StartValues) {
   EXPECT_EQ(RMVAL, 66);
   EXPECT_EQ(INVAL, 0);
   EXPECT_EQ(engine->page.plval(), 66);
-  reset_output_stream();
-  EXPECT_EQ(output_file(), stdout);
+  EXPECT_EQ(engine->printer.output_file(), stdout);
   EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
   EXPECT_EQ(RULER[65], 'R');
   EXPECT_EQ(UBUF[0], ' ');
