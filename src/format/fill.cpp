@@ -289,7 +289,7 @@ void Filler::text() {
     leadbl();
   if (CEVAL > 0) {
     center(in.lin());
-    put(in.lin());
+    e_.page.put(in.lin());
     CEVAL = static_cast<int16_t>(CEVAL - 1);
     return;
   }
@@ -299,11 +299,11 @@ void Filler::text() {
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
     in.end_line_here();
-    space(LSVAL[0]);
+    e_.page.space(e_.page.lsval());
     return;
   }
   if (FILL == 0) {
-    put(in.lin());
+    e_.page.put(in.lin());
     return;
   }
   // The words are taken off the line one after another, each scan starting
@@ -386,7 +386,7 @@ inline void Filler::place_word(int len) {
 // Outputs the pending line, if any, and starts an empty one.
 void Filler::Brk() {
   if (OUTPOS != 0) {
-    put(OUTBUF);
+    tavix::current().page.put(OUTBUF);
     lint_line_out();
   }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
