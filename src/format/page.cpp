@@ -214,7 +214,7 @@ void Page::space(int16_t n) {
       e_.filler.retract();
       pbcmd("go", target);
       traps.trap_springs(trapnam);
-      tavix::current().input.pbstr(body);
+      e_.input.pbstr(body);
       traps.setTRAP();
       return;
     }
