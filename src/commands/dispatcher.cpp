@@ -117,7 +117,7 @@ void go() {
   if (a.val >= VLINENO) return;
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
   tavix::current().filler.cmd_line_used();
-  if (SPVAL > PLINENO && DIVERTING == 0) {
+  if (SPVAL > PLINENO && tavix::current().diversions.diverting() == 0) {
     if (PLINENO != 0)
       space(static_cast<int16_t>(SPVAL - VLINENO));
     else
@@ -244,7 +244,7 @@ void comand() {
     case Cmd::am: mappend(code); break;
     case Cmd::nr: dovar(); break;
     case Cmd::di:
-    case Cmd::da: dappend(code); break;
+    case Cmd::da: tavix::current().diversions.dappend(code); break;
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
@@ -267,7 +267,7 @@ void comand() {
     case Cmd::ch: ch(); break;
     case Cmd::it: tavix::current().traps.itset(); break;
     case Cmd::em: tavix::current().traps.EMset(); break;
-    case Cmd::dt: dtset(); break;
+    case Cmd::dt: tavix::current().diversions.dtset(); break;
     case Cmd::tl: tl(); break;
     case Cmd::go: go(); break;
     default: unknown(); break;  // Cmd::none: no such command

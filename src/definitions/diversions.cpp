@@ -29,15 +29,6 @@ constexpr size_t STATSIZE = sizeof(char*) + 2 + DS_TRAPMAC + TRAPMACSIZE;
 constexpr size_t STATRECSIZE = STATSIZE + 1;
 constexpr char STATMARK = static_cast<char>(0xFF);
 
-// Set while the first block of a new diversion is still in the work area:
-// it then has no place in MLINK yet.
-bool first_open = false;
-char* text_start = nullptr;  // start of the block's text in Dbuff
-
-// Highest position of Dbuff a text byte may take: room stays for the text's
-// terminator, a patch line and its terminator.
-char* stage_limit() { return Dbuff + sizeof Dbuff - PATCHLEN - 2; }
-
 // A statistics record made by new_stats (named 0x7F, of its size and mark).
 bool is_stats(char* rec) {
   const char* n = rec_name(rec);
@@ -64,8 +55,14 @@ char* new_stats(const char* who) {
 // Links rec into MLINK directly behind prev.
 void link_behind(char* prev, char* rec) { rec_link_behind(MLINK, prev, rec); }
 
+}  // namespace
+
+// Highest position of Dbuff a text byte may take: room stays for the text's
+// terminator, a patch line and its terminator.
+char* Diversions::stage_limit() { return Dbuff + sizeof Dbuff - PATCHLEN - 2; }
+
 // Starts a new block called name in the work area.
-void start_block(const char* name) {
+void Diversions::start_block(const char* name) {
   size_t n = std::strlen(name);
   std::memcpy(Dbuff, name, n + 1);
   Dpe = Dbuff;
@@ -76,7 +73,7 @@ void start_block(const char* name) {
 
 // Copies the block of the work area to the heap (its text, a patch line when
 // split, and spare bytes for a later patch line) and links it into MLINK.
-void close_block(bool split, const char* who) {
+void Diversions::close_block(bool split, const char* who) {
   *Dpc2 = 0;
   if (split) {
     apatch(text_start);
@@ -109,7 +106,7 @@ void close_block(bool split, const char* who) {
 // Copies piece into the block, keeping the column of the line being diverted
 // and the widest line; control-function pairs and translation flags take no
 // column, and motions back are followed so that overprinted text counts once.
-void copy_text(const char* piece) {
+void Diversions::copy_text(const char* piece) {
   char tf = static_cast<char>(TFVAL[0]);
   char cf = static_cast<char>(CFVAL[0]);
   char* limit = stage_limit();
@@ -153,16 +150,9 @@ void copy_text(const char* piece) {
   *Dpc2 = 0;
 }
 
-}  // namespace
-
-void forget_diversion_work() {
-  first_open = false;
-  text_start = nullptr;
-}
-
 // .di name and .da name (code Cmd::di, Cmd::da) begin collecting; either without a
 // name ends the diversion being collected.
-void dappend(Cmd code) {
+void Diversions::dappend(Cmd code) {
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
@@ -225,7 +215,7 @@ void dappend(Cmd code) {
 
 // Appends one piece of output to the diversion: a finished line (no newline)
 // or a single newline for a line advance.
-void divert(const char* piece) {
+void Diversions::divert(const char* piece) {
   if (!DIVERTING || !Dpc2) return;
   size_t len = std::strlen(piece);
   Dsiz = static_cast<int16_t>(Dsiz + static_cast<int16_t>(len));
@@ -245,7 +235,7 @@ void divert(const char* piece) {
 
 // Ends the diversion: the last block goes to the heap and the statistics
 // record takes the widest line and the line count.
-void enddiv() {
+void Diversions::enddiv() {
   if (!DIVERTING) return;
   close_block(false, "enddiv(): cannot malloc\n");
   Di = max(Di, Di2);
@@ -263,7 +253,7 @@ void enddiv() {
 // A diversion still being collected when the input is exhausted is ended
 // here, before the last page is finished, so that its text is kept as a
 // macro and the final spacing goes to the page.
-void enddiv_at_end() {
+void Diversions::enddiv_at_end() {
   if (!DIVERTING) return;
   message("Diversion <%s> not ended at end of input; ended now.\n", DNAME);
   enddiv();
@@ -272,7 +262,7 @@ void enddiv_at_end() {
 // .dt N name: the macro runs when the diversion has collected N line
 // advances, counted from its start; .dt without a value, with a minus, or
 // without a name clears the trap.
-void dtset() {
+void Diversions::dtset() {
   if (!DIVERTING) {
     message("No current diversion; .dt ignored.\n");
     return;
@@ -289,7 +279,7 @@ void dtset() {
     return;
   }
   char word[LINESIZE];
-  Filler& f = tavix::current().filler;
+  Filler& f = e_.filler;
   int16_t keep = f.sentence();
   int got = end ? f.getwrd(const_cast<char*>(end), word) : 0;
   f.restore_sentence(keep);
@@ -301,12 +291,22 @@ void dtset() {
   std::strcpy(mac, word);
 }
 
-int16_t div_trapline() {
+int16_t Diversions::div_trapline() const {
   if (!DIVERTING || !Dstats) return NOVALUE;
   return get16(rec_payload(Dstats) + DS_TRAPLINE);
 }
 
-const char* div_trapmacro() {
+const char* Diversions::div_trapmacro() const {
   if (!DIVERTING || !Dstats) return "";
   return rec_payload(Dstats) + DS_TRAPMAC;
+}
+
+bool Diversions::holds(const char* rec) const {
+  return DIVERTING && (rec == Dstats || (rec == Dprev && Dprev != MLINK));
+}
+
+const char* Diversions::stats_record() const { return DIVERTING ? Dstats : nullptr; }
+
+const char* Diversions::held_block() const {
+  return DIVERTING && Dprev != MLINK ? Dprev : nullptr;
 }

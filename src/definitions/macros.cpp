@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -126,7 +127,7 @@ char* with_room(char* rec, char* head) {
 
 // True while rec is held by the diversion being collected.
 bool diversion_holds(const char* rec) {
-  return DIVERTING && (rec == Dstats || (rec == Dprev && Dprev != MLINK));
+  return tavix::current().diversions.holds(rec);
 }
 
 // Length of the macro name at p: the run of name characters.
@@ -343,8 +344,9 @@ void rm1(const char* name) {
   // The diversion being collected keeps what it is filling: a group that
   // reaches its last closed block is left alone, and its statistics record,
   // which may follow a definition made while it collects, ends any group.
-  char* stats = DIVERTING ? Dstats : nullptr;
-  char* held = DIVERTING && Dprev != MLINK ? Dprev : nullptr;
+  const Diversions& diversion = tavix::current().diversions;
+  const char* stats = diversion.stats_record();
+  const char* held = diversion.held_block();
   for (char* n = r; n && (n == r || (n != stats && belongs_before(n))); n = rec_link(n)) {
     if (n == held || n == stats) {
       message("<%s> is being diverted; .rm ignored\n", name);
@@ -360,7 +362,6 @@ void rm1(const char* name) {
 // Releases every record of the three lists; the lists are empty afterwards.
 void release_definitions() {
   forget_chain();
-  forget_diversion_work();
   rec_release_all();
 }
 

@@ -43,18 +43,6 @@ char RLINK[HEADSIZE];
 char PatchName[5];
 char PN[3];
 int16_t RMRPT;
-int16_t DIVERTING;
-int16_t DLINES;
-int16_t DWIDTH;
-char DNAME[NAMESIZE];
-char* Dstats;
-char Dbuff[1005];
-int16_t Dsiz;
-char* Dpe;
-char* Dpc2;
-char* Dprev;
-int16_t Di, Di2;
-int16_t Dp1, Dp2, Dp3;
 int16_t TRAPLOC;
 int16_t FOOTLOC;
 
@@ -161,13 +149,6 @@ void set_start_values() {
   PN[0] = PN[1] = static_cast<char>(0xFE);
   PN[2] = 0;
   RMRPT = 0;
-  DIVERTING = DLINES = DWIDTH = 0;
-  zero(DNAME);
-  Dstats = nullptr;
-  zero(Dbuff);
-  Dsiz = 0;
-  Dpe = Dpc2 = Dprev = nullptr;
-  Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
   TRAPLOC = FOOTLOC = 62;
 
   // ---- Indents, margins and the page

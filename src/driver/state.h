@@ -71,19 +71,6 @@ extern char RLINK[HEADSIZE];     // head of the number registers; likewise
 extern char PatchName[5];        // next patch line: '.', 0xFE, 0xFE, '\n'
 extern char PN[3];               // patch name handed out last; 0xFE 0xFE
 extern int16_t RMRPT;            // .rm reports unknown names after "?"; 0
-extern int16_t DIVERTING;        // 1 while output is diverted; 0
-extern int16_t DLINES;           // line advances in the current diversion; 0
-extern int16_t DWIDTH;           // widest line of the current diversion; 0
-extern char DNAME[NAMESIZE];     // name of the diversion begun last; empty
-extern char* Dstats;             // statistics record of the current diversion; null
-extern char Dbuff[1005];         // staging area of the diversion block
-extern int16_t Dsiz;             // running count of the block being filled; 0
-extern char* Dpe;                // start (link field) of the staged block; null
-extern char* Dpc2;               // write position in Dbuff; null
-extern char* Dprev;              // record behind which the staged block goes; null
-extern int16_t Di;               // width of the diverted line so far; 0
-extern int16_t Di2;              // furthest column before a move back; 0
-extern int16_t Dp1, Dp2, Dp3;    // columns saved at the three motion marks; 0
 extern int16_t TRAPLOC;          // page line of the next stop; 62
 extern int16_t FOOTLOC;          // first line of the bottom margins; 62
 

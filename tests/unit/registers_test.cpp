@@ -154,7 +154,7 @@ std::vector<std::string> names(char* head) {
 }
 
 TEST(Lists, NewestShadowsAndRemovalUncovers) {
-  set_start_values();
+  FreshEngine e;
   EXPECT_EQ(find2("x", SLINK), nullptr);  // empty list
   EXPECT_EQ(find0("x", SLINK), nullptr);
   add(SLINK, "x", "old");
@@ -179,7 +179,7 @@ TEST(Lists, NewestShadowsAndRemovalUncovers) {
 }
 
 TEST(Lists, MacrosBeforeStringsBeforeRegisters) {
-  set_start_values();
+  FreshEngine e;
   add(RLINK, "n", "r");
   add(SLINK, "n", "s");
   char* m = add(MLINK, "n", "m\n");
@@ -194,7 +194,7 @@ TEST(Lists, MacrosBeforeStringsBeforeRegisters) {
 }
 
 TEST(Lists, RemovalTakesContinuationsAndStatistics) {
-  set_start_values();
+  FreshEngine e;
   add(MLINK, "older", "o\n");
   add(MLINK, "\x7f", "");        // a diversion's statistics record
   add(MLINK, "\xfe\xfd", "c\n");  // continuation blocks come behind the first
