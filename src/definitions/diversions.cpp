@@ -30,15 +30,15 @@ constexpr size_t STATRECSIZE = STATSIZE + 1;
 constexpr char STATMARK = static_cast<char>(0xFF);
 
 // A statistics record made by new_stats (named 0x7F, of its size and mark).
-bool is_stats(char* rec) {
+bool is_stats(const Definitions& defs, char* rec) {
   const char* n = rec_name(rec);
   return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0 &&
-         rec_size(rec) == STATRECSIZE && rec[STATSIZE] == STATMARK;
+         defs.rec_size(rec) == STATRECSIZE && rec[STATSIZE] == STATMARK;
 }
 
 // A fresh statistics record: width 0, no lines, no trap set.
-char* new_stats(const char* who) {
-  char* r = rec_alloc(STATRECSIZE);
+char* new_stats(Definitions& defs, const char* who) {
+  char* r = defs.rec_alloc(STATRECSIZE);
   if (!r) exitm(who);
   r[STATSIZE] = STATMARK;
   char* n = rec_name(r);
@@ -53,7 +53,9 @@ char* new_stats(const char* who) {
 }
 
 // Links rec into MLINK directly behind prev.
-void link_behind(char* prev, char* rec) { rec_link_behind(MLINK, prev, rec); }
+void link_behind(Definitions& defs, const char* prev, char* rec) {
+  defs.rec_link_behind(Head::MLINK, prev, rec);
+}
 
 }  // namespace
 
@@ -76,28 +78,28 @@ void Diversions::start_block(const char* name) {
 void Diversions::close_block(bool split, const char* who) {
   *Dpc2 = 0;
   if (split) {
-    apatch(text_start);
+    e_.definitions.apatch(text_start);
     Dpc2 += std::strlen(Dpc2);
   }
   size_t used = static_cast<size_t>(Dpc2 - Dbuff) + 1;
-  char* rec = rec_alloc(sizeof(char*) + used + SPARE);
+  char* rec = e_.definitions.rec_alloc(sizeof(char*) + used + SPARE);
   if (!rec) exitm(who);
   std::memcpy(rec_name(rec), Dbuff, used);
 
-  char* prev = Dprev;
+  const char* prev = Dprev;
   if (first_open) {
     // In front of the statistics record, behind anything defined since the
     // diversion began.
-    prev = Dstats ? rec_before(MLINK, Dstats) : nullptr;
+    prev = Dstats ? e_.definitions.rec_before(Head::MLINK, Dstats) : nullptr;
     if (!prev) {
-      prev = MLINK;
+      prev = e_.definitions.front(Head::MLINK);
       Dstats = nullptr;
     }
   }
-  link_behind(prev, rec);
+  link_behind(e_.definitions, prev, rec);
   if (!Dstats) {
-    Dstats = new_stats(who);
-    link_behind(rec, Dstats);
+    Dstats = new_stats(e_.definitions, who);
+    link_behind(e_.definitions, rec, Dstats);
   }
   Dprev = rec;
   first_open = false;
@@ -182,14 +184,16 @@ void Diversions::dappend(Cmd code) {
 
   // .da of a known name continues its chain: a patch line on its last block
   // calls the new one.
-  char* last = code == Cmd::da && find(name, MLINK) ? mpatch(name, MLINK) : nullptr;
+  Definitions& defs = e_.definitions;
+  char* last =
+      code == Cmd::da && defs.find(name, Head::MLINK) ? defs.mpatch(name, Head::MLINK) : nullptr;
   if (last) {
-    start_block(PN);
+    start_block(defs.pn());
     Dprev = last;
     first_open = false;
     Dsiz = 9;
     char* next = rec_link(last);
-    if (next && is_stats(next)) {
+    if (next && is_stats(defs, next)) {
       Dstats = next;
       char* st = rec_payload(Dstats);
       DLINES = get16(st + DS_LINES);
@@ -197,14 +201,14 @@ void Diversions::dappend(Cmd code) {
     } else {
       // A macro that was no diversion gains a statistics record of its own,
       // directly behind its last block; its counts start from nothing.
-      Dstats = new_stats("dappend(): cannot malloc\n");
-      link_behind(last, Dstats);
+      Dstats = new_stats(defs, "dappend(): cannot malloc\n");
+      link_behind(defs, last, Dstats);
       DLINES = DWIDTH = 0;
     }
   } else {
-    Dstats = new_stats("dappend(): cannot malloc\n");
-    link_behind(MLINK, Dstats);
-    Dprev = MLINK;
+    Dstats = new_stats(defs, "dappend(): cannot malloc\n");
+    link_behind(defs, defs.front(Head::MLINK), Dstats);
+    Dprev = nullptr;  // no block closed yet
     first_open = true;
     start_block(name);
     DLINES = DWIDTH = Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
@@ -226,7 +230,7 @@ void Diversions::divert(const char* piece) {
   bool fits = static_cast<size_t>(stage_limit() - Dpc2) >= len;
   if (Dsiz >= BLOCKLIMIT && (at_line_start || !fits)) {
     close_block(true, "divert(): cannot malloc\n");
-    start_block(PN);
+    start_block(e_.definitions.pn());
     Dsiz = static_cast<int16_t>(len + 7);
     Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
   }
@@ -302,11 +306,11 @@ const char* Diversions::div_trapmacro() const {
 }
 
 bool Diversions::holds(const char* rec) const {
-  return DIVERTING && (rec == Dstats || (rec == Dprev && Dprev != MLINK));
+  return DIVERTING && (rec == Dstats || (Dprev && rec == Dprev));
 }
 
 const char* Diversions::stats_record() const { return DIVERTING ? Dstats : nullptr; }
 
 const char* Diversions::held_block() const {
-  return DIVERTING && Dprev != MLINK ? Dprev : nullptr;
+  return DIVERTING ? Dprev : nullptr;
 }

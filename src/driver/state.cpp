@@ -36,13 +36,7 @@ int16_t LCVAL;
 int16_t TCVAL;
 int16_t CFVAL[4];
 
-// ---- Definitions
-char SLINK[HEADSIZE];
-char MLINK[HEADSIZE];
-char RLINK[HEADSIZE];
-char PatchName[5];
-char PN[3];
-int16_t RMRPT;
+// ---- The stops of the page cycle
 int16_t TRAPLOC;
 int16_t FOOTLOC;
 
@@ -140,15 +134,7 @@ void set_start_values() {
   TCVAL = ' ';
   stack(CFVAL, 94);
 
-  // ---- Definitions
-  zero(SLINK);
-  zero(MLINK);
-  zero(RLINK);
-  const char first_patch[5] = {'.', static_cast<char>(0xFE), static_cast<char>(0xFE), '\n', 0};
-  std::memcpy(PatchName, first_patch, sizeof PatchName);
-  PN[0] = PN[1] = static_cast<char>(0xFE);
-  PN[2] = 0;
-  RMRPT = 0;
+  // ---- The stops of the page cycle
   TRAPLOC = FOOTLOC = 62;
 
   // ---- Indents, margins and the page
