@@ -21,8 +21,6 @@ void close_streams() {
 void reset_state() {
   close_streams();
   release_codes();
-  reset_output_stream();
-  reset_map();
   reset_input();
   reset_stdin_lines();
   reset_where();
