@@ -8,7 +8,6 @@
 
 void reset_state() {
   release_codes();
-  forget_diversion_work();
   reset_runaway_counts();
   reset_stdin_lines();
   reset_where();

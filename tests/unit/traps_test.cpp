@@ -185,10 +185,11 @@ TEST(Titles, ParsingWithAnyDelimiter) {
 // that its bytes can be read back.
 std::string title_line(const char* l, const char* c, const char* r, int16_t page) {
   tavix::current().input.set_line("di TT\n");
-  dappend(Cmd::di);
+  Diversions& diversion = tavix::current().diversions;
+  diversion.dappend(Cmd::di);
   const Titles& titles = tavix::current().titles;
   puttl3(l, c, r, page, titles.pagfmt_word(), titles.pagfmt_width());
-  enddiv();
+  diversion.enddiv();
   const char* body = tavix::current().definitions.find2("TT", Head::MLINK);
   return body ? body : "<none>";
 }
