@@ -18,6 +18,9 @@
 // The definitions store (class Definitions) holds the lists and what the
 // first five files keep; their routines that use it are its members, the
 // others (the record fields, transfer, the number formats) free functions.
+// The diversion being collected, the stored titles and the traps are units
+// of their own (classes Diversions, Titles and Traps) with the routines of
+// the last three files that use them as members.
 #pragma once
 
 #include <cstddef>
