@@ -270,12 +270,9 @@ class Diversions {
   const char* dname() const { return DNAME; }  // name of the diversion begun last
   int16_t div_trapline() const;       // trap line of the current diversion
   const char* div_trapmacro() const;  // trap macro name of the current diversion
-  // True while rec is held by the diversion being collected: its statistics
-  // record, or the closed block its next block goes behind.
-  bool holds(const char* rec) const;
-  // While a diversion is collected: its statistics record, and the closed
-  // block its next block goes behind (null before the first is closed);
-  // null for both otherwise.
+  // While a diversion is collected, the records it holds: its statistics
+  // record, and the closed block its next block goes behind (null before the
+  // first is closed); null for both otherwise.
   const char* stats_record() const;
   const char* held_block() const;
 
