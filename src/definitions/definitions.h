@@ -307,7 +307,7 @@ class Diversions {
 // The commands store them; the page cycle lays them out.
 class Titles {
  public:
-  explicit Titles(tavix::Engine& e) : e_(e) {}
+  explicit Titles(tavix::Engine& e);
   Titles(const Titles&) = delete;
   Titles& operator=(const Titles&) = delete;
 
@@ -341,8 +341,8 @@ class Titles {
  private:
   tavix::Engine& e_;
   // Page-number format: letter, fill, 16-bit width (see get16), as a
-  // register's; decimal, blank fill, width 1.
-  char PAGFMT[4] = {' ', ' ', 1, 0};
+  // register's; decimal, blank fill, width 1 (the constructor's).
+  char PAGFMT[4] = {' ', ' ', 0, 0};
   char EHEAD[LINESIZE] = {}, OHEAD[LINESIZE] = {};  // even and odd header titles
   char EFOOT[LINESIZE] = {}, OFOOT[LINESIZE] = {};  // even and odd footer titles
   // Starts of the centre and right parts of the headers and the footers.
