@@ -386,7 +386,7 @@ inline void Filler::place_word(int len) {
 // Outputs the pending line, if any, and starts an empty one.
 void Filler::Brk() {
   if (OUTPOS != 0) {
-    tavix::current().page.put(OUTBUF);
+    e_.page.put(OUTBUF);
     lint_line_out();
   }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
