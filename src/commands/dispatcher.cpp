@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -44,7 +45,7 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
 // macro: the command then does nothing more now.
 bool brk_interrupted() {
   Brk();
-  lint_modes("paragraph");
+  tavix::current().run.lint_modes("paragraph");
   return interrupted();
 }
 
@@ -96,7 +97,7 @@ void bp() {
 // trap sprung by the spacing finds nothing of it to read again: what is left
 // of the motion is the business of the .go line that the trap pushes back.
 void sp() {
-  lint_space();
+  tavix::current().run.lint_space();
   setp(&SPVAL, 1, 0, 135);
   cmd_line_used();
   space(SPVAL);
@@ -149,10 +150,10 @@ void tm_text() { std::fprintf(console_err(), "<%s>\n", message_text()); }
 // .ab: the user's text is passed to exitm as data, never as a format.
 [[noreturn]] void ab() {
   const char* words = message_text();
-  if (!*words) exitm("\n***USER ABORT***\n");
+  if (!*words) tavix::current().run.exitm("\n***USER ABORT***\n");
   char msg[LINESIZE + 3];
   std::snprintf(msg, sizeof msg, "\n%s\n", words);
-  exitm(msg);
+  tavix::current().run.exitm(msg);
 }
 
 void ev() {
@@ -199,8 +200,8 @@ void ch() {
 void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
 
 void unknown() {
-  message("UNKNOWN COMMAND: <%s>\n", LINE);
-  lint_foreign_command(LINE);
+  tavix::current().run.message("UNKNOWN COMMAND: <%s>\n", LINE);
+  tavix::current().run.lint_foreign_command(LINE);
 }
 
 }  // namespace
@@ -229,7 +230,7 @@ void comand() {
     case Cmd::m3: margin_trap(M3VAL); break;
     case Cmd::m4: margin_trap(M4VAL); break;
     case Cmd::ig: ignore(); break;
-    case Cmd::dots: lint_comment(LIN); break;
+    case Cmd::dots: tavix::current().run.lint_comment(LIN); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
@@ -262,10 +263,10 @@ void comand() {
     case Cmd::rm: rmdef(); break;
     case Cmd::rn: rndef(); break;
     case Cmd::pm: pm(); break;
-    case Cmd::mc: exitm(".mc not implemented yet!\n");
+    case Cmd::mc: tavix::current().run.exitm(".mc not implemented yet!\n");
     case Cmd::nm: nm(); break;
     case Cmd::nn: arg1(); break;
-    case Cmd::pc: exitm(".pc not implemented yet!\n");
+    case Cmd::pc: tavix::current().run.exitm(".pc not implemented yet!\n");
     case Cmd::po: setp(&dotO, 0, 0, 70); break;
     case Cmd::lc: setchar(&LCVAL, 0, 32, 32, 127); break;
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;

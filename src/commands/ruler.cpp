@@ -10,6 +10,7 @@
 
 #include "commands/commands.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -220,6 +221,6 @@ void rlcmd() {
       TIVAL = INVAL;
       return;
   }
-  if (!verifyRR(cand)) message("Bad RULER; request ignored.\n");
+  if (!verifyRR(cand)) tavix::current().run.message("Bad RULER; request ignored.\n");
   TIVAL = INVAL;
 }

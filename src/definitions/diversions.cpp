@@ -13,6 +13,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -47,7 +48,7 @@ bool is_stats(char* rec) {
 // A fresh statistics record: width 0, no lines, no trap set.
 char* new_stats(const char* who) {
   char* r = rec_alloc(STATRECSIZE);
-  if (!r) exitm(who);
+  if (!r) tavix::current().run.exitm(who);
   r[STATSIZE] = STATMARK;
   char* n = rec_name(r);
   n[0] = 0x7F;
@@ -83,7 +84,7 @@ void close_block(bool split, const char* who) {
   }
   size_t used = static_cast<size_t>(Dpc2 - Dbuff) + 1;
   char* rec = rec_alloc(sizeof(char*) + used + SPARE);
-  if (!rec) exitm(who);
+  if (!rec) tavix::current().run.exitm(who);
   std::memcpy(rec_name(rec), Dbuff, used);
 
   char* prev = Dprev;
@@ -169,18 +170,18 @@ void dappend(Cmd code) {
     if (DIVERTING)
       enddiv();
     else
-      message(".de or .am is UNnamed\n");
+      tavix::current().run.message(".de or .am is UNnamed\n");
     return;
   }
   if (DIVERTING) {
-    message("Cannot nest diversions; <%s> ignored.\n", LIN);
+    tavix::current().run.message("Cannot nest diversions; <%s> ignored.\n", LIN);
     return;
   }
   size_t n = 0;
   while (p[n] && class_(p[n]) == 1) n++;
   if (n >= sizeof DNAME) {
-    message("diversion name <%.*s> is longer than %d characters; ignored\n",
-                 static_cast<int>(n), p, static_cast<int>(sizeof DNAME) - 1);
+    tavix::current().run.message("diversion name <%.*s> is longer than %d characters; ignored\n",
+                                 static_cast<int>(n), p, static_cast<int>(sizeof DNAME) - 1);
     return;
   }
   char name[NAMESIZE];
@@ -264,7 +265,7 @@ void enddiv() {
 // macro and the final spacing goes to the page.
 void enddiv_at_end() {
   if (!DIVERTING) return;
-  message("Diversion <%s> not ended at end of input; ended now.\n", DNAME);
+  tavix::current().run.message("Diversion <%s> not ended at end of input; ended now.\n", DNAME);
   enddiv();
 }
 
@@ -273,7 +274,7 @@ void enddiv_at_end() {
 // without a name clears the trap.
 void dtset() {
   if (!DIVERTING) {
-    message("No current diversion; .dt ignored.\n");
+    tavix::current().run.message("No current diversion; .dt ignored.\n");
     return;
   }
   char sign = 0;

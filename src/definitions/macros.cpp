@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -60,7 +61,7 @@ char* block_close(char* prev, size_t extra) {
   block[block_len] = 0;
   size_t used = block_len + 1;
   char* r = rec_alloc(sizeof(char*) + used + extra);
-  if (!r) exitm("mappend(): cannot malloc\n");
+  if (!r) tavix::current().run.exitm("mappend(): cannot malloc\n");
   std::memcpy(rec_name(r), block, used);
   rec_link_behind(MLINK, prev, r);
   return r;
@@ -116,7 +117,7 @@ char* with_room(char* rec, char* head) {
   char* prev = rec_before(head, rec);
   if (!prev) return nullptr;
   char* r = rec_alloc(size);
-  if (!r) exitm("mappend(): cannot malloc\n");
+  if (!r) tavix::current().run.exitm("mappend(): cannot malloc\n");
   std::memcpy(r, rec, rec_size(rec));
   rec_replace(rec, r);
   rec_free(rec);
@@ -143,7 +144,7 @@ bool body_end() { return LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';'; }
 // far is kept, and the warning says where the ".;;" was missed.  Where
 // places are shown, it names the line of the .de (at), where the body began.
 void not_ended(const char* name, const MessagePlace& at) {
-  message_at(at, "Macro <%s> not ended at end of <%s>\n", name, input_name());
+  tavix::current().run.message_at(at, "Macro <%s> not ended at end of <%s>\n", name, input_name());
 }
 
 }  // namespace
@@ -152,12 +153,12 @@ void not_ended(const char* name, const MessagePlace& at) {
 // begins with ".;;" or the end of the input.  Escapes in the body are expanded
 // now by the line reader; a doubled escape character keeps one for the call.
 void mappend(Cmd code) {
-  const MessagePlace at = where_mark();
+  const MessagePlace at = tavix::current().run.where_mark();
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '\n') {
-    message(".de or .am is UNnamed\n");
+    tavix::current().run.message(".de or .am is UNnamed\n");
     return;
   }
   char name[LINESIZE];
@@ -171,7 +172,7 @@ void mappend(Cmd code) {
     if (!ended) not_ended(name, at);
     return;
   }
-  lint_macro_name(name);
+  tavix::current().run.lint_macro_name(name);
 
   char* prev = MLINK;  // the block being staged goes directly behind prev
   int count;
@@ -179,7 +180,7 @@ void mappend(Cmd code) {
   if (last && diversion_holds(last)) {
     // The diversion being collected continues this very block; appending
     // here would cut it off.  The body is read and dropped.
-    message("<%s> is being diverted; .am ignored\n", name);
+    tavix::current().run.message("<%s> is being diverted; .am ignored\n", name);
     bool ended = false;
     while (!ended && fgets3()) ended = body_end();
     if (!ended) not_ended(name, at);
@@ -197,7 +198,7 @@ void mappend(Cmd code) {
   bool ended = false;
   while (fgets3()) {
     if ((ended = body_end())) break;
-    lint_body_line(LINE);
+    tavix::current().run.lint_body_line(LINE);
     size_t len = std::strlen(LINE);
     count += static_cast<int>(len);
     if (count >= BLOCKLIMIT) {
@@ -224,7 +225,7 @@ void mappend(Cmd code) {
 // longer mark a continuation block, so running out ends the run.
 void apatch(char* body) {
   if (static_cast<unsigned char>(PatchName[1]) < 0x80)
-    exitm("apatch(): no more patch names\n");
+    tavix::current().run.exitm("apatch(): no more patch names\n");
   std::strcat(body, PatchName);
   PN[0] = PatchName[1];
   PN[1] = PatchName[2];
@@ -295,7 +296,7 @@ void rndef() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 2) {
-    message("2 args needed for .RN\n");
+    tavix::current().run.message("2 args needed for .RN\n");
     return;
   }
   const char* from = rec.words[1];
@@ -303,12 +304,12 @@ void rndef() {
   if (!ascii_name(from, ".rn") || !ascii_name(to, ".rn")) return;
   size_t n = std::strlen(from);
   if (std::strlen(to) != n) {
-    message("replacement name should be same length for .RN\n");
+    tavix::current().run.message("replacement name should be same length for .RN\n");
     return;
   }
   char* r = findany(from);
   if (!r) {
-    message("<%s> not found for .RN\n", from);
+    tavix::current().run.message("<%s> not found for .RN\n", from);
     return;
   }
   rec_rename(r, to);
@@ -320,7 +321,7 @@ void rmdef() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 1) {
-    message(".RM given no args.\n");
+    tavix::current().run.message(".RM given no args.\n");
     return;
   }
   for (int i = 1; i < 10 && rec.words[i]; i++)
@@ -336,7 +337,7 @@ void rm1(const char* name) {
   }
   char* prev = find0any(name);
   if (!prev) {
-    if (RMRPT == 1) message("<%s> not found for .rm\n", name);
+    if (RMRPT == 1) tavix::current().run.message("<%s> not found for .rm\n", name);
     return;
   }
   char* r = rec_link(prev);
@@ -347,7 +348,7 @@ void rm1(const char* name) {
   char* held = DIVERTING && Dprev != MLINK ? Dprev : nullptr;
   for (char* n = r; n && (n == r || (n != stats && belongs_before(n))); n = rec_link(n)) {
     if (n == held || n == stats) {
-      message("<%s> is being diverted; .rm ignored\n", name);
+      tavix::current().run.message("<%s> is being diverted; .rm ignored\n", name);
       return;
     }
   }

@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 static char* itoR(int64_t n, char* buf);
@@ -29,13 +30,13 @@ bool regname(char* name, const char* cmd) {
   char word[LINESIZE];
   gwLIN(word);
   if (!gwLIN(name)) {
-    message("%s has no register name\n", cmd);
+    tavix::current().run.message("%s has no register name\n", cmd);
     return false;
   }
   if (!ascii_name(name, cmd)) return false;
   if (std::strcmp(name, "#") != 0 && std::strlen(name) > REGNAME_ROOM) {
-    message("register name <%s> longer than %u characters; %s ignored\n", name,
-            static_cast<unsigned>(REGNAME_ROOM), cmd);
+    tavix::current().run.message("register name <%s> longer than %u characters; %s ignored\n", name,
+                                 static_cast<unsigned>(REGNAME_ROOM), cmd);
     return false;
   }
   return true;
@@ -60,7 +61,7 @@ void dovar() {
   int16_t v = get16(p + RG_VALUE);
   if (val != NOVALUE && (sign == '+' || sign == '-')) {
     const int sum = sign == '+' ? v + val : v - val;
-    if (sum < -32768 || sum > 32767) lint_wrapped("the value of .nr");
+    if (sum < -32768 || sum > 32767) tavix::current().run.lint_wrapped("the value of .nr");
   }
   set(&v, val, sign, 1, 0, REG_MAX);
   put16(p + RG_VALUE, v);
@@ -74,7 +75,7 @@ char* regist(const char* name) {
   size_t n = std::strlen(name);
   if (n > REGNAME_ROOM) return nullptr;
   char* r = rec_alloc(sizeof(char*) + n + 1 + RG_SIZE);
-  if (!r) exitm("regist(): cannot malloc\n");
+  if (!r) tavix::current().run.exitm("regist(): cannot malloc\n");
   std::memcpy(rec_name(r), name, n + 1);
   char* p = rec_payload(r);
   put16(p + RG_VALUE, 1);

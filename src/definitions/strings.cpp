@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 
 namespace {
 // A string record is assembled in a 128-byte work area: a 16-bit link, the
@@ -18,7 +19,7 @@ void insert() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 1 || !rec.words[1]) {
-    message(".ds has no name\n");
+    tavix::current().run.message(".ds has no name\n");
     return;
   }
   // Words of the argument record are at most a line long.
@@ -37,19 +38,19 @@ void insert() {
   size_t nlen = std::strlen(name);
   size_t vlen = std::strlen(contents);
   if (nlen > STRING_ROOM) {
-    message("name <%s> too long for .ds; ignored\n", name);
+    tavix::current().run.message("name <%s> too long for .ds; ignored\n", name);
     return;
   }
   if (nlen + vlen > STRING_ROOM) {
     // Keep the definition, with as much of the value as the record holds.
     vlen = STRING_ROOM - nlen;
     contents[vlen] = 0;
-    message("value of <%s> cut to %u characters by .ds\n", name,
-            static_cast<unsigned>(vlen));
+    tavix::current().run.message("value of <%s> cut to %u characters by .ds\n", name,
+                                 static_cast<unsigned>(vlen));
   }
   if (char* old = find2(name, SLINK)) {
-    message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
-    message_more("...now it is defined to be <%s>\n", contents);
+    tavix::current().run.message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
+    tavix::current().run.message_more("...now it is defined to be <%s>\n", contents);
   }
   newstring(name, contents, "insert(): cannot malloc\n");
 }
@@ -59,7 +60,7 @@ void insert() {
 void newstring(const char* name, const char* value, const char* nomem) {
   size_t nlen = std::strlen(name), vlen = std::strlen(value);
   char* r = rec_alloc(sizeof(char*) + nlen + 1 + vlen + 1);
-  if (!r) exitm(nomem);
+  if (!r) tavix::current().run.exitm(nomem);
   std::memcpy(rec_name(r), name, nlen + 1);
   std::memcpy(rec_name(r) + nlen + 1, value, vlen + 1);
   rec_link_behind(SLINK, SLINK, r);

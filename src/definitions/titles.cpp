@@ -5,6 +5,7 @@
 // number in the page-number format.
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -57,7 +58,7 @@ void gettl3(char* line, char* buf, char** p2, char** p3) {
   copy_part(&s, &d, delim, buf + TITLESIZE - 2);
   *p3 = d;
   copy_part(&s, &d, delim, buf + TITLESIZE - 1);
-  lint_title_rest(line, s);
+  tavix::current().run.lint_title_rest(line, s);
 }
 
 // .tl: a title line output at once; nothing is stored.

@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
@@ -31,8 +32,8 @@ int word_after(const char* end, char* word) {
 bool name_fits(const char* cmd, const char* word) {
   if (!ascii_name(word, cmd)) return false;
   if (static_cast<int>(std::strlen(word)) <= TRAPNAMELEN) return true;
-  message("%s: trap macro name <%s> is longer than %d characters; ignored\n", cmd,
-               word, TRAPNAMELEN);
+  tavix::current().run.message("%s: trap macro name <%s> is longer than %d characters; ignored\n",
+                               cmd, word, TRAPNAMELEN);
   return false;
 }
 
@@ -91,18 +92,18 @@ void trap_springs(const char* trapnam) {
 }
 
 void traps_page_begun() {
-  if (!lint_mode()) return;
+  if (!tavix::current().run.lint_mode()) return;
   settle();
   for (int i = 0; i < NTRAPS; i++)
     if (running[i].below && running[i].page < CURPAG)
-      lint_trap_next_page(Ttable[i].macro, line_of(i));
+      tavix::current().run.lint_trap_next_page(Ttable[i].macro, line_of(i));
 }
 
 void traps_page_ended() {
-  if (!lint_mode()) return;
+  if (!tavix::current().run.lint_mode()) return;
   for (int i = 0; i < NTRAPS; i++)
     if (Ttable[i].macro[0] != 0 && line_of(i) >= FOOTLOC)
-      lint_trap_unreached(Ttable[i].macro, line_of(i));
+      tavix::current().run.lint_trap_unreached(Ttable[i].macro, line_of(i));
 }
 
 // .wh N name: one trap per stored line; a second .wh for the same line
@@ -127,7 +128,7 @@ void when() {
     if (slot < 0) {
       // Removing a trap that is not there needs no entry.
       if (word[0] == 0) return;
-      exitm(".wh: used up entire trap table\n");
+      tavix::current().run.exitm(".wh: used up entire trap table\n");
     }
     Ttable[slot].line = line;
   }

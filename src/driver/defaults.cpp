@@ -26,8 +26,6 @@ void reset_state() {
   reset_map();
   reset_input();
   reset_stdin_lines();
-  reset_where();
-  reset_lint();
   reset_traps();
   set_start_values();
 }

@@ -92,7 +92,9 @@ constexpr const char* HELP =
 // through tavix-view into those forms (with --paper and --dpi passed on to
 // it).  Any other argument that begins with "--" and a letter is no
 // option of this program: a usage error.
-struct RunOptions {
+}  // namespace
+
+struct Run::RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
   WhereMode where = WhereMode::plain;
   bool form_feeds = false;
@@ -111,6 +113,9 @@ struct RunOptions {
   int others = 0;                // arguments that are none of these
   std::vector<bool> taken;       // by argument index: a whole-run option
 };
+
+namespace {
+using RunOptions = Run::RunOptions;
 
 // True when arg is one of those options; its effect is added to o.
 bool run_option(const char* arg, RunOptions& o) {
@@ -187,27 +192,15 @@ RunOptions run_options(int argc, char** argv) {
   return o;
 }
 
-// --safe: the run formats a document from elsewhere (safe_mode).
-bool safe = false;
+constexpr size_t ERRBUFFER = 1 << 13;
+}  // namespace
 
 // Progress messages and the banner are left out by --lint and --quiet.
-bool quiet_run = false;
-bool progress() { return !lint_mode() && !quiet_run; }
-
-constexpr size_t ERRBUFFER = 1 << 13;
-
-// What this run has to answer for at its end, besides the close of the output.
-struct RunFaults {
-  std::string output = "stdout";  // name of the output, for "Error on writing"
-  bool open_failed = false;       // an input or .so file could not be opened
-  bool write_reported = false;    // "Error on writing" has been written
-  bool refused = false;           // --safe refused an output argument or a .so file
-};
-RunFaults faults;
+bool Run::progress() const { return !lint_mode() && !quiet_run; }
 
 // "Error on writing <name>: reason", once per run; the reason is that of the
 // first write that failed, else err.
-void report_write_error(int err) {
+void Run::report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
   if (output_error() != 0) err = output_error();
@@ -215,14 +208,14 @@ void report_write_error(int err) {
                    std::strerror(err != 0 ? err : EIO));
 }
 
-[[noreturn]] void open_error(const char* name, int err) {
+void Run::open_error(const char* name, int err) {
   std::string msg = std::string("Error on opening <") + name + ">: " + std::strerror(err) + "\n";
   exitm(msg.c_str());
 }
 
 // The first output argument chooses the output file, before any argument is
 // handled (progress messages and -F then go to the right place).
-void choose_output(int argc, char** argv) {
+void Run::choose_output(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (arg[0] == ')') arg = "}prn";
@@ -246,6 +239,7 @@ void choose_output(int argc, char** argv) {
   }
 }
 
+namespace {
 // -N: the number of the next page, 1 to 9999.
 void start_page(const char* digits) {
   long n = std::strtol(digits, nullptr, 10);
@@ -256,8 +250,10 @@ void start_page(const char* digits) {
   CURPAG = NEWPAG - 1;
 }
 
+}  // namespace
+
 // Carries out one command-line option ("-" and a letter, in either case).
-void option(const char* arg) {
+void Run::option(const char* arg) {
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   switch (letter) {
     case 'M':
@@ -296,6 +292,7 @@ void option(const char* arg) {
   }
 }
 
+namespace {
 // The pending partial line at the end of a file: padded when it is centred
 // or right-adjusted, then output.
 void flush_file_end() {
@@ -310,9 +307,11 @@ void flush_file_end() {
   }
 }
 
+}  // namespace
+
 // Formats one document named on the command line; "-" is standard input,
 // named <stdin> by the messages about it.
-void input_file(const char* arg) {
+void Run::input_file(const char* arg) {
   const bool from_stdin = std::strcmp(arg, "-") == 0;
   const char* name = from_stdin ? "stdin" : arg;
   // The name field keeps at most 59 characters; the file is opened by its
@@ -336,6 +335,7 @@ void input_file(const char* arg) {
   ifp = nullptr;
 }
 
+namespace {
 // Whether the argument gives the run input: a file, "-" (standard input) or
 // a keyboard letter; not an output argument nor one passed over.
 bool gives_input(const char* arg) {
@@ -346,15 +346,18 @@ bool gives_input(const char* arg) {
 
 // -O, -N and -S act on the pages still to come: after the last input they
 // act on none, which is told rather than passed over in silence.
-void after_last_input(const char* arg) {
+void after_last_input(Run& run, const char* arg) {
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   if (letter != 'O' && letter != 'N' && letter != 'S') return;
-  unplaced_message(false, "<%s> comes after the last input and acts on none of its pages; "
-                   "give it before the file\n", arg);
+  run.unplaced_message(false,
+                       "<%s> comes after the last input and acts on none of its pages; "
+                       "give it before the file\n",
+                       arg);
 }
+}  // namespace
 
 // The end macro, the text still pushed back, and the last page.
-void end_of_run() {
+void Run::end_of_run() {
   if (EMstring[0]) {
     if (char* body = macq1(EMstring))
       pbstr(body);
@@ -380,13 +383,12 @@ void end_of_run() {
   }
   lint_modes("document");
 }
-}  // namespace
 
 // The output's reader has gone (EPIPE): nothing more is written, and the
 // run ends quietly.
 static bool reader_gone(int err) { return (output_error() != 0 ? output_error() : err) == EPIPE; }
 
-void exitm(const char* msg) {
+void Run::exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
   if (int err = close_output_file(); err != 0 && !reader_gone(err)) report_write_error(err);
   close_map();
@@ -397,20 +399,18 @@ void exitm(const char* msg) {
   throw FatalExit{};
 }
 
-void open_failed() { faults.open_failed = true; }
+void Run::open_failed() { faults.open_failed = true; }
 
-bool safe_mode() { return safe; }
+void Run::safe_refused() { faults.refused = true; }
 
-void safe_refused() { faults.refused = true; }
-
-[[noreturn]] static void end_for_closed_pipe() {
+void Run::end_for_closed_pipe() {
   close_output_file();
   close_map();
   std::fflush(console_err());
   throw FatalExit{PIPE_CLOSED_STATUS};
 }
 
-void check_output() {
+void Run::check_output() {
   if (output_failed()) {
     if (reader_gone(errno)) end_for_closed_pipe();
     report_write_error(errno);
@@ -468,11 +468,10 @@ static void gloss() {
   space(135);
 }
 
-namespace {
 // --pdf, --html, --png: the formatted stream, with a form feed ending every
 // page and the form length told, goes to tavix-view instead of standard
 // output.
-void start_view(int argc, char** argv, const RunOptions& run) {
+void Run::start_view(int argc, char** argv, const RunOptions& run) {
   if (!run.viewer_forms) exitm("--paper and --dpi go with --pdf, --html or --png\n");
   if (lint_mode()) exitm("--lint writes no output: --pdf, --html and --png can't be given with it\n");
   for (int i = 1; i < argc; i++)
@@ -487,8 +486,7 @@ void start_view(int argc, char** argv, const RunOptions& run) {
   FFOPT = 1;
 }
 
-// The run of tavix_main, up to its end or a fatal condition (exitm).
-int run_main(int argc, char** argv) {
+int Run::run_main(int argc, char** argv) {
   const RunOptions run = run_options(argc, argv);
   if (!run.unknown.empty()) {
     unplaced_message(true, "tavix: unknown option '%s'\nTry 'tavix --help' for more information.\n",
@@ -552,7 +550,7 @@ int run_main(int argc, char** argv) {
       continue;
     if (progress()) std::fprintf(console_err(), "Now processing <%s>\n", arg);
     if (arg[0] == '-' && arg[1] != 0) {
-      if (last_input > 0 && i > last_input) after_last_input(arg);
+      if (last_input > 0 && i > last_input) after_last_input(*this, arg);
       option(arg);
     } else {
       input_file(arg);
@@ -580,7 +578,6 @@ int run_main(int argc, char** argv) {
   std::fflush(console_err());
   return status;
 }
-}  // namespace
 
 int tavix_main(int argc, char** argv) {
   auto engine = std::make_unique<tavix::Engine>();
@@ -591,7 +588,7 @@ int tavix_main(tavix::Engine& engine, int argc, char** argv) {
   const tavix::CurrentRun current(engine);
   int status;
   try {
-    status = run_main(argc, argv);
+    status = engine.run.run_main(argc, argv);
   } catch (const FatalExit& e) {
     status = e.status;  // the message is written and the output flushed
   }

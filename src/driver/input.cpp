@@ -10,6 +10,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -86,7 +87,7 @@ void high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool whole) 
                 !looks_utf8(rest, n, whole) ? ""
                 : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
                                             : " (the file looks like UTF-8: try --utf8)");
-  line_message(reading_name(), where_line(), msg);
+  tavix::current().run.line_message(reading_name(), tavix::current().run.where_line(), msg);
 }
 
 // The warnings of one decoded byte, read on the given line of a place; an
@@ -96,9 +97,9 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
              bool answer = false) {
   auto tell = [&](const char* what) {
     if (answer)
-      answer_message(line, what);
+      tavix::current().run.answer_message(line, what);
     else
-      line_message(name, line, what);
+      tavix::current().run.line_message(name, line, what);
   };
   if (d.missing != 0 && at.missing.insert(d.missing).second) {
     char msg[80];
@@ -114,7 +115,6 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
 }  // namespace
 
 void reset_input() {
-  reset_runaway_counts();
   low_top = BACKBUF0;
   kline_continues = false;
   read_failed = false;
@@ -163,15 +163,16 @@ void typed_text(const char* s, char* out, size_t cap) {
 }
 
 void weird_character(char c) {
-  message("\nweird character value: %o\n", static_cast<unsigned>(static_cast<unsigned char>(c)));
-  note_warning();
+  tavix::current().run.message("\nweird character value: %o\n",
+                               static_cast<unsigned>(static_cast<unsigned char>(c)));
+  tavix::current().run.note_warning();
 }
 
 // Pushes c back into the input: it is read before anything else.
 void putback(char c) {
   if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
   BINP = static_cast<int16_t>(BINP + 1);
-  if (BINP >= BBSIZ) exitm("Too many characters pushed back\n");
+  if (BINP >= BBSIZ) tavix::current().run.exitm("Too many characters pushed back\n");
   BACKBUF[BINP] = c;
 }
 
@@ -218,9 +219,10 @@ static void read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
   if (err == NOT_TEXT)
-    error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n", name, NULRUN);
+    tavix::current().run.error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n",
+                                       name, NULRUN);
   else
-    error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
+    tavix::current().run.error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
 void report_stdin_error() { read_error("stdin", take_stdin_error()); }
@@ -239,11 +241,11 @@ void file_begun() {
 // prompt letter is shown before each new line is read.
 static int kgetc() {
   while (*KPTR == 0) {
-    const long last_typed = where_line();  // the keyboard's, as KEYBD is set
+    const long last_typed = tavix::current().run.where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
       std::fprintf(console_err(), "%c", KEYBD);
-      prompt_shown();
-      where_keyboard(stdin_lines() + 1);
+      tavix::current().run.prompt_shown();
+      tavix::current().run.where_keyboard(stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
@@ -252,7 +254,7 @@ static int kgetc() {
       // No line was typed after the prompt: messages about what is still
       // pending name the last line that was, as they do for a file.
       if (!kline_continues && stdin_lines() > 0 && last_typed <= stdin_lines())
-        where_keyboard(last_typed);
+        tavix::current().run.where_keyboard(last_typed);
       kline_continues = false;
       KPTR = KLINE;
       return -1;
@@ -274,7 +276,7 @@ namespace {
 // A character came from a file or the keyboard: the runaway counts start
 // again; those of files sourced and not found only for a command-line file
 // or the keyboard.
-void input_read() { runaway_input_read(FPTR == 0 || KEYBD != 0); }
+void input_read() { tavix::current().run.runaway_input_read(FPTR == 0 || KEYBD != 0); }
 
 // Next byte from the keyboard or the file, -1 at the end.  A failed read
 // ends the file (or the keyboard input) as its end does, with its report;
@@ -288,7 +290,7 @@ int source_byte(FILE* fp) {
   if (file_level[FPTR].not_text) return -1;
   const int c = fp ? read_byte(fp) : -1;
   if (c != -1)
-    where_char(c);
+    tavix::current().run.where_char(c);
   else if (fp)
     read_error(FSTACK[FPTR].name, take_read_error(fp));
   return c;
@@ -363,7 +365,7 @@ int raw_next(FILE* fp) {
       const int b = source_byte(fp);
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
-      decoded(at, reading_name(), where_line(), at.held);
+      decoded(at, reading_name(), tavix::current().run.where_line(), at.held);
       mark_stand_in(at.held, b);
       if (at.held.count == 0) {
         if (b == -1) return -1;

@@ -99,23 +99,24 @@ Result format(const Request& request) {
   MemoryStreams streams(request.keyboard);
   use_files(&files);
   use_streams(&streams);
-  collect_messages(&result.messages);
+  auto engine = std::make_unique<Engine>();
+  engine->run.collect_messages(&result.messages);
 
   std::vector<std::string> args = {"tavix"};
   args.insert(args.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  auto engine = std::make_unique<Engine>();
   result.status = tavix_main(*engine, static_cast<int>(args.size()), argv.data());
 
-  // The files the run left open are closed while their store is there.
+  // The page length the run ended with; the files the run left open are
+  // closed while their store is there.
   {
     const CurrentRun ending(*engine);
+    result.page_length = PLVAL[0];
     reset_state();
   }
   engine.reset();
-  collect_messages(nullptr);
   for (Message& m : result.messages)
     if (!m.text.empty() && m.text.back() == '\n') m.text.pop_back();
   result.output = streams.output();

@@ -6,6 +6,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "platform/platform.h"
 
@@ -30,7 +31,7 @@ void push_number(int v) {
 // formatted with its own format, a named string, or else the answer typed at
 // the console, which then defines the name as a string.
 void expand(char* name) {
-  note_expansion();
+  tavix::current().run.note_expansion();
   if (readonly(name)) return;
   if (char* reg = find2(name, RLINK)) {
     char buf[LINESIZE + 64];
@@ -44,16 +45,16 @@ void expand(char* name) {
   }
   // Under --utf8 a character takes up to four bytes of the typed line.
   char answer[4 * NAMEMAX + 1] = "";
-  if (lint_mode()) {
+  if (tavix::current().run.lint_mode()) {
     // --lint asks nothing: the name is told and taken as empty.
-    lint_undefined_name(name);
-  } else if (safe_mode()) {
+    tavix::current().run.lint_undefined_name(name);
+  } else if (tavix::current().run.safe_mode()) {
     // Nor does --safe: standard input is not the document's to read.
-    message("escape <%s> names nothing the document defines: --safe takes it as empty\n",
-            name);
+    tavix::current().run.message(
+        "escape <%s> names nothing the document defines: --safe takes it as empty\n", name);
   } else {
     std::fprintf(console_err(), "%cPlease define <%s>:", 7, name);
-    prompt_shown();
+    tavix::current().run.prompt_shown();
     const long line = stdin_lines() + 1;
     const size_t room = input_charset() == Charset::Utf8 ? sizeof answer : NAMEMAX + 1;
     if (read_line(answer, room) == LINE_PARTIAL) discard_line();
@@ -80,10 +81,11 @@ void cut_line() {
     if (next == -1) return;
     putback(static_cast<char>(next));
   }
-  if (!where_long_line()) return;
-  note_warning();
-  line_message(reading_name(), where_line(),
-               "longer than 254 characters; the rest is read as the next line");
+  if (!tavix::current().run.where_long_line()) return;
+  tavix::current().run.note_warning();
+  tavix::current().run.line_message(
+      reading_name(), tavix::current().run.where_line(),
+      "longer than 254 characters; the rest is read as the next line");
 }
 
 // What reading an escape gave.
@@ -151,7 +153,7 @@ char* fgets3() {
     LIN = nullptr;
     return nullptr;
   }
-  note_line();
+  tavix::current().run.note_line();
   int n = 0;
   for (;;) {
     int esc = ICVAL[0];
@@ -226,7 +228,7 @@ static int readonly(char* name) {
     pbstr(DNAME);
     return 1;
   }
-  if (std::strcmp(name, ".n") == 0) exitm("/.n/not yet implemented");
+  if (std::strcmp(name, ".n") == 0) tavix::current().run.exitm("/.n/not yet implemented");
   if (std::strcmp(name, "dl") == 0)
     v = DWIDTH;
   else if (std::strcmp(name, "dn") == 0)

@@ -20,6 +20,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/bytes.h"
@@ -275,10 +276,10 @@ void text() {
     if (INTRAP == 0) {
       char* body = macq1(ITstring);
       if (body != nullptr) {
-        note_costly();
+        tavix::current().run.note_costly();
         pbstr(body);
       } else {
-        lint_missing_macro("input-line trap", ITstring);
+        tavix::current().run.lint_missing_macro("input-line trap", ITstring);
       }
     }
   }
@@ -292,7 +293,7 @@ void text() {
   }
   if (LIN[0] == '\n') {
     Brk();
-    lint_modes("paragraph");
+    tavix::current().run.lint_modes("paragraph");
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
     LIN[0] = '\0';
@@ -386,7 +387,7 @@ static void place_word(int len) {
 void Brk() {
   if (OUTPOS != 0) {
     put(OUTBUF);
-    lint_line_out();
+    tavix::current().run.lint_line_out();
   }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
   OUTBUF[0] = '\0';

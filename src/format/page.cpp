@@ -14,6 +14,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -127,7 +128,7 @@ void space(int16_t n) {
           pbstr(body);
           return;
         }
-        lint_missing_macro("diversion trap", name);
+        tavix::current().run.lint_missing_macro("diversion trap", name);
       }
     }
     return;
@@ -158,7 +159,7 @@ void space(int16_t n) {
     // A trap whose macro does not exist springs without effect, and so does
     // one whose macro is running now: the motion goes on to its target, so
     // that no space and no page end is lost.
-    if (!running) lint_missing_macro("trap", TRAPNAM);
+    if (!running) tavix::current().run.lint_missing_macro("trap", TRAPNAM);
     setTRAP();
     if (VLINENO >= target) return;
     VLINENO = target;
@@ -215,7 +216,7 @@ static void title_env_end(int16_t ev) {
 // Starts a page: advances the page number, pauses if asked, and prints the
 // header in the top margin.
 static void phead() {
-  note_costly();
+  tavix::current().run.note_costly();
   VLINENO = -1;
   setTRAP();
   int16_t ev = EVVAL[0];
@@ -228,7 +229,7 @@ static void phead() {
   traps_page_begun();
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
-  if (PAGESTOP != 0 && !safe_mode()) {
+  if (PAGESTOP != 0 && !tavix::current().run.safe_mode()) {
     flush_output();  // the page before is on paper while the run waits
     fputc(7, console_err());
     fflush(console_err());

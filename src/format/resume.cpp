@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
@@ -67,7 +68,7 @@ RunningCommand::~RunningCommand() {
 // Before a trap macro runs: gives back to the input what the interrupted work
 // has not yet done, followed by a .ti with the indent in force.
 void retract() {
-  note_costly();
+  tavix::current().run.note_costly();
   ++R.traps;
   int16_t t = TIVAL;
   if (R.run != CmdRun::none) {
@@ -111,6 +112,6 @@ void retract() {
     }
   }
   // What was interrupted lies in the input below the .ti that resumes it.
-  lint_trap_sprung();
+  tavix::current().run.lint_trap_sprung();
   pbcmd("ti", t);
 }

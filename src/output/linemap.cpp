@@ -13,6 +13,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 
 namespace {
@@ -54,7 +55,7 @@ void reset_map() {
 }
 
 void map_first_word() {
-  if (map.file) map.first_word = input_place();
+  if (map.file) map.first_word = tavix::current().run.input_place();
 }
 
 void map_text_line(bool filled) { map.filled = filled; }
@@ -64,7 +65,7 @@ void map_diverted() { map.filled = false; }
 void map_printed() {
   const bool filled = map.filled;
   map.filled = false;
-  if (!map.file || SUPPRESS != 0 || lint_mode()) return;
-  const std::string place = filled ? map.first_word : input_place();
+  if (!map.file || SUPPRESS != 0 || tavix::current().run.lint_mode()) return;
+  const std::string place = filled ? map.first_word : tavix::current().run.input_place();
   std::fprintf(map.file, "%ld %s\n", output_offset(), place.c_str());
 }

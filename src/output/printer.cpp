@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/bytes.h"
@@ -227,7 +228,7 @@ static void print_line(int numbered, bool plain) {
   FVLINENO = static_cast<int16_t>(FVLINENO + g);
   padv();
 
-  if (lint_mode() && (plain || !has_control_byte())) {
+  if (tavix::current().run.lint_mode() && (plain || !has_control_byte())) {
     if (!plain) unstruck(top, bottom);
     finish_line(savev, savefv, bottom, numbers);
     return;
@@ -278,7 +279,7 @@ void padv() {
 
   if (dl < 0) {
     // The target lies above the paper: reported, and the paper stays.
-    message("padv():VL=%d,PL=%d\n", VLINENO, PLINENO);
+    tavix::current().run.message("padv():VL=%d,PL=%d\n", VLINENO, PLINENO);
     VLINENO = static_cast<int16_t>(VLINENO + dl);
     FVLINENO = static_cast<int16_t>(FVLINENO + df);
     while (FVLINENO < 0) {

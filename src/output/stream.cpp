@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -115,7 +116,7 @@ class OutputStream {
 
   void check_bound() {
     if (output_ + (error_bytes() - errors_at_input_) > MAXOUTPUT)
-      runaway(MAXOUTPUT, "bytes of output written");
+      tavix::current().run.runaway(MAXOUTPUT, "bytes of output written");
   }
 
   void input_read() {

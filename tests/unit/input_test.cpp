@@ -10,6 +10,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "platform/platform.h"
 #include "start_state.h"
 
@@ -457,7 +458,7 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
 }
 
 TEST(Exitm, MessageIsNotAFormat) {
-  EXPECT_EQ(fatal_end([] { exitm("100%s %n done\n"); }), "100%s %n done\n");
+  EXPECT_EQ(fatal_end([] { tavix::current().run.exitm("100%s %n done\n"); }), "100%s %n done\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // start_state.h -- the state of a fresh run for unit tests.  The tests share
-// one process, so each starts from the state the program begins with.
+// one process, so each starts from the state the program begins with: an
+// engine of its own.
 #pragma once
 
 #include <functional>
@@ -14,8 +15,6 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-inline void start_state() { reset_state(); }
-
 // A fresh engine, current for the length of a test: the state of a run that
 // begins, as the program has it.
 class FreshEngine {
@@ -28,6 +27,10 @@ class FreshEngine {
   std::unique_ptr<tavix::Engine> engine_;
   tavix::CurrentRun current_;
 };
+
+// Each test begins with a fresh engine of its own, current until it ends
+// (fresh_engine.cpp); this starts the test's engine afresh.
+void start_state();
 
 // Runs f, which is to end through the fatal exit; gives what it wrote to
 // standard error, or "(no fatal exit)" and that.  The output of the run goes
