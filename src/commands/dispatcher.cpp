@@ -145,7 +145,7 @@ char* message_text() {
   return LIN;
 }
 
-void tm_text() { std::fprintf(console_err(), "<%s>\n", message_text()); }
+void tm_text() { std::fprintf(tavix::current().platform.console_err(), "<%s>\n", message_text()); }
 
 // .ab: the user's text is passed to exitm as data, never as a format.
 [[noreturn]] void ab() {

@@ -370,26 +370,26 @@ void release_definitions() {
 // each macro's whole chain.
 void showm(int16_t mode) {
   if (mode != 0) mode = 1;
-  fputs("MACROS DEFINED:\n", console_err());
+  fputs("MACROS DEFINED:\n", tavix::current().platform.console_err());
   char* r = rec_link(MLINK);
   while (r) {
     char* body = rec_payload(r);
     size_t size = rec_size(r);
     size_t off = static_cast<size_t>(body - r);
     if (named_as_stats(r) && size >= off + DS_TRAPMAC + 1) {
-      fprintf(console_err(), "[%04X diversion] dl=%d, dn=%d", rec_id(r), get16(body + DS_WIDTH),
-              get16(body + DS_LINES));
+      fprintf(tavix::current().platform.console_err(), "[%04X diversion] dl=%d, dn=%d", rec_id(r),
+              get16(body + DS_WIDTH), get16(body + DS_LINES));
       int16_t trapline = get16(body + DS_TRAPLINE);
       if (trapline > 0)
-        fprintf(console_err(), ", .dt %d %.*s", trapline, static_cast<int>(size - off - DS_TRAPMAC),
-                body + DS_TRAPMAC);
-      fputs("\n\n", console_err());
+        fprintf(tavix::current().platform.console_err(), ", .dt %d %.*s", trapline,
+                static_cast<int>(size - off - DS_TRAPMAC), body + DS_TRAPMAC);
+      fputs("\n\n", tavix::current().platform.console_err());
       r = rec_link(r);
       continue;
     }
-    fprintf(console_err(), "%04X  .%s\n", rec_id(r), rec_name(r));
+    fprintf(tavix::current().platform.console_err(), "%04X  .%s\n", rec_id(r), rec_name(r));
     if (mode == 0) {
-      fprintf(console_err(), "%s\n", body);
+      fprintf(tavix::current().platform.console_err(), "%s\n", body);
       r = rec_link(r);
       continue;
     }
@@ -400,7 +400,7 @@ void showm(int16_t mode) {
       count.last = n;
     }
     r = rec_link(count.last);
-    fprintf(console_err(), "%d lines\n", count.lines);
+    fprintf(tavix::current().platform.console_err(), "%d lines\n", count.lines);
   }
   dashes();
 }

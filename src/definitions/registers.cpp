@@ -233,13 +233,14 @@ static char* itoA(int64_t n, char* buf) {
 
 // -R: the page number and every register, newest first.
 void showr() {
-  fputs("REGISTERS and <values> and [format]:\n", console_err());
-  fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(NEWPAG), PAGFMT[1], PAGFMT[0], get16(PAGFMT + 2));
+  fputs("REGISTERS and <values> and [format]:\n", tavix::current().platform.console_err());
+  fprintf(tavix::current().platform.console_err(), "#   <%lld>  [%c%c %d]\n",
+          static_cast<long long>(NEWPAG), PAGFMT[1], PAGFMT[0], get16(PAGFMT + 2));
   for (char* r = rec_link(RLINK); r; r = rec_link(r)) {
     const char* p = rec_payload(r);
-    fprintf(console_err(), "%s ", rec_name(r));
-    fprintf(console_err(), "<%d>  [%c%c %d]\n", get16(p + RG_VALUE), p[RG_FILL], p[RG_LETTER],
-            get16(p + RG_WIDTH));
+    fprintf(tavix::current().platform.console_err(), "%s ", rec_name(r));
+    fprintf(tavix::current().platform.console_err(), "<%d>  [%c%c %d]\n", get16(p + RG_VALUE),
+            p[RG_FILL], p[RG_LETTER], get16(p + RG_WIDTH));
   }
   dashes();
 }

@@ -92,13 +92,13 @@ int transfer(char** s, char** d, char c) {
 
 // -I: every string, newest first, shadowed ones after what shadows them.
 void showit() {
-  fputs("ENTRIES:\n", console_err());
+  fputs("ENTRIES:\n", tavix::current().platform.console_err());
   for (char* r = rec_link(SLINK); r; r = rec_link(r)) {
-    fprintf(console_err(), "%u: ", rec_id(r));
-    fprintf(console_err(), "<%s>", rec_name(r));
-    fprintf(console_err(), " <%s>\n", rec_payload(r));
+    fprintf(tavix::current().platform.console_err(), "%u: ", rec_id(r));
+    fprintf(tavix::current().platform.console_err(), "<%s>", rec_name(r));
+    fprintf(tavix::current().platform.console_err(), " <%s>\n", rec_payload(r));
   }
   dashes();
 }
 
-void dashes() { fputs("-----------\n", console_err()); }
+void dashes() { fputs("-----------\n", tavix::current().platform.console_err()); }

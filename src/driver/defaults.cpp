@@ -3,6 +3,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -11,10 +12,11 @@ namespace {
 // document "-" stays open, as at the end of the document (input_file): where
 // it lies in memory the run's streams close it.
 void close_streams() {
-  if (ifp && ifp != console_in()) close_input(ifp);
+  Platform& platform = tavix::current().platform;
+  if (ifp && ifp != platform.console_in()) platform.close_input(ifp);
   for (int16_t k = 0; k < FPTR && k < 4; k++)
-    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != console_in())
-      close_input(FSTACK[k].stream);
+    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != platform.console_in())
+      platform.close_input(FSTACK[k].stream);
 }
 }  // namespace
 
@@ -25,7 +27,6 @@ void reset_state() {
   reset_output_stream();
   reset_map();
   reset_input();
-  reset_stdin_lines();
   reset_traps();
   set_start_values();
 }

@@ -31,6 +31,9 @@
 //   output/      Printer: the print line, the passes, the codes, the line
 //                map, the output stream (lineout.cpp, printer.cpp,
 //                strikes.cpp, codes.cpp, linemap.cpp, stream.cpp)
+//   platform/    Platform: the run's standard streams, its files in memory,
+//                the read-ahead of its input files, the viewer (console.cpp,
+//                files.cpp, reader.cpp, viewer.cpp)
 #pragma once
 
 #include "commands/commands.h"
@@ -48,6 +51,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // ---- platform: the run's streams, files and readers (made first and
+  // ended last: the other units' ends may still close their files)
+  Platform platform;
   // ---- driver: input
   Input input{*this};
   // ---- driver: the run

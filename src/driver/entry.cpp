@@ -229,9 +229,9 @@ void Run::choose_output(int argc, char** argv) {
       faults.refused = true;
       continue;
     }
-    if (progress()) std::fprintf(console_err(), "Opening output file <%s>\n", name);
+    if (progress()) std::fprintf(e_.platform.console_err(), "Opening output file <%s>\n", name);
     errno = 0;
-    FILE* f = open_output(name);
+    FILE* f = e_.platform.open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
     use_output_file(f);
     faults.output = name;
@@ -284,7 +284,7 @@ void Run::option(const char* arg) {
       KEYBD = letter;
       dolns();
       if (progress())
-        std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
+        std::fprintf(e_.platform.console_err(), "End of keyboard input <%c>\n", letter);
       else
         close_prompt_line();
       KEYBD = 0;
@@ -317,7 +317,7 @@ void Run::input_file(const char* arg) {
   // The name field keeps at most 59 characters; the file is opened by its
   // whole name.
   std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
-  ifp = from_stdin ? open_stdin_document() : open_input(name);
+  ifp = from_stdin ? e_.platform.open_stdin_document() : e_.platform.open_input(name);
   if (!ifp) {
     unplaced_message(true, "can't open <%s>\n", name);
     faults.open_failed = true;
@@ -330,8 +330,8 @@ void Run::input_file(const char* arg) {
     where_begin(name, name);
   dolns();
   flush_file_end();
-  if (progress()) std::fprintf(console_err(), "Done processing <%s>\n", name);
-  if (ifp != console_in()) close_input(ifp);
+  if (progress()) std::fprintf(e_.platform.console_err(), "Done processing <%s>\n", name);
+  if (ifp != e_.platform.console_in()) e_.platform.close_input(ifp);
   ifp = nullptr;
 }
 
@@ -392,7 +392,7 @@ void Run::exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
   if (int err = close_output_file(); err != 0 && !reader_gone(err)) report_write_error(err);
   close_map();
-  std::fflush(console_err());
+  std::fflush(e_.platform.console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
   // formatter runs many documents in one process (the next one starts with
   // reset_state).
@@ -406,7 +406,7 @@ void Run::safe_refused() { faults.refused = true; }
 void Run::end_for_closed_pipe() {
   close_output_file();
   close_map();
-  std::fflush(console_err());
+  std::fflush(e_.platform.console_err());
   throw FatalExit{PIPE_CLOSED_STATUS};
 }
 
@@ -479,7 +479,7 @@ void Run::start_view(int argc, char** argv, const RunOptions& run) {
       exitm("--pdf, --html and --png write their own files: no output argument can go with "
             "them\n");
   std::string why;
-  FILE* f = start_viewer(run.viewer, &why);
+  FILE* f = e_.platform.start_viewer(run.viewer, &why);
   if (!f) exitm(("tavix: " + why + "\n").c_str());
   use_output_file(f);
   faults.output = "tavix-view";
@@ -491,12 +491,12 @@ int Run::run_main(int argc, char** argv) {
   if (!run.unknown.empty()) {
     unplaced_message(true, "tavix: unknown option '%s'\nTry 'tavix --help' for more information.\n",
                      run.unknown.c_str());
-    std::fflush(console_err());
+    std::fflush(e_.platform.console_err());
     return 1;
   }
   if (run.answer) {
-    std::fputs(run.answer, console_out());
-    return std::fflush(console_out()) == 0 ? 0 : 1;
+    std::fputs(run.answer, e_.platform.console_out());
+    return std::fflush(e_.platform.console_out()) == 0 ? 0 : 1;
   }
   set_where_mode(run.where);
   reset_state();
@@ -505,11 +505,11 @@ int Run::run_main(int argc, char** argv) {
   set_charset(run.charset);
   faults = RunFaults{};
   safe = run.safe;
-  guard_closed_stdin();
-  if (FILE* out = console_out()) unbuffered_output(out);
-  count_errors();  // messages count toward the runaway bound on output
-  std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
-  if (progress()) std::fputs(BANNER, console_err());
+  e_.platform.guard_closed_stdin();
+  if (FILE* out = e_.platform.console_out()) unbuffered_output(out);
+  e_.platform.count_errors();  // messages count toward the runaway bound on output
+  std::setvbuf(e_.platform.console_err(), nullptr, _IOFBF, ERRBUFFER);
+  if (progress()) std::fputs(BANNER, e_.platform.console_err());
   // --lint writes nothing: the printer bytes are counted and dropped.
   if (lint_mode()) use_output_file(nullptr);
   // The whole-run options say how to run; alone they give no document, and
@@ -548,7 +548,7 @@ int Run::run_main(int argc, char** argv) {
     // Output arguments and the whole-run options have had their effect.
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run.taken[static_cast<size_t>(i)])
       continue;
-    if (progress()) std::fprintf(console_err(), "Now processing <%s>\n", arg);
+    if (progress()) std::fprintf(e_.platform.console_err(), "Now processing <%s>\n", arg);
     if (arg[0] == '-' && arg[1] != 0) {
       if (last_input > 0 && i > last_input) after_last_input(*this, arg);
       option(arg);
@@ -565,7 +565,7 @@ int Run::run_main(int argc, char** argv) {
   if (int err = close_output_file()) {
     if (reader_gone(err)) {
       close_map();
-      std::fflush(console_err());
+      std::fflush(e_.platform.console_err());
       return PIPE_CLOSED_STATUS;
     }
     report_write_error(err);
@@ -575,7 +575,7 @@ int Run::run_main(int argc, char** argv) {
     unplaced_message(true, "Error on writing <%s>: %s\n", map_name().c_str(), std::strerror(err));
     status = 1;
   }
-  std::fflush(console_err());
+  std::fflush(e_.platform.console_err());
   return status;
 }
 
@@ -595,13 +595,13 @@ int tavix_main(tavix::Engine& engine, int argc, char** argv) {
   // With --pdf, --html or --png the run's status is the worse of the
   // formatter's and tavix-view's; a viewer that ended early (a file it can't
   // write) closed the pipe, and its own status tells why.
-  const int view = wait_viewer();
+  const int view = engine.platform.wait_viewer();
   if (view >= 0) {
     if (status == PIPE_CLOSED_STATUS && view != 0)
       status = view;
     else if (view > status)
       status = view;
-    std::fflush(console_err());
+    std::fflush(engine.platform.console_err());
   }
   return status;
 }

@@ -225,10 +225,10 @@ static void read_error(const char* name, int err) {
     tavix::current().run.error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
-void report_stdin_error() { read_error("stdin", take_stdin_error()); }
+void report_stdin_error() { read_error("stdin", tavix::current().platform.take_stdin_error()); }
 
 bool input_failed() {
-  read_error("stdin", take_stdin_error());
+  read_error("stdin", tavix::current().platform.take_stdin_error());
   return read_failed;
 }
 
@@ -243,17 +243,18 @@ static int kgetc() {
   while (*KPTR == 0) {
     const long last_typed = tavix::current().run.where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
-      std::fprintf(console_err(), "%c", KEYBD);
+      std::fprintf(tavix::current().platform.console_err(), "%c", KEYBD);
       tavix::current().run.prompt_shown();
-      tavix::current().run.where_keyboard(stdin_lines() + 1);
+      tavix::current().run.where_keyboard(tavix::current().platform.stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
-    int got = read_line(KLINE, KLINESIZE - 1);
+    int got = tavix::current().platform.read_line(KLINE, KLINESIZE - 1);
     if (got == LINE_EOF) {
       // No line was typed after the prompt: messages about what is still
       // pending name the last line that was, as they do for a file.
-      if (!kline_continues && stdin_lines() > 0 && last_typed <= stdin_lines())
+      if (!kline_continues && tavix::current().platform.stdin_lines() > 0 &&
+          last_typed <= tavix::current().platform.stdin_lines())
         tavix::current().run.where_keyboard(last_typed);
       kline_continues = false;
       KPTR = KLINE;
@@ -284,15 +285,15 @@ void input_read() { tavix::current().run.runaway_input_read(FPTR == 0 || KEYBD !
 int source_byte(FILE* fp) {
   if (KEYBD != 0) {
     const int c = kgetc();
-    if (c == -1) read_error("stdin", take_stdin_error());
+    if (c == -1) read_error("stdin", tavix::current().platform.take_stdin_error());
     return c;
   }
   if (file_level[FPTR].not_text) return -1;
-  const int c = fp ? read_byte(fp) : -1;
+  const int c = fp ? tavix::current().platform.read_byte(fp) : -1;
   if (c != -1)
     tavix::current().run.where_char(c);
   else if (fp)
-    read_error(FSTACK[FPTR].name, take_read_error(fp));
+    read_error(FSTACK[FPTR].name, tavix::current().platform.take_read_error(fp));
   return c;
 }
 
@@ -306,7 +307,7 @@ size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
     return n;
   }
   if (!fp) return 0;
-  return peek_line(fp, rest, whole);
+  return tavix::current().platform.peek_line(fp, rest, whole);
 }
 
 // A "?" that stands in for a character the printer lacks (or for malformed
@@ -424,7 +425,7 @@ int plain_run(char* dst, int cap, int esc) {
   // to judge: an ASCII byte breaks the sequence, which prints as "?" first.
   InputPlace& at = file_level[FPTR];
   if (at.next_held < at.held.count || at.decoder.inside()) return 0;
-  int n = read_run(ifp, dst, cap, esc);
+  int n = tavix::current().platform.read_run(ifp, dst, cap, esc);
   if (n > 0) {
     at.decoder.passed();
     input_read();

@@ -97,9 +97,9 @@ Result format(const Request& request) {
   Result result;
   RequestFiles files(request, &result.written);
   MemoryStreams streams(request.keyboard);
-  use_files(&files);
-  use_streams(&streams);
   auto engine = std::make_unique<Engine>();
+  engine->platform.use_files(&files);
+  engine->platform.use_streams(&streams);
   engine->run.collect_messages(&result.messages);
 
   std::vector<std::string> args = {"tavix"};
@@ -121,8 +121,6 @@ Result format(const Request& request) {
     if (!m.text.empty() && m.text.back() == '\n') m.text.pop_back();
   result.output = streams.output();
   result.errors = streams.errors();
-  use_streams(nullptr);
-  use_files(nullptr);
   return result;
 }
 

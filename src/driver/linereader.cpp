@@ -53,11 +53,12 @@ void expand(char* name) {
     tavix::current().run.message(
         "escape <%s> names nothing the document defines: --safe takes it as empty\n", name);
   } else {
-    std::fprintf(console_err(), "%cPlease define <%s>:", 7, name);
+    std::fprintf(tavix::current().platform.console_err(), "%cPlease define <%s>:", 7, name);
     tavix::current().run.prompt_shown();
-    const long line = stdin_lines() + 1;
+    const long line = tavix::current().platform.stdin_lines() + 1;
     const size_t room = input_charset() == Charset::Utf8 ? sizeof answer : NAMEMAX + 1;
-    if (read_line(answer, room) == LINE_PARTIAL) discard_line();
+    if (tavix::current().platform.read_line(answer, room) == LINE_PARTIAL)
+      tavix::current().platform.discard_line();
     // Standard input closed or unreadable: told now, as for keyboard input,
     // and the run's exit status is 1.
     report_stdin_error();

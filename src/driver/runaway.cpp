@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 
 namespace {
@@ -81,7 +82,8 @@ void Run::whole_run_bound(long long figure, const char* what) {
 // The bound on output since input was read, and the one on messages.
 void Run::check_run_bounds() {
   check_output_bound();
-  if (error_bytes() > MAXMESSAGES) whole_run_bound(MAXMESSAGES, "bytes of messages written");
+  if (e_.platform.error_bytes() > MAXMESSAGES)
+    whole_run_bound(MAXMESSAGES, "bytes of messages written");
 }
 
 // One more of a count; past its bound the run ends.

@@ -71,9 +71,9 @@ void source() {
                                             : tavix::current().run.where_top_path();
   bool refused = false;
   std::vector<std::string> searched;
-  if (FILE* f =
-          search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened, &searched,
-                        tavix::current().run.safe_mode() ? document.c_str() : nullptr, &refused)) {
+  if (FILE* f = tavix::current().platform.search_source(
+          upper.c_str(), written.c_str(), holder.c_str(), &opened, &searched,
+          tavix::current().run.safe_mode() ? document.c_str() : nullptr, &refused)) {
     ifp = f;
     file_begun();
     tavix::current().run.where_begin(written.c_str(), opened.c_str());
@@ -105,7 +105,7 @@ void source() {
 // the .so.
 void endso() {
   if (FPTR <= 0) return;
-  close_input(ifp);
+  tavix::current().platform.close_input(ifp);
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   fgets3();

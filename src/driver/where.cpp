@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "tavix.h"
 
 using Place = MessagePlace;
@@ -68,15 +69,15 @@ void Run::place_message(const char* text, tavix::Message::Level level, const Pla
                         const char* shown) {
   if (prefixed() && *text != '\n') close_prompt_line();
   places.prompt_open = false;
-  while (*text == '\n') std::fputc(*text++, console_err());
+  while (*text == '\n') std::fputc(*text++, e_.platform.console_err());
   places.reported++;
   const Place here = place ? *place : current_place();
   if (prefixed()) {
-    std::fputs(here.text().c_str(), console_err());
-    std::fputs(": ", console_err());
-    std::fputs(one_line(text).c_str(), console_err());
+    std::fputs(here.text().c_str(), e_.platform.console_err());
+    std::fputs(": ", e_.platform.console_err());
+    std::fputs(one_line(text).c_str(), e_.platform.console_err());
   } else {
-    std::fputs(text, console_err());
+    std::fputs(text, e_.platform.console_err());
   }
   record(shown ? shown : text, level, places.any_read ? &here : nullptr);
 }
@@ -117,9 +118,9 @@ void Run::where_char(int c) {
 }
 
 void Run::prompt_shown() {
-  std::fflush(console_err());
+  std::fflush(e_.platform.console_err());
   places.prompt_open = true;
-  places.prompt_end = error_bytes();
+  places.prompt_end = e_.platform.error_bytes();
 }
 
 // The prompt's line is still open when nothing has been written since the
@@ -127,8 +128,8 @@ void Run::prompt_shown() {
 void Run::close_prompt_line() {
   if (!places.prompt_open) return;
   places.prompt_open = false;
-  std::fflush(console_err());
-  if (error_bytes() == places.prompt_end) std::fputc('\n', console_err());
+  std::fflush(e_.platform.console_err());
+  if (e_.platform.error_bytes() == places.prompt_end) std::fputc('\n', e_.platform.console_err());
 }
 
 void Run::where_keyboard(long line) {
@@ -194,7 +195,7 @@ void Run::message_more(const char* fmt, ...) {
   va_start(ap, fmt);
   const std::string text = formatted(fmt, ap);
   va_end(ap);
-  std::fputs(text.c_str(), console_err());
+  std::fputs(text.c_str(), e_.platform.console_err());
   if (places.records && !places.records->empty()) places.records->back().text += text;
 }
 
@@ -203,7 +204,7 @@ void Run::unplaced_message(bool error, const char* fmt, ...) {
   va_start(ap, fmt);
   const std::string text = formatted(fmt, ap);
   va_end(ap);
-  std::fputs(text.c_str(), console_err());
+  std::fputs(text.c_str(), e_.platform.console_err());
   record(text.c_str(), error ? tavix::Message::Level::error : tavix::Message::Level::warning,
          nullptr);
 }

@@ -231,9 +231,9 @@ static void phead() {
   OLDLN = -1;
   if (PAGESTOP != 0 && !tavix::current().run.safe_mode()) {
     flush_output();  // the page before is on paper while the run waits
-    fputc(7, console_err());
-    fflush(console_err());
-    wait_key();
+    fputc(7, tavix::current().platform.console_err());
+    fflush(tavix::current().platform.console_err());
+    tavix::current().platform.wait_key();
   }
   tell_form_length();
   FPLINENO = PLINENO = FVLINENO = VLINENO = 0;

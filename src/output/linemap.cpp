@@ -30,7 +30,7 @@ LineMap map;
 
 bool open_map(const char* name) {
   map.name = name;
-  map.file = open_output(name);
+  map.file = tavix::current().platform.open_output(name);
   return map.file != nullptr;
 }
 

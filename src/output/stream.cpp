@@ -32,8 +32,8 @@ constexpr long long MAXOUTPUT = 2LL * 1024 * 1024 * 1024 / RUNAWAY_DIVISOR;
 // The output stream of the run.  Only the routines of this file touch it.
 class OutputStream {
  public:
-  // The run's standard output, until an output file is named.
-  OutputStream() : fp_(console_out()) {}
+  // The run's standard output (out), until an output file is named.
+  explicit OutputStream(FILE* out = stdout) : fp_(out) {}
 
   FILE* file() const { return fp_; }
 
@@ -115,13 +115,13 @@ class OutputStream {
   }
 
   void check_bound() {
-    if (output_ + (error_bytes() - errors_at_input_) > MAXOUTPUT)
+    if (output_ + (tavix::current().platform.error_bytes() - errors_at_input_) > MAXOUTPUT)
       tavix::current().run.runaway(MAXOUTPUT, "bytes of output written");
   }
 
   void input_read() {
     output_ = 0;
-    errors_at_input_ = error_bytes();
+    errors_at_input_ = tavix::current().platform.error_bytes();
   }
 
   int error() const { return write_errno_; }
@@ -202,5 +202,5 @@ void unbuffered_output(FILE* f) { std::setvbuf(f, nullptr, _IONBF, 0); }
 
 void reset_output_stream() {
   stream.drop();
-  stream = OutputStream{};
+  stream = OutputStream{tavix::current().platform.console_out()};
 }

@@ -38,7 +38,7 @@ void start_state();
 // own standard output open.
 inline std::string fatal_end(const std::function<void()>& f) {
   MemoryStreams streams("");
-  use_streams(&streams);
+  tavix::current().platform.use_streams(&streams);
   std::string printed;
   use_output_file(string_stream(&printed));
   bool ended = false;
@@ -48,7 +48,7 @@ inline std::string fatal_end(const std::function<void()>& f) {
     ended = true;
   }
   reset_output_stream();
-  use_streams(nullptr);
+  tavix::current().platform.use_streams(nullptr);
   const std::string err = streams.errors();
   return ended ? err : "(no fatal exit) " + err;
 }
