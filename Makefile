@@ -15,13 +15,17 @@ TESTS ?= ON
 STATIC_RUNTIME ?= ON
 # WERROR=ON makes every compiler warning an error (.ci/run sets it).
 WERROR ?= OFF
+# PORTABLE_SCANS=ON scans lines by the portable path alone, as on a
+# big-endian machine (CI runs the golden tree so, in build-portable).
+PORTABLE_SCANS ?= OFF
 CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
-  -DTAVIX_STATIC_RUNTIME=$(STATIC_RUNTIME) -DTAVIX_WERROR=$(WERROR)
+  -DTAVIX_STATIC_RUNTIME=$(STATIC_RUNTIME) -DTAVIX_WERROR=$(WERROR) \
+  -DTAVIX_PORTABLE_SCANS=$(PORTABLE_SCANS)
 # More arguments for ctest in make test and make asan-test (.ci/run asks for
 # a JUnit report).
 CTEST_FLAGS ?=
 
-.PHONY: all demo test asan-test regen install uninstall excerpts reference web clean
+.PHONY: all demo test asan-test tsan-test regen install uninstall excerpts reference web clean
 
 # Build messages go to standard error, so that `make demo > memo.txt` keeps
 # only the formatted bytes on standard output.
@@ -51,6 +55,16 @@ asan-test:
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 300 -j$(JOBS) \
 	  $(CTEST_FLAGS)
+
+# The unit tests built with the thread sanitizer: engines run on several
+# threads at once there (two formatting runs at the same time).  The golden
+# tree run in memory is left out: it is the sanitizer suite's, and too slow
+# under this one.
+tsan-test:
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTAVIX_TSAN=ON -DTAVIX_WERROR=$(WERROR) >/dev/null
+	cmake --build build-tsan -j$(JOBS) --target tavix_unit
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j$(JOBS) \
+	  -R '^unit\.' -E 'GoldenInMemory' $(CTEST_FLAGS)
 
 # Rewrite the expected files of one case from the current binary.  Only for a
 # case whose output you have checked by hand: make regen CASE=tests/cases/area/name

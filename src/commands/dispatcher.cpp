@@ -44,25 +44,28 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
 // sprang a trap, which has pushed the command line back behind the trap
 // macro: the command then does nothing more now.
 bool brk_interrupted() {
-  Brk();
+  Filler& f = tavix::current().filler;
+  f.Brk();
   tavix::current().run.lint_modes("paragraph");
-  return interrupted();
+  return f.interrupted();
 }
 
 // .fi and .nf: break, then set the fill mode.
 void brk_fill(int16_t fill) {
   if (brk_interrupted()) return;
-  FILL = fill;
+  tavix::current().filler.set_fill(fill);
 }
 
 void ti() {
   if (brk_interrupted()) return;
-  setp(&TIVAL, 0, 0, RMVAL);
+  Arg a = arg1();
+  tavix::current().filler.set_ti(a.val, a.sign, 0, 0, RMVAL);
 }
 
 void ce() {
   if (brk_interrupted()) return;
-  setp(&CEVAL, 1, 0, 135);
+  Arg a = arg1();
+  tavix::current().filler.set_ce(a.val, a.sign, 1, 0, 135);
 }
 
 void pl() {
@@ -87,7 +90,7 @@ void bp() {
     // A trap above the footer stops the run to the page end: the .bp runs
     // again after the trap macro and ends the page then.
     space(135);
-    if (interrupted()) return;
+    if (tavix::current().filler.interrupted()) return;
   }
   setpage(&CURPAG, a.val, a.sign, CURPAG + 1, 0, 9999);
   NEWPAG = CURPAG;
@@ -99,7 +102,7 @@ void bp() {
 void sp() {
   tavix::current().run.lint_space();
   setp(&SPVAL, 1, 0, 135);
-  cmd_line_used();
+  tavix::current().filler.cmd_line_used();
   space(SPVAL);
 }
 
@@ -113,7 +116,7 @@ void go() {
   Arg a = arg1();
   if (a.val >= VLINENO) return;
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
-  cmd_line_used();
+  tavix::current().filler.cmd_line_used();
   if (SPVAL > PLINENO && DIVERTING == 0) {
     if (PLINENO != 0)
       space(static_cast<int16_t>(SPVAL - VLINENO));
@@ -127,19 +130,11 @@ void ne() {
   need(a.val == NOVALUE ? 2 : a.val);
 }
 
-// .bj: spreads the pending line to the right margin and breaks.
-void bj() {
-  if (!FILL) return;
-  int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
-  spread(OUTBUF, n, OUTWRDS);
-  Brk();
-}
-
 // The text of .tm and .ab: the line after the command name, without the
 // blanks around it (tabs and tab marks have become blanks).
 char* message_text() {
   char word[LINESIZE];
-  gwLIN(word);
+  tavix::current().filler.gwLIN(word);
   skip_blanks();
   trunc_bl(LIN);
   return LIN;
@@ -159,7 +154,7 @@ void tm_text() { std::fprintf(tavix::current().platform.console_err(), "<%s>\n",
 void ev() {
   int16_t old = EVVAL[0];
   setstk(EVVAL, 0, 0, 3);
-  if (EVVAL[0] != old) chgenv(old, EVVAL[0]);
+  if (EVVAL[0] != old) tavix::current().filler.chgenv(old, EVVAL[0]);
 }
 
 void pm() { showm(arg1().val); }
@@ -210,7 +205,7 @@ void unknown() {
 void comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
-  RunningCommand running(LIN - 1);
+  RunningCommand running(tavix::current().filler, LIN - 1);
   const Cmd code = comtyp1(LIN);
   switch (code) {
     case Cmd::fi: brk_fill(1); break;
@@ -243,8 +238,8 @@ void comand() {
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
     case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
     case Cmd::ou: ocode(); break;
-    case Cmd::ad: adjust(); break;
-    case Cmd::na: JUSTIFY = 0; break;
+    case Cmd::ad: tavix::current().filler.adjust(); break;
+    case Cmd::na: tavix::current().filler.no_adjust(); break;
     case Cmd::fr: getfr(); break;
     case Cmd::ds: insert(); break;
     case Cmd::de:
@@ -255,7 +250,7 @@ void comand() {
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
-    case Cmd::bj: bj(); break;
+    case Cmd::bj: tavix::current().filler.spread_and_break(); break;
     case Cmd::af: assignfmt(); break;
     case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
     case Cmd::rl: rlcmd(); break;

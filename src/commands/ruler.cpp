@@ -189,7 +189,7 @@ void detab() {
 // No break; the temporary indent goes back to the indent in every case.
 void rlcmd() {
   char word[LINESIZE];
-  gwLIN(word);
+  tavix::current().filler.gwLIN(word);
   skip_blanks();
   trunc_bl(LIN);
   char cand[LINESIZE];
@@ -197,8 +197,8 @@ void rlcmd() {
     case '?': {
       // The ruler line is the command's output: a trap sprung by it finds
       // the command finished, with nothing of its line to read again.
-      cmd_line_used();
-      TIVAL = 0;
+      tavix::current().filler.cmd_line_used();
+      tavix::current().filler.set_next_indent(0);
       char line[LINESIZE];
       std::memcpy(line, RULER, sizeof line);
       line[LINESIZE - 1] = 0;
@@ -206,7 +206,7 @@ void rlcmd() {
       return;
     }
     case 'L':
-      gwLIN(cand);
+      tavix::current().filler.gwLIN(cand);
       break;
     case '"': {
       const char* p = LIN;
@@ -218,9 +218,9 @@ void rlcmd() {
     }
     default:
       redoRR();
-      TIVAL = INVAL;
+      tavix::current().filler.set_next_indent(INVAL);
       return;
   }
   if (!verifyRR(cand)) tavix::current().run.message("Bad RULER; request ignored.\n");
-  TIVAL = INVAL;
+  tavix::current().filler.set_next_indent(INVAL);
 }

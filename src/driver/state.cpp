@@ -68,24 +68,9 @@ int16_t INTRAP;
 char ITstring[LINESIZE];
 char EMstring[LINESIZE];
 
-// ---- Filling, justification and the page
-int16_t FILL;
-int16_t JUSTIFY;
-int16_t DOTJ;
-int16_t DIR;
+// ---- Indents, margins and the page
 int16_t INVAL;
 int16_t RMVAL;
-int16_t TIVAL;
-int16_t CEVAL;
-char OUTBUF[LINESIZE];
-int16_t OUTPOS;
-int16_t OUTW;
-int16_t OUTWRDS;
-int16_t OUTTOP, OUTBOT;
-char GPWBUF[LINESIZE];
-int16_t SENTENCE;
-int16_t WTOP, WBOT;
-int16_t LTOP, LBOT;
 int16_t LSVAL[4];
 int16_t PLVAL[4];
 int16_t M1VAL[4];
@@ -102,11 +87,10 @@ int16_t FORMLEN;
 int16_t SUPPRESS;
 int16_t EVVAL[4];
 
-int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
-int16_t INVALs[4], RMVALs[4], TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
-int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
+int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
+int16_t INVALs[4], RMVALs[4];
 int16_t LSVALs[4][4];
-char RULERs[4][LINESIZE], GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
+char RULERs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer
 int16_t dotO;
@@ -177,7 +161,6 @@ void set_start_values() {
   LCVAL = '.';
   TCVAL = ' ';
   stack(CFVAL, 94);
-  start_resumption();  // no command running (format/resume.cpp)
 
   // ---- Definitions
   zero(SLINK);
@@ -213,15 +196,9 @@ void set_start_values() {
   zero(ITstring);
   zero(EMstring);
 
-  // ---- Filling, justification and the page
-  FILL = JUSTIFY = DOTJ = 1;
-  DIR = INVAL = 0;
+  // ---- Indents, margins and the page
+  INVAL = 0;
   RMVAL = 66;
-  TIVAL = CEVAL = 0;
-  zero(OUTBUF);
-  OUTPOS = OUTW = OUTWRDS = OUTTOP = OUTBOT = 0;
-  zero(GPWBUF);
-  SENTENCE = WTOP = WBOT = LTOP = LBOT = 0;
   stack(LSVAL, 1);
   stack(PLVAL, 66);
   stack(M1VAL, 2);
@@ -260,7 +237,7 @@ void set_start_values() {
 
   // ---- The environment save slots: all four start as copies of the
   // environment's start values above.
-  for (int16_t ev = 0; ev < 4; ev++) chgenv(ev, -1);
+  for (int16_t ev = 0; ev < 4; ev++) chgenv_globals(ev, -1);
 }
 
 namespace {

@@ -2,6 +2,11 @@
 // state of one stream of text: the line being filled, the fill and adjust
 // switches, indents, ruler and margins, line spacing and print modes.  Each
 // has a save slot; chgenv parks the live state in one slot and loads another.
+//
+// Each unit that keeps a part of the environment keeps that part's slots
+// beside it and swaps its own part; Filler::chgenv checks the slot numbers and
+// has every part swapped.  The parts still kept as globals are swapped here,
+// through a table of each variable beside its four slots.
 #include <cstring>
 
 #include "format/format.h"
@@ -15,19 +20,14 @@ struct Number {
   int16_t* slots;
 };
 const Number numbers[] = {
-    {&MCNT, MCNTs},       {&XF, XFs},           {&UF, UFs},
-    {&FILL, FILLs},       {&JUSTIFY, JUSTIFYs}, {&TIVAL, TIVALs},
-    {&CEVAL, CEVALs},     {&OUTPOS, OUTPOSs},   {&OUTW, OUTWs},
-    {&OUTWRDS, OUTWRDSs}, {&OUTTOP, OUTTOPs},   {&OUTBOT, OUTBOTs},
-    {&BPOS, BPOSs},       {&SENTENCE, SENTENCEs}, {&INVAL, INVALs},
-    {&RMVAL, RMVALs},
+    {&MCNT, MCNTs}, {&XF, XFs},       {&UF, UFs},
+    {&BPOS, BPOSs}, {&INVAL, INVALs}, {&RMVAL, RMVALs},
 };
 struct Buffer {
   char* live;
   char (*slots)[LINESIZE];
 };
-const Buffer buffers[] = {
-    {RULER, RULERs}, {OUTBUF, OUTBUFs}, {GPWBUF, GPWBUFs}, {OUTBUF2, OUTBUF2s}};
+const Buffer buffers[] = {{RULER, RULERs}, {OUTBUF2, OUTBUF2s}};
 
 // Copies the live environment into slot s.
 void save_to(int s) {
@@ -45,10 +45,15 @@ void load_from(int s) {
 
 }  // namespace
 
-// Saves the live state into slot from (unless -1), then loads slot to
-// (unless -1).  Any other slot number makes the call do nothing.
-void chgenv(int16_t from, int16_t to) {
-  if (from < -1 || from > 3 || to < -1 || to > 3) return;
+void chgenv_globals(int16_t from, int16_t to) {
   if (from != -1) save_to(from);
   if (to != -1) load_from(to);
+}
+
+void Filler::chgenv(int16_t from, int16_t to) {
+  if (from < -1 || from > 3 || to < -1 || to > 3) return;
+  FillEnvironment& live = *this;
+  if (from != -1) slots[static_cast<size_t>(from)] = live;
+  if (to != -1) live = slots[static_cast<size_t>(to)];
+  chgenv_globals(from, to);
 }

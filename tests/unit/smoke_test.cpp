@@ -6,6 +6,7 @@
 #include "driver/state.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "start_state.h"
 
 TEST(Defaults, StartValues) {
   set_start_values();
@@ -24,12 +25,12 @@ TEST(Defaults, StartValues) {
 // any of them at once changes nothing.
 TEST(Defaults, EveryEnvironmentStartsTheSame) {
   for (int16_t ev = 1; ev < 4; ev++) {
-    set_start_values();
-    chgenv(0, ev);
+    FreshEngine e;
+    e->filler.chgenv(0, ev);
     EXPECT_EQ(RMVAL, 66) << "environment " << ev;
     EXPECT_EQ(MCNT, 1);
-    EXPECT_EQ(FILL, 1);
-    EXPECT_EQ(JUSTIFY, 1);
+    EXPECT_EQ(e->filler.fill(), 1);
+    EXPECT_EQ(e->filler.justify(), 1);
     EXPECT_EQ(LSVAL[0], 1);
     EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
   }
