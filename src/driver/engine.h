@@ -74,9 +74,20 @@ class Engine {
   Printer printer{*this};
 };
 
+namespace detail {
+// The engine current on this thread (CurrentRun); null between runs.
+extern constinit thread_local Engine* running;
+[[noreturn]] void no_run();
+}  // namespace detail
+
 // The engine whose run this thread is making, for code that has no engine to
-// hand.  A run makes its engine current for its length (CurrentRun).
-Engine& current();
+// hand.  A run makes its engine current for its length (CurrentRun).  Inline:
+// the line reader asks for it at every character.
+inline Engine& current() {
+  if (detail::running == nullptr) [[unlikely]]
+    detail::no_run();
+  return *detail::running;
+}
 
 class CurrentRun {
  public:

@@ -289,11 +289,12 @@ int source_byte(FILE* fp) {
     return c;
   }
   if (file_level[FPTR].not_text) return -1;
-  const int c = fp ? tavix::current().platform.read_byte(fp) : -1;
+  tavix::Engine& e = tavix::current();
+  const int c = fp ? e.platform.read_byte(fp) : -1;
   if (c != -1)
-    tavix::current().run.where_char(c);
+    e.run.where_char(c);
   else if (fp)
-    read_error(FSTACK[FPTR].name, tavix::current().platform.take_read_error(fp));
+    read_error(FSTACK[FPTR].name, e.platform.take_read_error(fp));
   return c;
 }
 
