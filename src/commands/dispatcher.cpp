@@ -71,14 +71,14 @@ void ce() {
 void pl() {
   int16_t lo = static_cast<int16_t>(M1VAL[0] + M2VAL[0] + M3VAL[0] + M4VAL[0] + 1);
   setstk(PLVAL, 66, lo, 135);
-  setTRAP();
+  tavix::current().traps.setTRAP();
   form_length_changed();
 }
 
 // .m3 and .m4 move the footer area, so the trap position is recomputed.
 void margin_trap(int16_t* stk) {
   setstk(stk, 2, 0, 135);
-  setTRAP();
+  tavix::current().traps.setTRAP();
 }
 
 void bp() {
@@ -183,13 +183,13 @@ void fo() {
 }
 
 void wh() {
-  when();
-  setTRAP();
+  tavix::current().traps.when();
+  tavix::current().traps.setTRAP();
 }
 
 void ch() {
-  changetrap();
-  setTRAP();
+  tavix::current().traps.changetrap();
+  tavix::current().traps.setTRAP();
 }
 
 void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
@@ -267,8 +267,8 @@ void comand() {
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;
     case Cmd::wh: wh(); break;
     case Cmd::ch: ch(); break;
-    case Cmd::it: itset(); break;
-    case Cmd::em: EMset(); break;
+    case Cmd::it: tavix::current().traps.itset(); break;
+    case Cmd::em: tavix::current().traps.EMset(); break;
     case Cmd::dt: dtset(); break;
     case Cmd::tl: tl(); break;
     case Cmd::go: go(); break;

@@ -27,6 +27,5 @@ void reset_state() {
   reset_output_stream();
   reset_map();
   reset_input();
-  reset_traps();
   set_start_values();
 }

@@ -354,11 +354,11 @@ void after_last_input(Run& run, const char* arg) {
 
 // The end macro, the text still pushed back, and the last page.
 void Run::end_of_run() {
-  if (EMstring[0]) {
-    if (char* body = macq1(EMstring))
+  if (const char* em = e_.traps.emstring(); em[0]) {
+    if (char* body = macq1(em))
       pbstr(body);
     else
-      lint_missing_macro("end", EMstring);
+      lint_missing_macro("end", em);
   }
   dolns();
   while (BINP > 0) dolns();

@@ -264,7 +264,7 @@ static int readonly(char* name) {
         if (v < 0) v = 135;
       }
     } else {
-      v = dotT(VLINENO);
+      v = tavix::current().traps.dotT(VLINENO);
     }
   } else if (std::strcmp(name, ".u") == 0)
     v = tavix::current().filler.fill();

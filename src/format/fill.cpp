@@ -279,16 +279,13 @@ int Filler::gwLIN(char* word) {
 // unfilled, breaks for an empty line, or fills its words into OUTBUF.
 void Filler::text() {
   if (LIN == nullptr) return;
-  if (INTRAP != 0) {
-    INTRAP = static_cast<int16_t>(INTRAP - 1);
-    if (INTRAP == 0) {
-      char* body = macq1(ITstring);
-      if (body != nullptr) {
-        tavix::current().run.note_costly();
-        pbstr(body);
-      } else {
-        tavix::current().run.lint_missing_macro("input-line trap", ITstring);
-      }
+  if (const char* trap = e_.traps.count_input_line()) {
+    char* body = macq1(trap);
+    if (body != nullptr) {
+      e_.run.note_costly();
+      pbstr(body);
+    } else {
+      e_.run.lint_missing_macro("input-line trap", trap);
     }
   }
   if (FILL != 0 && (LIN[0] == ' ' || LIN[0] == '\n' || LIN[0] == '\t' || is_tab_mark(LIN)))
@@ -301,7 +298,7 @@ void Filler::text() {
   }
   if (LIN[0] == '\n') {
     Brk();
-    tavix::current().run.lint_modes("paragraph");
+    e_.run.lint_modes("paragraph");
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
     LIN[0] = '\0';
@@ -395,7 +392,7 @@ inline void Filler::place_word(int len) {
 void Filler::Brk() {
   if (OUTPOS != 0) {
     put(OUTBUF);
-    tavix::current().run.lint_line_out();
+    e_.run.lint_line_out();
   }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
   OUTBUF[0] = '\0';
