@@ -173,13 +173,11 @@ void nm() {
 }
 
 void he() {
-  gettl3(LIN, EHEAD, &EH2, &EH3);
-  gettl3(LIN, OHEAD, &OH2, &OH3);
+  tavix::current().titles.set_header(Titles::Pages::both, LIN);
 }
 
 void fo() {
-  gettl3(LIN, EFOOT, &EF2, &EF3);
-  gettl3(LIN, OFOOT, &OF2, &OF3);
+  tavix::current().titles.set_footer(Titles::Pages::both, LIN);
 }
 
 void wh() {
@@ -192,7 +190,7 @@ void ch() {
   tavix::current().traps.setTRAP();
 }
 
-void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
+void tl() { tavix::current().titles.title3(LIN, CURPAG); }
 
 void unknown() {
   tavix::current().run.message("UNKNOWN COMMAND: <%s>\n", LINE);
@@ -229,10 +227,10 @@ void comand() {
     case Cmd::ne: ne(); break;
     case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
-    case Cmd::eh: gettl3(LIN, EHEAD, &EH2, &EH3); break;
-    case Cmd::oh: gettl3(LIN, OHEAD, &OH2, &OH3); break;
-    case Cmd::ef: gettl3(LIN, EFOOT, &EF2, &EF3); break;
-    case Cmd::of: gettl3(LIN, OFOOT, &OF2, &OF3); break;
+    case Cmd::eh: tavix::current().titles.set_header(Titles::Pages::even, LIN); break;
+    case Cmd::oh: tavix::current().titles.set_header(Titles::Pages::odd, LIN); break;
+    case Cmd::ef: tavix::current().titles.set_footer(Titles::Pages::even, LIN); break;
+    case Cmd::of: tavix::current().titles.set_footer(Titles::Pages::odd, LIN); break;
     case Cmd::ab: ab(); break;
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;

@@ -327,8 +327,8 @@ TEST(Keyboard, NulBytesAreDropped) {
   start("");
   stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') +
            "\n\x80x\xFF\n\xC1\n");
-  long before =
-      tavix::current().platform.stdin_lines();  // standard input's lines run on over the tests
+  // The lines of standard input read so far in this test's run.
+  long before = tavix::current().platform.stdin_lines();
   KEYBD = 'K';
   testing::internal::CaptureStderr();
   std::vector<int> got = drain();
