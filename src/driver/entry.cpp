@@ -81,6 +81,7 @@ constexpr const char* HELP =
     "pipe went away (| head).\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
+}  // namespace
 
 // The long options that act on the whole run wherever they stand: --help and
 // --version answer at once without reading anything (the first of them
@@ -92,8 +93,6 @@ constexpr const char* HELP =
 // through tavix-view into those forms (with --paper and --dpi passed on to
 // it).  Any other argument that begins with "--" and a letter is no
 // option of this program: a usage error.
-}  // namespace
-
 struct Run::RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
   WhereMode where = WhereMode::plain;
