@@ -157,7 +157,7 @@ void ev() {
   if (EVVAL[0] != old) tavix::current().filler.chgenv(old, EVVAL[0]);
 }
 
-void pm() { showm(arg1().val); }
+void pm() { tavix::current().definitions.showm(arg1().val); }
 
 void nm() {
   Arg a = arg1();
@@ -239,22 +239,22 @@ void comand() {
     case Cmd::ad: tavix::current().filler.adjust(); break;
     case Cmd::na: tavix::current().filler.no_adjust(); break;
     case Cmd::fr: getfr(); break;
-    case Cmd::ds: insert(); break;
+    case Cmd::ds: tavix::current().definitions.insert(); break;
     case Cmd::de:
-    case Cmd::am: mappend(code); break;
-    case Cmd::nr: dovar(); break;
+    case Cmd::am: tavix::current().definitions.mappend(code); break;
+    case Cmd::nr: tavix::current().definitions.dovar(); break;
     case Cmd::di:
     case Cmd::da: dappend(code); break;
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: tavix::current().filler.spread_and_break(); break;
-    case Cmd::af: assignfmt(); break;
+    case Cmd::af: tavix::current().definitions.assignfmt(); break;
     case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
     case Cmd::rl: rlcmd(); break;
     case Cmd::ev: ev(); break;
-    case Cmd::rm: rmdef(); break;
-    case Cmd::rn: rndef(); break;
+    case Cmd::rm: tavix::current().definitions.rmdef(); break;
+    case Cmd::rn: tavix::current().definitions.rndef(); break;
     case Cmd::pm: pm(); break;
     case Cmd::mc: tavix::current().run.exitm(".mc not implemented yet!\n");
     case Cmd::nm: nm(); break;

@@ -3,7 +3,6 @@
 // listing of .pm and -M.
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 #include "definitions/definitions.h"
 #include "driver/engine.h"
@@ -11,13 +10,6 @@
 #include "output/output.h"
 
 namespace {
-
-// A block of a body is staged here: the name with its zero byte, then the
-// text.  A block is closed once its running count reaches BLOCKLIMIT, which
-// keeps its text well below the room kept here (lines missing their newline get
-// one when stored, so the text may exceed the count by a few bytes).
-char block[2 * BLOCKLIMIT + 2 * LINESIZE];
-size_t block_len;  // bytes used in block (name, its zero byte, text)
 
 // A continuation block of a long macro: its name is a generated patch name.
 bool continuation(const char* rec) {
@@ -38,96 +30,10 @@ bool named_as_stats(char* rec) {
   return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0;
 }
 
-// Starts staging a new block called name.
-void block_start(const char* name) {
-  size_t n = std::strlen(name);
-  std::memcpy(block, name, n + 1);
-  block_len = n + 1;
-}
-
-// Appends n bytes of s to the staged block, cut where the room for a patch
-// line begins.
-void block_add(const char* s, size_t n) {
-  size_t room = sizeof block - 1 - PATCHLEN - block_len;
-  if (n > room) n = room;
-  std::memcpy(block + block_len, s, n);
-  block_len += n;
-  block[block_len] = 0;
-}
-
-// Copies the staged block to a heap record of its size plus extra bytes and
-// links it in directly behind prev.  Returns the new record.
-char* block_close(char* prev, size_t extra) {
-  block[block_len] = 0;
-  size_t used = block_len + 1;
-  char* r = rec_alloc(sizeof(char*) + used + extra);
-  if (!r) tavix::current().run.exitm("mappend(): cannot malloc\n");
-  std::memcpy(rec_name(r), block, used);
-  rec_link_behind(MLINK, prev, r);
-  return r;
-}
-
-// The chain found last and its last block, so that appending to one macro
-// again and again does not walk its whole chain each time.  Chains only grow
-// at their end; any release of a record forgets them.
-char* known_first = nullptr;
-char* known_last = nullptr;
-
-// The line counts of whole chains that the listing has made, by the serial
-// of the first block, each with the last block counted: a chain only grows
-// at its end, so the next listing counts only the blocks added since (a
-// diversion growing while a loop lists the macros on every pass would
-// otherwise cost a walk of all its blocks each time).  Any release of a
-// record, or a patch line added to a block, forgets them all.
-struct ChainCount {
-  char* last;
-  int lines;
-};
-std::unordered_map<unsigned, ChainCount> chain_counts;
-
-void forget_chain() {
-  known_first = known_last = nullptr;
-  chain_counts.clear();
-}
-
 int newlines(const char* text) {
   int n = 0;
   for (const char* c = text; *c; c++) n += *c == '\n';
   return n;
-}
-
-// The last block of the newest chain called name, or null.
-char* chain_last(const char* name, char* head) {
-  char* first = find(name, head);
-  if (!first) return nullptr;
-  char* r = first == known_first && known_last ? known_last : first;
-  for (char* n = rec_link(r); n && continuation(n); n = rec_link(n)) r = n;
-  known_first = first;
-  known_last = r;
-  return r;
-}
-
-// Makes sure that rec has room for a patch line after its text; a record
-// without the spare bytes is replaced by a larger copy.  Returns the record,
-// or null if it has no room and is not in the list.
-char* with_room(char* rec, char* head) {
-  char* body = rec_payload(rec);
-  size_t size = static_cast<size_t>(body - rec) + std::strlen(body) + 1 + PATCHLEN;
-  if (rec_size(rec) >= size) return rec;
-  char* prev = rec_before(head, rec);
-  if (!prev) return nullptr;
-  char* r = rec_alloc(size);
-  if (!r) tavix::current().run.exitm("mappend(): cannot malloc\n");
-  std::memcpy(r, rec, rec_size(rec));
-  rec_replace(rec, r);
-  rec_free(rec);
-  forget_chain();
-  return r;
-}
-
-// True while rec is held by the diversion being collected.
-bool diversion_holds(const char* rec) {
-  return DIVERTING && (rec == Dstats || (rec == Dprev && Dprev != MLINK));
 }
 
 // Length of the macro name at p: the run of name characters.
@@ -149,16 +55,83 @@ void not_ended(const char* name, const MessagePlace& at) {
 
 }  // namespace
 
+// Starts staging a new block called name.
+void Definitions::block_start(const char* name) {
+  size_t n = std::strlen(name);
+  std::memcpy(block, name, n + 1);
+  block_len = n + 1;
+}
+
+// Appends n bytes of s to the staged block, cut where the room for a patch
+// line begins.
+void Definitions::block_add(const char* s, size_t n) {
+  size_t room = sizeof block - 1 - PATCHLEN - block_len;
+  if (n > room) n = room;
+  std::memcpy(block + block_len, s, n);
+  block_len += n;
+  block[block_len] = 0;
+}
+
+// Copies the staged block to a heap record of its size plus extra bytes and
+// links it in directly behind prev.  Returns the new record.
+char* Definitions::block_close(char* prev, size_t extra) {
+  block[block_len] = 0;
+  size_t used = block_len + 1;
+  char* r = rec_alloc(sizeof(char*) + used + extra);
+  if (!r) e_.run.exitm("mappend(): cannot malloc\n");
+  std::memcpy(rec_name(r), block, used);
+  rec_link_behind(Head::MLINK, prev, r);
+  return r;
+}
+
+void Definitions::forget_chain() {
+  known_first = known_last = nullptr;
+  chain_counts.clear();
+}
+
+// The last block of the newest chain called name, or null.
+char* Definitions::chain_last(const char* name, Head list) {
+  char* first = find(name, list);
+  if (!first) return nullptr;
+  char* r = first == known_first && known_last ? known_last : first;
+  for (char* n = rec_link(r); n && continuation(n); n = rec_link(n)) r = n;
+  known_first = first;
+  known_last = r;
+  return r;
+}
+
+// Makes sure that rec has room for a patch line after its text; a record
+// without the spare bytes is replaced by a larger copy.  Returns the record,
+// or null if it has no room and is not in the list.
+char* Definitions::with_room(char* rec, Head list) {
+  char* body = rec_payload(rec);
+  size_t size = static_cast<size_t>(body - rec) + std::strlen(body) + 1 + PATCHLEN;
+  if (rec_size(rec) >= size) return rec;
+  if (!rec_before(list, rec)) return nullptr;
+  char* r = rec_alloc(size);
+  if (!r) e_.run.exitm("mappend(): cannot malloc\n");
+  std::memcpy(r, rec, rec_size(rec));
+  rec_replace(rec, r);
+  rec_free(rec);
+  forget_chain();
+  return r;
+}
+
+// True while rec is held by the diversion being collected.
+bool Definitions::diversion_holds(const char* rec) const {
+  return DIVERTING && (rec == Dstats || (Dprev && rec == Dprev));
+}
+
 // .de and .am (code Cmd::de, Cmd::am): the name, then body lines up to a line that
 // begins with ".;;" or the end of the input.  Escapes in the body are expanded
 // now by the line reader; a doubled escape character keeps one for the call.
-void mappend(Cmd code) {
-  const MessagePlace at = tavix::current().run.where_mark();
+void Definitions::mappend(Cmd code) {
+  const MessagePlace at = e_.run.where_mark();
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '\n') {
-    tavix::current().run.message(".de or .am is UNnamed\n");
+    e_.run.message(".de or .am is UNnamed\n");
     return;
   }
   char name[LINESIZE];
@@ -172,21 +145,21 @@ void mappend(Cmd code) {
     if (!ended) not_ended(name, at);
     return;
   }
-  tavix::current().run.lint_macro_name(name);
+  e_.run.lint_macro_name(name);
 
   char* prev = MLINK;  // the block being staged goes directly behind prev
   int count;
-  char* last = code == Cmd::am ? chain_last(name, MLINK) : nullptr;
+  char* last = code == Cmd::am ? chain_last(name, Head::MLINK) : nullptr;
   if (last && diversion_holds(last)) {
     // The diversion being collected continues this very block; appending
     // here would cut it off.  The body is read and dropped.
-    tavix::current().run.message("<%s> is being diverted; .am ignored\n", name);
+    e_.run.message("<%s> is being diverted; .am ignored\n", name);
     bool ended = false;
     while (!ended && fgets3()) ended = body_end();
     if (!ended) not_ended(name, at);
     return;
   }
-  if (last) last = mpatch(name, MLINK);
+  if (last) last = mpatch(name, Head::MLINK);
   if (last) {
     prev = last;
     block_start(PN);
@@ -198,7 +171,7 @@ void mappend(Cmd code) {
   bool ended = false;
   while (fgets3()) {
     if ((ended = body_end())) break;
-    tavix::current().run.lint_body_line(LINE);
+    e_.run.lint_body_line(LINE);
     size_t len = std::strlen(LINE);
     count += static_cast<int>(len);
     if (count >= BLOCKLIMIT) {
@@ -223,9 +196,9 @@ void mappend(Cmd code) {
 // PatchName on to the next name.  The names run 0xFE 0xFE, 0xFE 0xFD, ...,
 // 0xFE 0x80, 0xFD 0xFE, ... down to 0x80 0x80; a name below that would no
 // longer mark a continuation block, so running out ends the run.
-void apatch(char* body) {
+void Definitions::apatch(char* body) {
   if (static_cast<unsigned char>(PatchName[1]) < 0x80)
-    tavix::current().run.exitm("apatch(): no more patch names\n");
+    e_.run.exitm("apatch(): no more patch names\n");
   std::strcat(body, PatchName);
   PN[0] = PatchName[1];
   PN[1] = PatchName[2];
@@ -240,17 +213,17 @@ void apatch(char* body) {
 
 // Appends a patch line to the last block of the newest chain called name and
 // returns that block; null if there is no such macro.
-char* mpatch(const char* name, char* head) {
-  char* r = chain_last(name, head);
+char* Definitions::mpatch(const char* name, Head list) {
+  char* r = chain_last(name, list);
   if (!r) return nullptr;
-  r = with_room(r, head);
+  r = with_room(r, list);
   if (!r) return nullptr;
   apatch(rec_payload(r));
   chain_counts.clear();
   return r;
 }
 
-bool continued_block(const char* text, size_t n) {
+bool Definitions::continued_block(const char* text, size_t n) const {
   if (n < PATCHLEN) return false;
   const char* p = text + n - PATCHLEN;
   if (p[0] != '.' || p[3] != '\n' || static_cast<unsigned char>(p[1]) < 0x80 ||
@@ -259,44 +232,44 @@ bool continued_block(const char* text, size_t n) {
   // Patch names are never handed out twice: the block of that name follows
   // the one continued by it, and no other.
   const char name[3] = {p[1], p[2], 0};
-  char* next = find(name, MLINK);
+  char* next = find(name, Head::MLINK);
   if (!next) return false;
-  char* before = rec_before(MLINK, next);
-  return before && before != MLINK && rec_payload(before) == text;
+  const char* before = rec_before(Head::MLINK, next);
+  return before && before != MLINK && rec_payload(const_cast<char*>(before)) == text;
 }
 
 // The newest record called name in the list, or null.
-char* find(const char* name, char* head) { return rec_find(name, head); }
+char* Definitions::find(const char* name, Head list) const { return rec_find(name, list); }
 
 // find in the macros, then the strings, then the registers.
-char* findany(const char* name) {
-  char* r = find(name, MLINK);
-  if (!r) r = find(name, SLINK);
-  if (!r) r = find(name, RLINK);
+char* Definitions::findany(const char* name) const {
+  char* r = find(name, Head::MLINK);
+  if (!r) r = find(name, Head::SLINK);
+  if (!r) r = find(name, Head::RLINK);
   return r;
 }
 
 // The record before the newest one called name (the head when that one is the
 // newest), or null.
-char* find0(const char* name, char* head) {
-  char* r = rec_find(name, head);
-  return r ? rec_before(head, r) : nullptr;
+const char* Definitions::find0(const char* name, Head list) const {
+  char* r = rec_find(name, list);
+  return r ? rec_before(list, r) : nullptr;
 }
 
 // find0 in the macros, then the strings, then the registers.
-char* find0any(const char* name) {
-  char* r = find0(name, MLINK);
-  if (!r) r = find0(name, SLINK);
-  if (!r) r = find0(name, RLINK);
+const char* Definitions::find0any(const char* name) const {
+  const char* r = find0(name, Head::MLINK);
+  if (!r) r = find0(name, Head::SLINK);
+  if (!r) r = find0(name, Head::RLINK);
   return r;
 }
 
 // .rn old new: renames the newest definition of old, of the same length.
-void rndef() {
+void Definitions::rndef() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 2) {
-    tavix::current().run.message("2 args needed for .RN\n");
+    e_.run.message("2 args needed for .RN\n");
     return;
   }
   const char* from = rec.words[1];
@@ -304,24 +277,24 @@ void rndef() {
   if (!ascii_name(from, ".rn") || !ascii_name(to, ".rn")) return;
   size_t n = std::strlen(from);
   if (std::strlen(to) != n) {
-    tavix::current().run.message("replacement name should be same length for .RN\n");
+    e_.run.message("replacement name should be same length for .RN\n");
     return;
   }
   char* r = findany(from);
   if (!r) {
-    tavix::current().run.message("<%s> not found for .RN\n", from);
+    e_.run.message("<%s> not found for .RN\n", from);
     return;
   }
   rec_rename(r, to);
 }
 
 // .rm names...: removes the newest definition of each name.
-void rmdef() {
+void Definitions::rmdef() {
   RMRPT = 0;
   ArgRec rec;
   process(&rec);
   if (rec.count < 1) {
-    tavix::current().run.message(".RM given no args.\n");
+    e_.run.message(".RM given no args.\n");
     return;
   }
   for (int i = 1; i < 10 && rec.words[i]; i++)
@@ -330,14 +303,14 @@ void rmdef() {
 
 // Removes one definition: the newest of that name in the first list that has
 // it, with the continuation blocks and statistics record that follow it.
-void rm1(const char* name) {
+void Definitions::rm1(const char* name) {
   if (std::strcmp(name, "?") == 0) {
     RMRPT = 1;
     return;
   }
-  char* prev = find0any(name);
+  const char* prev = find0any(name);
   if (!prev) {
-    if (RMRPT == 1) tavix::current().run.message("<%s> not found for .rm\n", name);
+    if (RMRPT == 1) e_.run.message("<%s> not found for .rm\n", name);
     return;
   }
   char* r = rec_link(prev);
@@ -345,10 +318,10 @@ void rm1(const char* name) {
   // reaches its last closed block is left alone, and its statistics record,
   // which may follow a definition made while it collects, ends any group.
   char* stats = DIVERTING ? Dstats : nullptr;
-  char* held = DIVERTING && Dprev != MLINK ? Dprev : nullptr;
+  char* held = DIVERTING ? Dprev : nullptr;
   for (char* n = r; n && (n == r || (n != stats && belongs_before(n))); n = rec_link(n)) {
     if (n == held || n == stats) {
-      tavix::current().run.message("<%s> is being diverted; .rm ignored\n", name);
+      e_.run.message("<%s> is being diverted; .rm ignored\n", name);
       return;
     }
   }
@@ -358,38 +331,31 @@ void rm1(const char* name) {
     rec_free(n);
 }
 
-// Releases every record of the three lists; the lists are empty afterwards.
-void release_definitions() {
-  forget_chain();
-  forget_diversion_work();
-  rec_release_all();
-}
-
 // The listing of MLINK: mode 0 with every block's text, the continuation
 // blocks under their own names; mode 1 (any other mode) with the line count of
 // each macro's whole chain.
-void showm(int16_t mode) {
+void Definitions::showm(int16_t mode) {
   if (mode != 0) mode = 1;
-  fputs("MACROS DEFINED:\n", tavix::current().platform.console_err());
+  fputs("MACROS DEFINED:\n", e_.platform.console_err());
   char* r = rec_link(MLINK);
   while (r) {
     char* body = rec_payload(r);
     size_t size = rec_size(r);
     size_t off = static_cast<size_t>(body - r);
     if (named_as_stats(r) && size >= off + DS_TRAPMAC + 1) {
-      fprintf(tavix::current().platform.console_err(), "[%04X diversion] dl=%d, dn=%d", rec_id(r),
+      fprintf(e_.platform.console_err(), "[%04X diversion] dl=%d, dn=%d", rec_id(r),
               get16(body + DS_WIDTH), get16(body + DS_LINES));
       int16_t trapline = get16(body + DS_TRAPLINE);
       if (trapline > 0)
-        fprintf(tavix::current().platform.console_err(), ", .dt %d %.*s", trapline,
+        fprintf(e_.platform.console_err(), ", .dt %d %.*s", trapline,
                 static_cast<int>(size - off - DS_TRAPMAC), body + DS_TRAPMAC);
-      fputs("\n\n", tavix::current().platform.console_err());
+      fputs("\n\n", e_.platform.console_err());
       r = rec_link(r);
       continue;
     }
-    fprintf(tavix::current().platform.console_err(), "%04X  .%s\n", rec_id(r), rec_name(r));
+    fprintf(e_.platform.console_err(), "%04X  .%s\n", rec_id(r), rec_name(r));
     if (mode == 0) {
-      fprintf(tavix::current().platform.console_err(), "%s\n", body);
+      fprintf(e_.platform.console_err(), "%s\n", body);
       r = rec_link(r);
       continue;
     }
@@ -400,7 +366,7 @@ void showm(int16_t mode) {
       count.last = n;
     }
     r = rec_link(count.last);
-    fprintf(tavix::current().platform.console_err(), "%d lines\n", count.lines);
+    fprintf(e_.platform.console_err(), "%d lines\n", count.lines);
   }
   dashes();
 }

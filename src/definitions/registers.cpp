@@ -46,7 +46,7 @@ bool regname(char* name, const char* cmd) {
 // .nr name value: sets a register (created with 1 if new) or, for the name #,
 // the number of the next page.  Relative values with + and -; the result lies
 // between 0 (1 for #) and 30000.
-void dovar() {
+void Definitions::dovar() {
   char name[LINESIZE];
   if (!regname(name, ".nr")) return;
   char sign = 0;
@@ -61,7 +61,7 @@ void dovar() {
   int16_t v = get16(p + RG_VALUE);
   if (val != NOVALUE && (sign == '+' || sign == '-')) {
     const int sum = sign == '+' ? v + val : v - val;
-    if (sum < -32768 || sum > 32767) tavix::current().run.lint_wrapped("the value of .nr");
+    if (sum < -32768 || sum > 32767) e_.run.lint_wrapped("the value of .nr");
   }
   set(&v, val, sign, 1, 0, REG_MAX);
   put16(p + RG_VALUE, v);
@@ -70,25 +70,25 @@ void dovar() {
 // The value field of the newest register called name; a new register (value
 // 1, plain decimal) is made when there is none.  Null for a name that does not
 // fit a register record.
-char* regist(const char* name) {
-  if (char* p = find2(name, RLINK)) return p;
+char* Definitions::regist(const char* name) {
+  if (char* p = find2(name, Head::RLINK)) return p;
   size_t n = std::strlen(name);
   if (n > REGNAME_ROOM) return nullptr;
   char* r = rec_alloc(sizeof(char*) + n + 1 + RG_SIZE);
-  if (!r) tavix::current().run.exitm("regist(): cannot malloc\n");
+  if (!r) e_.run.exitm("regist(): cannot malloc\n");
   std::memcpy(rec_name(r), name, n + 1);
   char* p = rec_payload(r);
   put16(p + RG_VALUE, 1);
   p[RG_LETTER] = ' ';
   p[RG_FILL] = ' ';
   put16(p + RG_WIDTH, 1);
-  rec_link_behind(RLINK, RLINK, r);
+  rec_link_behind(Head::RLINK, RLINK, r);
   return p;
 }
 
 // .af name format: the format of a register (created if new) or, for the name
 // #, of the page number.
-void assignfmt() {
+void Definitions::assignfmt() {
   char name[LINESIZE];
   if (!regname(name, ".af")) return;
   char* p = LIN;
@@ -104,7 +104,7 @@ void assignfmt() {
   }
   fmt[n] = 0;
   if (std::strcmp(name, "#") == 0) {
-    tavix::current().titles.set_page_format(fmt);
+    e_.titles.set_page_format(fmt);
     return;
   }
   if (char* r = regist(name)) picfmt(fmt, r + RG_LETTER);
@@ -232,17 +232,16 @@ static char* itoA(int64_t n, char* buf) {
 }
 
 // -R: the page number and every register, newest first.
-void showr() {
-  fputs("REGISTERS and <values> and [format]:\n", tavix::current().platform.console_err());
-  const Titles& titles = tavix::current().titles;
-  fprintf(tavix::current().platform.console_err(), "#   <%lld>  [%c%c %d]\n",
-          static_cast<long long>(NEWPAG), titles.pagfmt_fill(), titles.pagfmt_letter(),
-          titles.pagfmt_width());
+void Definitions::showr() const {
+  fputs("REGISTERS and <values> and [format]:\n", e_.platform.console_err());
+  const Titles& titles = e_.titles;
+  fprintf(e_.platform.console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(NEWPAG),
+          titles.pagfmt_fill(), titles.pagfmt_letter(), titles.pagfmt_width());
   for (char* r = rec_link(RLINK); r; r = rec_link(r)) {
     const char* p = rec_payload(r);
-    fprintf(tavix::current().platform.console_err(), "%s ", rec_name(r));
-    fprintf(tavix::current().platform.console_err(), "<%d>  [%c%c %d]\n", get16(p + RG_VALUE),
-            p[RG_FILL], p[RG_LETTER], get16(p + RG_WIDTH));
+    fprintf(e_.platform.console_err(), "%s ", rec_name(r));
+    fprintf(e_.platform.console_err(), "<%d>  [%c%c %d]\n", get16(p + RG_VALUE), p[RG_FILL],
+            p[RG_LETTER], get16(p + RG_WIDTH));
   }
   dashes();
 }

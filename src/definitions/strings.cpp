@@ -15,11 +15,11 @@ constexpr size_t STRING_ROOM = 124;
 }  // namespace
 
 // .ds name value: defines (or redefines, shadowing the old one) a named string.
-void insert() {
+void Definitions::insert() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 1 || !rec.words[1]) {
-    tavix::current().run.message(".ds has no name\n");
+    e_.run.message(".ds has no name\n");
     return;
   }
   // Words of the argument record are at most a line long.
@@ -38,39 +38,39 @@ void insert() {
   size_t nlen = std::strlen(name);
   size_t vlen = std::strlen(contents);
   if (nlen > STRING_ROOM) {
-    tavix::current().run.message("name <%s> too long for .ds; ignored\n", name);
+    e_.run.message("name <%s> too long for .ds; ignored\n", name);
     return;
   }
   if (nlen + vlen > STRING_ROOM) {
     // Keep the definition, with as much of the value as the record holds.
     vlen = STRING_ROOM - nlen;
     contents[vlen] = 0;
-    tavix::current().run.message("value of <%s> cut to %u characters by .ds\n", name,
-                                 static_cast<unsigned>(vlen));
+    e_.run.message("value of <%s> cut to %u characters by .ds\n", name,
+                   static_cast<unsigned>(vlen));
   }
-  if (char* old = find2(name, SLINK)) {
-    tavix::current().run.message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
-    tavix::current().run.message_more("...now it is defined to be <%s>\n", contents);
+  if (char* old = find2(name, Head::SLINK)) {
+    e_.run.message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
+    e_.run.message_more("...now it is defined to be <%s>\n", contents);
   }
   newstring(name, contents, "insert(): cannot malloc\n");
 }
 
 // Puts a string record of the name and value in front of the string list; the
 // run ends with nomem when the heap is exhausted.
-void newstring(const char* name, const char* value, const char* nomem) {
+void Definitions::newstring(const char* name, const char* value, const char* nomem) {
   size_t nlen = std::strlen(name), vlen = std::strlen(value);
   char* r = rec_alloc(sizeof(char*) + nlen + 1 + vlen + 1);
-  if (!r) tavix::current().run.exitm(nomem);
+  if (!r) e_.run.exitm(nomem);
   std::memcpy(rec_name(r), name, nlen + 1);
   std::memcpy(rec_name(r) + nlen + 1, value, vlen + 1);
-  rec_link_behind(SLINK, SLINK, r);
+  rec_link_behind(Head::SLINK, SLINK, r);
 }
 
 // The payload of the newest record of the list called name, or null.  The head
 // has an empty name, and an empty name is never searched, so the head itself is
 // never found.
-char* find2(const char* name, char* head) {
-  char* r = rec_find(name, head);
+char* Definitions::find2(const char* name, Head list) const {
+  char* r = rec_find(name, list);
   return r ? rec_payload(r) : nullptr;
 }
 
@@ -91,12 +91,12 @@ int transfer(char** s, char** d, char c) {
 }
 
 // -I: every string, newest first, shadowed ones after what shadows them.
-void showit() {
-  fputs("ENTRIES:\n", tavix::current().platform.console_err());
+void Definitions::showit() const {
+  fputs("ENTRIES:\n", e_.platform.console_err());
   for (char* r = rec_link(SLINK); r; r = rec_link(r)) {
-    fprintf(tavix::current().platform.console_err(), "%u: ", rec_id(r));
-    fprintf(tavix::current().platform.console_err(), "<%s>", rec_name(r));
-    fprintf(tavix::current().platform.console_err(), " <%s>\n", rec_payload(r));
+    fprintf(e_.platform.console_err(), "%u: ", rec_id(r));
+    fprintf(e_.platform.console_err(), "<%s>", rec_name(r));
+    fprintf(e_.platform.console_err(), " <%s>\n", rec_payload(r));
   }
   dashes();
 }

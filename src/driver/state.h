@@ -65,12 +65,6 @@ extern int16_t TCVAL;            // tab fill character; ' '
 extern int16_t CFVAL[4];         // control-function character stack; '^' (94)
 
 // ---- Definitions ---------------------------------------------------------------
-extern char SLINK[HEADSIZE];     // head of the named strings; null link, empty name
-extern char MLINK[HEADSIZE];     // head of macros and diversions; likewise
-extern char RLINK[HEADSIZE];     // head of the number registers; likewise
-extern char PatchName[5];        // next patch line: '.', 0xFE, 0xFE, '\n'
-extern char PN[3];               // patch name handed out last; 0xFE 0xFE
-extern int16_t RMRPT;            // .rm reports unknown names after "?"; 0
 extern int16_t DIVERTING;        // 1 while output is diverted; 0
 extern int16_t DLINES;           // line advances in the current diversion; 0
 extern int16_t DWIDTH;           // widest line of the current diversion; 0

@@ -1,6 +1,5 @@
 // start_state.h -- the state of a fresh run for unit tests.  The tests share
-// one process, so each starts from the state the program begins with: an
-// engine of its own.
+// one process, so each starts from the state the program begins with.
 #pragma once
 
 #include <functional>
@@ -15,6 +14,13 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
+// Every test runs with an engine of its own made current (engine_per_test.cpp);
+// start_state gives the test a new one in its place, the state of a run that
+// begins.  While a FreshEngine the test made is current, start_state gives
+// only the state still kept as globals its start values.
+void restart_engine();
+inline void start_state() { restart_engine(); }
+
 // A fresh engine, current for the length of a test: the state of a run that
 // begins, as the program has it.
 class FreshEngine {
@@ -27,10 +33,6 @@ class FreshEngine {
   std::unique_ptr<tavix::Engine> engine_;
   tavix::CurrentRun current_;
 };
-
-// Each test begins with a fresh engine of its own, current until it ends
-// (fresh_engine.cpp); this starts the test's engine afresh.
-void start_state();
 
 // Runs f, which is to end through the fatal exit; gives what it wrote to
 // standard error, or "(no fatal exit)" and that.  The output of the run goes
