@@ -5,11 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/platform.h"
+
 namespace tavix {
 
 constinit thread_local Engine* detail::running = nullptr;
 
-Engine::Engine() {}
+Engine::Engine(MemoryStreams* streams, FileStore* files) : platform(streams, files) {
+  // ---- output: the printer bytes go to the run's standard output until a
+  // file is named.
+  printer.start_output(platform.console_out());
+}
 
 Engine::~Engine() {}
 

@@ -46,7 +46,10 @@ namespace tavix {
 
 class Engine {
  public:
-  Engine();
+  // The run reads and writes the standard streams and the files given (in
+  // memory, for a program that embeds the formatter); null: the process's
+  // own streams, the file system alone.
+  explicit Engine(MemoryStreams* streams = nullptr, FileStore* files = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

@@ -202,7 +202,7 @@ bool Run::progress() const { return !lint_mode() && !quiet_run; }
 void Run::report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
-  if (output_error() != 0) err = output_error();
+  if (e_.printer.output_error() != 0) err = e_.printer.output_error();
   unplaced_message(true, "Error on writing <%s>: %s\n", faults.output.c_str(),
                    std::strerror(err != 0 ? err : EIO));
 }
@@ -232,7 +232,7 @@ void Run::choose_output(int argc, char** argv) {
     errno = 0;
     FILE* f = e_.platform.open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
-    use_output_file(f);
+    e_.printer.use_output_file(f);
     faults.output = name;
     return;
   }
@@ -255,21 +255,13 @@ void start_page(const char* digits) {
 void Run::option(const char* arg) {
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   switch (letter) {
-    case 'M':
-      tavix::current().definitions.showm(0);
-      break;
-    case 'F':
-      form_feed_now();
-      break;
+    case 'M': e_.definitions.showm(0); break;
+    case 'F': e_.printer.form_feed_now(); break;
     case 'G':
       gloss();
       break;
-    case 'I':
-      tavix::current().definitions.showit();
-      break;
-    case 'R':
-      tavix::current().definitions.showr();
-      break;
+    case 'I': e_.definitions.showit(); break;
+    case 'R': e_.definitions.showr(); break;
     case 'S':
       if (!lint_mode()) PAGESTOP = 1;  // nothing is printed to wait for
       break;
@@ -366,9 +358,9 @@ void Run::end_of_run() {
   // rather than being dropped.  Only one such extra page is begun, so that
   // trap macros that leave text on every page can't make the run endless.
   bool extra_page = false;
-  while (BINP > 0 || VLINENO < FOOTLOC || (tavix::current().filler.outpos() != 0 && !extra_page)) {
+  while (BINP > 0 || VLINENO < FOOTLOC || (e_.filler.outpos() != 0 && !extra_page)) {
     if (BINP <= 0 && VLINENO >= FOOTLOC) extra_page = true;
-    tavix::current().filler.Brk();
+    e_.filler.Brk();
     dolns();
     // A diversion still being collected would take every line advance of the
     // final spacing and the page would never end: it is ended here, with a
@@ -381,12 +373,13 @@ void Run::end_of_run() {
 
 // The output's reader has gone (EPIPE): nothing more is written, and the
 // run ends quietly.
-static bool reader_gone(int err) { return (output_error() != 0 ? output_error() : err) == EPIPE; }
+static bool reader_gone(int err) { return (tavix::current().printer.output_error() != 0 ? tavix::current().printer.output_error() : err) == EPIPE; }
 
 void Run::exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
-  if (int err = close_output_file(); err != 0 && !reader_gone(err)) report_write_error(err);
-  close_map();
+  if (int err = e_.printer.close_output_file(); err != 0 && !reader_gone(err))
+    report_write_error(err);
+  e_.printer.close_map();
   std::fflush(e_.platform.console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
   // formatter runs many documents in one process (the next one starts with
@@ -399,14 +392,14 @@ void Run::open_failed() { faults.open_failed = true; }
 void Run::safe_refused() { faults.refused = true; }
 
 void Run::end_for_closed_pipe() {
-  close_output_file();
-  close_map();
+  e_.printer.close_output_file();
+  e_.printer.close_map();
   std::fflush(e_.platform.console_err());
   throw FatalExit{PIPE_CLOSED_STATUS};
 }
 
 void Run::check_output() {
-  if (output_failed()) {
+  if (e_.printer.output_failed()) {
     if (reader_gone(errno)) end_for_closed_pipe();
     report_write_error(errno);
     exitm("");
@@ -476,7 +469,7 @@ void Run::start_view(int argc, char** argv, const RunOptions& run) {
   std::string why;
   FILE* f = e_.platform.start_viewer(run.viewer, &why);
   if (!f) exitm(("tavix: " + why + "\n").c_str());
-  use_output_file(f);
+  e_.printer.use_output_file(f);
   faults.output = "tavix-view";
   FFOPT = 1;
 }
@@ -506,7 +499,7 @@ int Run::run_main(int argc, char** argv) {
   std::setvbuf(e_.platform.console_err(), nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, e_.platform.console_err());
   // --lint writes nothing: the printer bytes are counted and dropped.
-  if (lint_mode()) use_output_file(nullptr);
+  if (lint_mode()) e_.printer.use_output_file(nullptr);
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
@@ -533,7 +526,7 @@ int Run::run_main(int argc, char** argv) {
     faults.refused = true;
   } else if (run.map) {
     errno = 0;
-    if (!open_map(run.map)) open_error(run.map, errno != 0 ? errno : EIO);
+    if (!e_.printer.open_map(run.map)) open_error(run.map, errno != 0 ? errno : EIO);
   }
   int last_input = 0;
   for (int i = 1; i < argc; i++)
@@ -557,17 +550,18 @@ int Run::run_main(int argc, char** argv) {
   int status = faults.open_failed || faults.refused || input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
-  if (int err = close_output_file()) {
+  if (int err = e_.printer.close_output_file()) {
     if (reader_gone(err)) {
-      close_map();
+      e_.printer.close_map();
       std::fflush(e_.platform.console_err());
       return PIPE_CLOSED_STATUS;
     }
     report_write_error(err);
     status = 1;
   }
-  if (int err = close_map()) {
-    unplaced_message(true, "Error on writing <%s>: %s\n", map_name().c_str(), std::strerror(err));
+  if (int err = e_.printer.close_map()) {
+    unplaced_message(true, "Error on writing <%s>: %s\n", e_.printer.map_name().c_str(),
+                     std::strerror(err));
     status = 1;
   }
   std::fflush(e_.platform.console_err());

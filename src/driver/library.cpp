@@ -97,9 +97,7 @@ Result format(const Request& request) {
   Result result;
   RequestFiles files(request, &result.written);
   MemoryStreams streams(request.keyboard);
-  auto engine = std::make_unique<Engine>();
-  engine->platform.use_files(&files);
-  engine->platform.use_streams(&streams);
+  auto engine = std::make_unique<Engine>(&streams, &files);
   engine->run.collect_messages(&result.messages);
 
   std::vector<std::string> args = {"tavix"};

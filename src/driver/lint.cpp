@@ -44,7 +44,7 @@ void Run::mode_check(bool on, bool& told, const char* what, const char* codes, c
 
 void Run::lint_space() {
   if (!lint_mode()) return;
-  const Filler& f = tavix::current().filler;
+  const Filler& f = e_.filler;
   if (f.fill() == 0 || f.outpos() == 0 || lint_state.trap_since_break) return;
   lint(".sp with words pending: .sp does not break, the words print after the space; "
        "write .br before .sp, or use an empty line\n");
@@ -99,7 +99,7 @@ void Run::lint_command_word(const char* word) {
   // conditionals, which are run before any macro is looked for.
   if (code > Cmd::close_block) {
     std::string name(word, n);
-    if (tavix::current().definitions.macq1(name.c_str()) != nullptr) return;
+    if (e_.definitions.macq1(name.c_str()) != nullptr) return;
   }
   lint("<.%.*s> runs <.%.2s>: only two letters of a command count, the rest of the word "
        "is ignored\n",

@@ -81,7 +81,7 @@ void Run::whole_run_bound(long long figure, const char* what) {
 
 // The bound on output since input was read, and the one on messages.
 void Run::check_run_bounds() {
-  check_output_bound();
+  e_.printer.check_output_bound();
   if (e_.platform.error_bytes() > MAXMESSAGES)
     whole_run_bound(MAXMESSAGES, "bytes of messages written");
 }
@@ -134,5 +134,5 @@ void Run::note_missing() { bump(counts.missing, MAXMISSING, "files not found"); 
 void Run::runaway_input_read(bool sources_too) {
   counts.expansions = counts.lines = counts.costly = counts.warnings = 0;
   if (sources_too) counts.sourced = counts.missing = 0;
-  output_input_read();
+  e_.printer.output_input_read();
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-void out(int c) { cputc(c); }
+void out(int c) { tavix::current().printer.cputc(c); }
 
 // Writes n line feeds, counting them in the paper position *pos.
 void feeds(int n, int16_t* pos) {

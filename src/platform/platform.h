@@ -173,7 +173,9 @@ bool looks_utf8(const unsigned char* s, size_t n, bool whole);
 // threads, each read and write through their own.
 class Platform {
  public:
-  Platform() = default;
+  // The run's standard streams and files in memory, when it has them.
+  explicit Platform(MemoryStreams* streams = nullptr, FileStore* files = nullptr)
+      : memory(streams), store(files) {}
   ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;

@@ -329,8 +329,8 @@ TEST(Keyboard, NulBytesAreDropped) {
   start("");
   stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') +
            "\n\x80x\xFF\n\xC1\n");
-  // The lines of standard input read so far in this test's run.
-  long before = tavix::current().platform.stdin_lines();
+  long before =
+      tavix::current().platform.stdin_lines();  // standard input's lines run on over the tests
   KEYBD = 'K';
   testing::internal::CaptureStderr();
   std::vector<int> got = drain();
@@ -464,6 +464,7 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
 }
 
 TEST(Exitm, MessageIsNotAFormat) {
+  FreshEngine engine;
   EXPECT_EQ(fatal_end([] { tavix::current().run.exitm("100%s %n done\n"); }), "100%s %n done\n");
 }
 

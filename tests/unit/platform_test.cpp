@@ -47,10 +47,8 @@ Seen use_engine(const std::string& mine, const std::string& other, int rounds) {
   MemoryStreams streams("");
   Seen seen;
   {
-    tavix::Engine engine;
+    tavix::Engine engine(&streams, &store);
     Platform& p = engine.platform;
-    p.use_files(&store);
-    p.use_streams(&streams);
     for (int i = 0; i < rounds; i++) {
       FILE* f = p.open_input(mine.c_str());
       if (f == nullptr) return seen;
