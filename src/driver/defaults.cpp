@@ -23,7 +23,6 @@ void close_streams() {
 void reset_state() {
   close_streams();
   release_codes();
-  forget_diversion_work();
   reset_input();
   set_start_values();
 }

@@ -245,8 +245,7 @@ void start_page(const char* digits) {
   if (n < 1) n = 1;
   if (n > 9999) n = 9999;
   tavix::current().filler.Brk();
-  NEWPAG = n;
-  CURPAG = NEWPAG - 1;
+  tavix::current().page.start_numbering(n);
 }
 
 }  // namespace
@@ -263,7 +262,7 @@ void Run::option(const char* arg) {
     case 'I': e_.definitions.showit(); break;
     case 'R': e_.definitions.showr(); break;
     case 'S':
-      if (!lint_mode()) PAGESTOP = 1;  // nothing is printed to wait for
+      if (!lint_mode()) e_.page.set_pagestop(1);  // nothing is printed to wait for
       break;
     case 'O':
       range(arg + 2);
@@ -288,7 +287,7 @@ namespace {
 // or right-adjusted, then output.
 void flush_file_end() {
   Filler& f = tavix::current().filler;
-  if (VLINENO > 0 || f.outbuf()[0]) {
+  if (tavix::current().page.vlineno() > 0 || f.outbuf()[0]) {
     f.pad_file_end();
     f.Brk();
   }
@@ -345,6 +344,7 @@ void after_last_input(Run& run, const char* arg) {
 
 // The end macro, the text still pushed back, and the last page.
 void Run::end_of_run() {
+  Page& page = e_.page;
   if (const char* em = e_.traps.emstring(); em[0]) {
     if (char* body = e_.definitions.macq1(em))
       pbstr(body);
@@ -358,15 +358,15 @@ void Run::end_of_run() {
   // rather than being dropped.  Only one such extra page is begun, so that
   // trap macros that leave text on every page can't make the run endless.
   bool extra_page = false;
-  while (BINP > 0 || VLINENO < FOOTLOC || (e_.filler.outpos() != 0 && !extra_page)) {
-    if (BINP <= 0 && VLINENO >= FOOTLOC) extra_page = true;
+  while (BINP > 0 || page.vlineno() < page.footloc() || (e_.filler.outpos() != 0 && !extra_page)) {
+    if (BINP <= 0 && page.vlineno() >= page.footloc()) extra_page = true;
     e_.filler.Brk();
     dolns();
     // A diversion still being collected would take every line advance of the
     // final spacing and the page would never end: it is ended here, with a
     // warning, and its text is kept as a macro.
-    enddiv_at_end();
-    space(135);
+    e_.diversions.enddiv_at_end();
+    page.space(135);
   }
   lint_modes("document");
 }
@@ -419,22 +419,24 @@ static int64_t page_number(const char*& s) {
 }
 
 void range(const char* s) {
+  Page& page = tavix::current().page;
   int64_t a = page_number(s);
-  if (a != 0) FIRSTPAGE = a;
+  if (a != 0) page.print_from(a);
   if (*s == '-') {
     s++;
     int64_t b = page_number(s);
-    if (b != 0) LASTPAGE = b;
+    if (b != 0) page.print_to(b);
   } else {
-    LASTPAGE = FIRSTPAGE;
+    page.print_to(page.firstpage());
   }
 }
 
 static void gloss() {
   char head1[] = "GLOSSARY:";
   char head2[] = "USE     <GET>";
-  put(head1);
-  put(head2);
+  Page& page = tavix::current().page;
+  page.put(head1);
+  page.put(head2);
   int16_t f = TFVAL[0];
   char marked = static_cast<char>(f | 0x80);
   TFVAL[0] = static_cast<signed char>(marked);
@@ -449,11 +451,11 @@ static void gloss() {
     if (!TPTR[c - 32]) continue;
     line[1] = static_cast<char>(c);
     line[10] = static_cast<char>(c);
-    put(line);
+    page.put(line);
   }
   TFVAL[0] = f;
   tavix::current().filler.Brk();
-  space(135);
+  page.space(135);
 }
 
 // --pdf, --html, --png: the formatted stream, with a form feed ending every
@@ -471,7 +473,7 @@ void Run::start_view(int argc, char** argv, const RunOptions& run) {
   if (!f) exitm(("tavix: " + why + "\n").c_str());
   e_.printer.use_output_file(f);
   faults.output = "tavix-view";
-  FFOPT = 1;
+  e_.page.set_form_feeds(true);
 }
 
 int Run::run_main(int argc, char** argv) {
@@ -488,7 +490,7 @@ int Run::run_main(int argc, char** argv) {
   }
   set_where_mode(run.where);
   reset_state();
-  FFOPT = run.form_feeds ? 1 : 0;
+  e_.page.set_form_feeds(run.form_feeds);
   quiet_run = run.quiet;
   set_charset(run.charset);
   faults = RunFaults{};

@@ -111,7 +111,7 @@ Result format(const Request& request) {
   // closed while their store is there.
   {
     const CurrentRun ending(*engine);
-    result.page_length = PLVAL[0];
+    result.page_length = engine->page.plval();
     reset_state();
   }
   engine.reset();

@@ -206,7 +206,7 @@ static int readonly(char* name) {
   int16_t v;
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
-    int64_t page = page_number();
+    int64_t page = tavix::current().page.page_number();
     const Titles& titles = tavix::current().titles;
     int16_t width = titles.pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
@@ -227,25 +227,26 @@ static int readonly(char* name) {
     return 1;
   }
   if (std::strcmp(name, ".z") == 0) {
-    pbstr(DNAME);
+    pbstr(tavix::current().diversions.dname());
     return 1;
   }
   if (std::strcmp(name, ".n") == 0) tavix::current().run.exitm("/.n/not yet implemented");
   if (std::strcmp(name, "dl") == 0)
-    v = DWIDTH;
+    v = tavix::current().diversions.dwidth();
   else if (std::strcmp(name, "dn") == 0)
-    v = DLINES;
+    v = tavix::current().diversions.dlines();
   else if (std::strcmp(name, "nl") == 0)
-    v = PLINENO;
+    v = tavix::current().paper.plineno();
   else if (std::strcmp(name, "ln") == 0)
     v = LN;
   else if (std::strcmp(name, ".L") == 0)
-    v = LSVAL[0];
+    v = tavix::current().page.lsval();
   else if (std::strcmp(name, ".c") == 0)
     v = INPUTlns;
-  else if (std::strcmp(name, ".d") == 0)
-    v = DIVERTING ? DLINES : PLINENO;
-  else if (std::strcmp(name, ".i") == 0)
+  else if (std::strcmp(name, ".d") == 0) {
+    const Diversions& diversion = tavix::current().diversions;
+    v = diversion.diverting() ? diversion.dlines() : tavix::current().paper.plineno();
+  } else if (std::strcmp(name, ".i") == 0)
     v = INVAL;
   else if (std::strcmp(name, ".j") == 0)
     v = tavix::current().filler.justify() ? tavix::current().filler.dotj() : 0;
@@ -254,18 +255,19 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".o") == 0)
     v = dotO;
   else if (std::strcmp(name, ".p") == 0)
-    v = PLVAL[0];
+    v = tavix::current().page.plval();
   else if (std::strcmp(name, ".t") == 0) {
-    if (DIVERTING) {
-      const char* mac = div_trapmacro();
-      int16_t line = div_trapline();
+    const Diversions& diversion = tavix::current().diversions;
+    if (diversion.diverting()) {
+      const char* mac = diversion.div_trapmacro();
+      int16_t line = diversion.div_trapline();
       v = 135;
       if (mac && mac[0] && line > 0) {
-        v = static_cast<int16_t>(line - DLINES);
+        v = static_cast<int16_t>(line - diversion.dlines());
         if (v < 0) v = 135;
       }
     } else {
-      v = tavix::current().traps.dotT(VLINENO);
+      v = tavix::current().traps.dotT(tavix::current().page.vlineno());
     }
   } else if (std::strcmp(name, ".u") == 0)
     v = tavix::current().filler.fill();
@@ -274,8 +276,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".y") == 0)
     v = 0;
   else if (name[0] == '.' && name[1] == 'm' && name[2] >= '1' && name[2] <= '4' && !name[3]) {
-    const int16_t* stacks[4] = {M1VAL, M2VAL, M3VAL, M4VAL};
-    v = stacks[name[2] - '1'][0];
+    v = tavix::current().page.margin(name[2] - '0');
   } else
     return 0;
   push_number(v);

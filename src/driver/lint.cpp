@@ -62,7 +62,7 @@ void Run::lint_line_out() { lint_state.trap_since_break = false; }
 
 void Run::lint_modes(const char* where) {
   // Modes change as lines are printed; a diversion prints nothing yet.
-  if (!lint_mode() || DIVERTING != 0) return;
+  if (!lint_mode() || e_.diversions.diverting() != 0) return;
   if (lint_state.interrupted) {
     // While the trap's text is read, the top of the push-back stack is above
     // the place; the .ti that resumes the interrupted text is read with the
@@ -203,7 +203,8 @@ void Run::lint_trap_next_page(const char* name, int16_t line) {
 
 void Run::lint_trap_unreached(const char* name, int16_t line) {
   if (!lint_mode() || !lint_state.unreached.insert(name).second) return;
-  lint("trap <%s> at line %d lies in the bottom margins (from line %d): the footer comes first "
-       "and the trap never springs; put it above them, or set .m3 0 and .m4 0\n",
-       name, line, FOOTLOC);
+  lint(
+      "trap <%s> at line %d lies in the bottom margins (from line %d): the footer comes first "
+      "and the trap never springs; put it above them, or set .m3 0 and .m4 0\n",
+      name, line, e_.page.footloc());
 }
