@@ -81,7 +81,7 @@ int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi) 
   // Under --utf8 and --cp437 a printer character above 127 is never a flag,
   // escape, fill or unpaddable-space character: the command has no effect.
   if (tavix::current().input.beyond_ascii() && static_cast<unsigned char>(*p) >= 128) {
-    message("the character of .%.2s is not ASCII; ignored\n", lin);
+    tavix::current().run.message("the character of .%.2s is not ASCII; ignored\n", lin);
     return stacked ? var[0] : *var;
   }
   int16_t val = *p ? static_cast<int16_t>(static_cast<signed char>(*p)) : NOVALUE;

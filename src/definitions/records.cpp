@@ -145,7 +145,7 @@ Definitions::~Definitions() {
 char* Definitions::rec_alloc(size_t size) {
   if (size < sizeof(char*) + 1) size = sizeof(char*) + 1;
   if (size > UINT32_MAX) return nullptr;
-  note_stored(stored + static_cast<long long>(sizeof(RecHeader) + size));
+  e_.run.note_stored(stored + static_cast<long long>(sizeof(RecHeader) + size));
   void* raw = std::malloc(sizeof(RecHeader) + size);
   if (!raw) return nullptr;
   stored += static_cast<long long>(sizeof(RecHeader) + size);
@@ -273,7 +273,7 @@ bool ascii_name(const char* name, const char* cmd) {
       // Under --utf8 the name is shown as it was typed.
       char shown[3 * LINESIZE];
       tavix::current().input.typed_text(name, shown, sizeof shown);
-      message("name <%s> is not ASCII; %s ignored\n", shown, cmd);
+      tavix::current().run.message("name <%s> is not ASCII; %s ignored\n", shown, cmd);
       return false;
     }
   return true;

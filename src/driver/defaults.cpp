@@ -3,14 +3,11 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
 void reset_state() {
   release_codes();
-  reset_runaway_counts();
-  reset_stdin_lines();
-  reset_where();
-  reset_lint();
   set_start_values();
 }

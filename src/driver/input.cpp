@@ -36,7 +36,7 @@ void Input::high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool 
                 !looks_utf8(rest, n, whole) ? ""
                 : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
                                             : " (the file looks like UTF-8: try --utf8)");
-  line_message(reading_name(), where_line(), msg);
+  tavix::current().run.line_message(reading_name(), tavix::current().run.where_line(), msg);
 }
 
 // The warnings of one decoded byte, read on the given line of a place; an
@@ -46,9 +46,9 @@ void Input::decoded(InputPlace& at, const char* name, long line, const DecodedCh
                     bool answer) {
   auto tell = [&](const char* what) {
     if (answer)
-      answer_message(line, what);
+      tavix::current().run.answer_message(line, what);
     else
-      line_message(name, line, what);
+      tavix::current().run.line_message(name, line, what);
   };
   if (d.missing != 0 && at.missing.insert(d.missing).second) {
     char msg[80];
@@ -97,15 +97,16 @@ void Input::typed_text(const char* s, char* out, size_t cap) const {
 }
 
 void weird_character(char c) {
-  message("\nweird character value: %o\n", static_cast<unsigned>(static_cast<unsigned char>(c)));
-  note_warning();
+  tavix::current().run.message("\nweird character value: %o\n",
+                               static_cast<unsigned>(static_cast<unsigned char>(c)));
+  tavix::current().run.note_warning();
 }
 
 void Input::putback(char c) {
   if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
   const int16_t pending = static_cast<int16_t>(BINP + 1);
   BINP = pending;
-  if (pending >= BBSIZ) exitm("Too many characters pushed back\n");
+  if (pending >= BBSIZ) e_.run.exitm("Too many characters pushed back\n");
   BACKBUF[pending] = c;
 }
 
@@ -153,15 +154,16 @@ void Input::read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
   if (err == NOT_TEXT)
-    error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n", name, NULRUN);
+    tavix::current().run.error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n",
+                                       name, NULRUN);
   else
-    error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
+    tavix::current().run.error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
-void Input::report_stdin_error() { read_error("stdin", take_stdin_error()); }
+void Input::report_stdin_error() { read_error("stdin", e_.platform.take_stdin_error()); }
 
 bool Input::input_failed() {
-  read_error("stdin", take_stdin_error());
+  read_error("stdin", e_.platform.take_stdin_error());
   return read_failed;
 }
 
@@ -174,20 +176,21 @@ void Input::file_begun() {
 // prompt letter is shown before each new line is read.
 int Input::kgetc() {
   while (*KPTR == 0) {
-    const long last_typed = where_line();  // the keyboard's, as KEYBD is set
+    const long last_typed = tavix::current().run.where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
-      std::fprintf(console_err(), "%c", KEYBD);
-      prompt_shown();
-      where_keyboard(stdin_lines() + 1);
+      std::fprintf(tavix::current().platform.console_err(), "%c", KEYBD);
+      tavix::current().run.prompt_shown();
+      tavix::current().run.where_keyboard(tavix::current().platform.stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
-    int got = read_line(KLINE, KLINESIZE - 1);
+    int got = tavix::current().platform.read_line(KLINE, KLINESIZE - 1);
     if (got == LINE_EOF) {
       // No line was typed after the prompt: messages about what is still
       // pending name the last line that was, as they do for a file.
-      if (!kline_continues && stdin_lines() > 0 && last_typed <= stdin_lines())
-        where_keyboard(last_typed);
+      if (!kline_continues && tavix::current().platform.stdin_lines() > 0 &&
+          last_typed <= tavix::current().platform.stdin_lines())
+        tavix::current().run.where_keyboard(last_typed);
       kline_continues = false;
       KPTR = KLINE;
       return -1;
@@ -208,7 +211,7 @@ int Input::kgetc() {
 // A character came from a file or the keyboard: the runaway counts start
 // again; those of files sourced and not found only for a command-line file
 // or the keyboard.
-void Input::input_read() { runaway_input_read(FPTR == 0 || KEYBD != 0); }
+void Input::input_read() { e_.run.runaway_input_read(FPTR == 0 || KEYBD != 0); }
 
 // Next byte from the keyboard or the file, -1 at the end.  A failed read
 // ends the file (or the keyboard input) as its end does, with its report;
@@ -216,15 +219,16 @@ void Input::input_read() { runaway_input_read(FPTR == 0 || KEYBD != 0); }
 int Input::source_byte(FILE* fp) {
   if (KEYBD != 0) {
     const int c = kgetc();
-    if (c == -1) read_error("stdin", take_stdin_error());
+    if (c == -1) read_error("stdin", tavix::current().platform.take_stdin_error());
     return c;
   }
   if (file_level[FPTR].not_text) return -1;
-  const int c = fp ? read_byte(fp) : -1;
+  tavix::Engine& e = tavix::current();
+  const int c = fp ? e.platform.read_byte(fp) : -1;
   if (c != -1)
-    where_char(FPTR, c);
+    e.run.where_char(FPTR, c);
   else if (fp)
-    read_error(FSTACK[FPTR].name, take_read_error(fp));
+    read_error(FSTACK[FPTR].name, e.platform.take_read_error(fp));
   return c;
 }
 
@@ -238,7 +242,7 @@ size_t Input::line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
     return n;
   }
   if (!fp) return 0;
-  return peek_line(fp, rest, whole);
+  return tavix::current().platform.peek_line(fp, rest, whole);
 }
 
 namespace {
@@ -299,7 +303,7 @@ int Input::raw_next(FILE* fp) {
       const int b = source_byte(fp);
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
-      decoded(at, reading_name(), where_line(), at.held);
+      decoded(at, reading_name(), tavix::current().run.where_line(), at.held);
       mark_stand_in(at.held, b);
       if (at.held.count == 0) {
         if (b == -1) return -1;
@@ -364,7 +368,7 @@ int Input::plain_run(char* dst, int cap, int esc) {
   // to judge: an ASCII byte breaks the sequence, which prints as "?" first.
   InputPlace& at = file_level[FPTR];
   if (at.next_held < at.held.count || at.decoder.inside()) return 0;
-  int n = read_run(ifp, dst, cap, esc);
+  int n = tavix::current().platform.read_run(ifp, dst, cap, esc);
   if (n > 0) {
     at.decoder.passed();
     input_read();
@@ -396,10 +400,10 @@ int Input::ngetc() {
 // input read as the document "-" stays open, as at the end of the document
 // (close_document): where it lies in memory the run's streams close it.
 Input::~Input() {
-  if (ifp && ifp != console_in()) close_input(ifp);
+  if (ifp && ifp != e_.platform.console_in()) e_.platform.close_input(ifp);
   for (int16_t k = 0; k < FPTR && k < SOURCELEVELS; k++)
-    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != console_in())
-      close_input(FSTACK[k].stream);
+    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != e_.platform.console_in())
+      e_.platform.close_input(FSTACK[k].stream);
 }
 
 bool Input::open_document(const char* name, FILE* f) {
@@ -413,7 +417,7 @@ bool Input::open_document(const char* name, FILE* f) {
 }
 
 void Input::close_document() {
-  if (ifp != console_in()) close_input(ifp);
+  if (ifp != e_.platform.console_in()) e_.platform.close_input(ifp);
   ifp = nullptr;
 }
 

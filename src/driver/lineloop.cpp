@@ -27,7 +27,7 @@ class Nesting {
       char msg[96];
       std::snprintf(msg, sizeof msg, "%s(): conditionals and blocks nested more than %d deep\n",
                     who, MAXDEPTH);
-      exitm(msg);
+      tavix::current().run.exitm(msg);
     }
   }
   ~Nesting() { --depth_; }
@@ -73,7 +73,7 @@ void Input::block(void (Input::*body)()) {
   while (!at_block_end()) {
     if (!LIN) {
       conderr("");
-      message("Block <.{> not ended at end of <%s>\n", input_name());
+      tavix::current().run.message("Block <.{> not ended at end of <%s>\n", input_name());
       return;
     }
     (this->*body)();
@@ -105,7 +105,7 @@ bool Input::patch_line(const char* name) const {
 // every level of a deep nesting.
 [[gnu::noinline]] void Input::command_line() {
   if (char* body = callable(LIN) ? e_.definitions.macq1(LIN) : nullptr) {
-    note_expansion();
+    e_.run.note_expansion();
     ArgRec rec;
     process(&rec);
     tavix::current().definitions.pbmac(body, &rec);
@@ -120,7 +120,7 @@ bool Input::patch_line(const char* name) const {
 void Input::dolns() {
   LIN = LINE;
   while (LIN || FPTR > 0) {
-    check_output();
+    tavix::current().run.check_output();
     if (LIN)
       action();
     else
@@ -145,7 +145,7 @@ void Input::action() {
   }
   Nesting nest(depth, "action");
   LIN++;
-  lint_command_word(LIN);
+  tavix::current().run.lint_command_word(LIN);
   switch (comtyp1(LIN)) {
     case Cmd::if_:
       if (condition())
@@ -220,7 +220,7 @@ void Input::inaction() {
 int Input::act2(int flag) {
   if (LIN && *LIN == 0) fgets3();
   if (!LIN) {
-    message("Unexpected EOF encountered\n");
+    tavix::current().run.message("Unexpected EOF encountered\n");
     return 0;
   }
   if (!at_else()) return 0;
@@ -236,11 +236,11 @@ int Input::act2(int flag) {
 // block) and drops the rest of the line.
 void Input::conderr(const char* what) {
   if (!LIN) {
-    message("Unexpected EOF encountered.\n");
+    tavix::current().run.message("Unexpected EOF encountered.\n");
     return;
   }
-  message("Unexpected %s encountered;", what);
-  message_more("  ignoring <%s>.\n", LIN);
+  tavix::current().run.message("Unexpected %s encountered;", what);
+  tavix::current().run.message_more("  ignoring <%s>.\n", LIN);
   consume_line();
 }
 
@@ -292,5 +292,5 @@ void Input::ignore() {
     if (LINE[0] == '.' && LINE[1] == t1 && (t2 == 0 || LINE[2] == t2)) return;
   }
   const char end[3] = {t1, t2, 0};
-  message(".ig <%s> not ended at end of <%s>\n", end, input_name());
+  tavix::current().run.message(".ig <%s> not ended at end of <%s>\n", end, input_name());
 }

@@ -278,10 +278,10 @@ void Filler::text() {
   if (const char* trap = e_.traps.count_input_line()) {
     char* body = e_.definitions.macq1(trap);
     if (body != nullptr) {
-      note_costly();
+      e_.run.note_costly();
       in.pbstr(body);
     } else {
-      lint_missing_macro("input-line trap", trap);
+      e_.run.lint_missing_macro("input-line trap", trap);
     }
   }
   const char* lin = in.lin();
@@ -295,7 +295,7 @@ void Filler::text() {
   }
   if (in.lin()[0] == '\n') {
     Brk();
-    lint_modes("paragraph");
+    e_.run.lint_modes("paragraph");
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
     in.end_line_here();
@@ -387,7 +387,7 @@ inline void Filler::place_word(int len) {
 void Filler::Brk() {
   if (OUTPOS != 0) {
     e_.page.put(OUTBUF);
-    lint_line_out();
+    e_.run.lint_line_out();
   }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
   OUTBUF[0] = '\0';

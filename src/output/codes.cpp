@@ -34,7 +34,7 @@ bool nextline() {
   if (tavix::current().input.fgets3() != nullptr) return true;
   // No line is left: the current line is empty and used up.
   tavix::current().input.consume_line();
-  message("\nGETCODE: end of input in code sequence");
+  tavix::current().run.message("\nGETCODE: end of input in code sequence");
   return false;
 }
 
@@ -43,7 +43,7 @@ bool nextline() {
 char* keep(const char* rec, const char* failure) {
   const size_t n = static_cast<unsigned char>(rec[0]);
   char* blk = static_cast<char*>(std::malloc(n + 1));
-  if (blk == nullptr) exitm(failure);
+  if (blk == nullptr) tavix::current().run.exitm(failure);
   std::memcpy(blk, rec, n + 1);
   return blk;
 }
@@ -109,7 +109,7 @@ int getcode(char* rec) {
     rec[count + 1] = static_cast<char>(v & 0xFF);
     count++;
   }
-  message("\nGETCODE: code sequence too long");
+  tavix::current().run.message("\nGETCODE: code sequence too long");
   return 0;
 }
 
@@ -155,7 +155,7 @@ void getot() {
   if ((!translation && flag != static_cast<char>(CFVAL[0])) || c <= 32) return;
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    message("\n.OT: error in line: %s\n", tavix::current().input.line());
+    tavix::current().run.message("\n.OT: error in line: %s\n", tavix::current().input.line());
     return;
   }
   char* blk = keep(rec, "getot(): cannot malloc\n");
@@ -171,7 +171,7 @@ void ocode() {
   if (getcode(rec) == '.')
     outstr(rec);
   else
-    message("\nOCODE: error in:\n%s", tavix::current().input.line());
+    tavix::current().run.message("\nOCODE: error in:\n%s", tavix::current().input.line());
 }
 
 // .fr n base codes . : sets n fractional steps per line and the codes that
@@ -186,7 +186,7 @@ void getfr() {
   FRVAL = static_cast<int16_t>(n);
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    message("\n.FR: error in line:\n%s", tavix::current().input.line());
+    tavix::current().run.message("\n.FR: error in line:\n%s", tavix::current().input.line());
     return;
   }
   char* blk = keep(rec, "getfr(): cannot malloc\n");

@@ -10,6 +10,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "platform/platform.h"
 #include "start_state.h"
 
@@ -161,7 +162,7 @@ TEST(Fgets3, BrokenUtf8FollowedByAscii) {
   for (const Case& k : cases) {
     FreshEngine e;
     FILE* f = input_of(k.in);
-    attach_reader(f);
+    e->platform.attach_reader(f);
     e->input.set_charset(Charset::Utf8);
     e->input.open_document("", f);
     ASSERT_NE(e->input.fgets3(), nullptr) << k.in;
@@ -330,7 +331,8 @@ TEST(Keyboard, NulBytesAreDropped) {
   Reading r("");
   stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') +
            "\n\x80x\xFF\n\xC1\n");
-  long before = stdin_lines();  // standard input's lines run on over the tests
+  long before = tavix::current().platform.stdin_lines();  // standard input's lines run on
+                                                          // over the tests
   r.in.keyboard_on('K');
   testing::internal::CaptureStderr();
   std::vector<int> got = drain(r.in);
@@ -461,7 +463,7 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
 
 TEST(Exitm, MessageIsNotAFormat) {
   FreshEngine engine;
-  EXPECT_EQ(fatal_end([] { exitm("100%s %n done\n"); }), "100%s %n done\n");
+  EXPECT_EQ(fatal_end([] { tavix::current().run.exitm("100%s %n done\n"); }), "100%s %n done\n");
 }
 
 }  // namespace
