@@ -236,7 +236,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, "nl") == 0)
     v = PLINENO;
   else if (std::strcmp(name, "ln") == 0)
-    v = LN;
+    v = tavix::current().printer.ln();
   else if (std::strcmp(name, ".L") == 0)
     v = LSVAL[0];
   else if (std::strcmp(name, ".c") == 0)
@@ -250,7 +250,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".l") == 0)
     v = static_cast<int16_t>(RMVAL - INVAL);
   else if (std::strcmp(name, ".o") == 0)
-    v = dotO;
+    v = tavix::current().printer.page_offset();
   else if (std::strcmp(name, ".p") == 0)
     v = PLVAL[0];
   else if (std::strcmp(name, ".t") == 0) {

@@ -109,7 +109,7 @@ void put(char* line) {
       phead();
     }
   }
-  putline(line);
+  tavix::current().printer.putline(line);
   tavix::current().filler.set_next_indent(INVAL);
   space(LSVAL[0]);
 }
