@@ -103,7 +103,7 @@ void Printer::sendcode(char f, char c, char* const* table) {
 void Printer::finish_line(const LineMotion& m, int16_t bottom, bool numbers) {
   BPOS = 0;
   OUTBUF2[0] = 0;
-  end_line_motion(m, bottom);
+  e_.paper.end_line_motion(m, bottom);
   if (numbers) LN = static_cast<int16_t>(LN + 1);
 }
 
@@ -126,7 +126,7 @@ bool Printer::has_control_byte() {
 // holds no control byte, so the passes would have reported nothing.
 void Printer::unstruck(int16_t top, int16_t bottom) {
   for (int r = top; r < bottom; r++) {
-    row_feed();
+    e_.paper.row_feed();
   }
   const char t = tf(), f = cf();
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE - 1));
@@ -179,7 +179,7 @@ void Printer::print_line(int numbered, bool plain) {
   if (general) plain = false;
   count_output();
   map_printed();
-  const LineMotion m = start_line_motion();
+  const LineMotion m = e_.paper.start_line_motion();
   const bool numbers = numbered == 1 && NUMBERING != 0;
 
   int16_t g = m.lead;
@@ -195,7 +195,7 @@ void Printer::print_line(int numbered, bool plain) {
   }
 
   if (top > g) g = top;
-  move_to_line(g);
+  e_.paper.move_to_line(m, g);
 
   if (lint_mode() && (plain || !has_control_byte())) {
     if (!plain) unstruck(top, bottom);
@@ -218,7 +218,7 @@ void Printer::print_line(int numbered, bool plain) {
     } while (retype() == 1);
     if (r == 0 && numbers) line_number();
     if (r < bottom) {
-      row_feed();
+      e_.paper.row_feed();
     }
   }
 
