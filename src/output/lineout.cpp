@@ -111,11 +111,11 @@ void Printer::putlinout(int numbered) { send_line(numbered, false); }
 // putlinout; plain when the print line is known to hold blanks and printing
 // characters only.
 void Printer::send_line(int numbered, bool plain) {
-  if (DIVERTING != 0) {
+  if (e_.diversions.diverting() != 0) {
     // Diverted lines get neither the page offset nor a number; they get both
     // when the diversion is read back as text.
     map_diverted();
-    divert(OUTBUF2);
+    e_.diversions.divert(OUTBUF2);
     BPOS = 0;
     OUTBUF2[0] = 0;
     return;
