@@ -126,6 +126,22 @@ bool plain_word(const char* s, int len) {
 
 }  // namespace
 
+// The class of each byte in a word of the run that fill_plain places at
+// once, for the translation flag tf and the control-function character cf.
+const uint8_t* Filler::word_classes(unsigned char tf, unsigned char cf) {
+  if (!word_class_.made || word_class_.tf != tf || word_class_.cf != cf) {
+    for (int c = 0; c < 256; c++) {
+      const bool special = c <= 32 || c == '#' || c == '!' || c == ':' || c == ';' || c == '?' ||
+                           c == tf || c == cf;
+      word_class_.of[static_cast<size_t>(c)] = special ? OTHER_BYTE : WORD_BYTE;
+    }
+    word_class_.tf = tf;
+    word_class_.cf = cf;
+    word_class_.made = true;
+  }
+  return word_class_.of.data();
+}
+
 // Width a filled line may reach: from the temporary indent to the right margin.
 int16_t Filler::avail_width() const {
   int a = RMVAL - TIVAL;
@@ -186,10 +202,39 @@ inline char* Filler::fill_plain(char* from, const char* limit) {
   int sentence = 0;
   bool placed = false;
   char* p = from;
+  const uint8_t* cls = word_classes(tf, cf);
   for (;;) {
     char* s = p;
     while (*s == ' ' || *s == '\n') ++s;
     if (*s == '\0') break;
+    // A run of words each followed by exactly one blank and then by another
+    // word, none with a byte that needs a rule of its own (a sentence end
+    // among them), goes onto the line as it stands in the input: each word
+    // with its blank adds its own length to the line's width and position.
+    // The run ends at the last such blank within both the width and the
+    // buffer; the word after it goes the one-by-one way below.
+    if (cls[static_cast<unsigned char>(*s)] == WORD_BYTE) {
+      const int room = a - outw < LAST - 1 - pos ? a - outw : LAST - 1 - pos;
+      int i = 0, end = 0, n = 0;  // end: bytes of the run, n: its words
+      for (;;) {
+        while (cls[static_cast<unsigned char>(s[i])] == WORD_BYTE) ++i;
+        if (s[i] != ' ' || i > room || cls[static_cast<unsigned char>(s[i + 1])] != WORD_BYTE)
+          break;
+        ++i;
+        end = i;
+        ++n;
+      }
+      if (n > 0) {
+        std::memcpy(OUTBUF + pos, s, static_cast<size_t>(end));
+        pos += end;
+        outw = static_cast<int16_t>(outw + end);
+        words = static_cast<int16_t>(words + n);
+        sentence = 0;
+        placed = true;
+        p = s + end;
+        continue;
+      }
+    }
     // The word's end is the first blank or control byte; a "#", a flag or
     // another control byte before it makes the word one for place_word.  Of the
     // marks in a word of eight bytes the lowest is always a true one.
