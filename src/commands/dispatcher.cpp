@@ -157,7 +157,7 @@ void ev() {
   if (EVVAL[0] != old) tavix::current().filler.chgenv(old, EVVAL[0]);
 }
 
-void pm() { showm(arg1().val); }
+void pm() { tavix::current().definitions.showm(arg1().val); }
 
 void nm() {
   Arg a = arg1();
@@ -173,13 +173,11 @@ void nm() {
 }
 
 void he() {
-  gettl3(LIN, EHEAD, &EH2, &EH3);
-  gettl3(LIN, OHEAD, &OH2, &OH3);
+  tavix::current().titles.set_header(Titles::Pages::both, LIN);
 }
 
 void fo() {
-  gettl3(LIN, EFOOT, &EF2, &EF3);
-  gettl3(LIN, OFOOT, &OF2, &OF3);
+  tavix::current().titles.set_footer(Titles::Pages::both, LIN);
 }
 
 void wh() {
@@ -192,7 +190,7 @@ void ch() {
   tavix::current().traps.setTRAP();
 }
 
-void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
+void tl() { tavix::current().titles.title3(LIN, CURPAG); }
 
 void unknown() {
   message("UNKNOWN COMMAND: <%s>\n", LINE);
@@ -229,10 +227,10 @@ void comand() {
     case Cmd::ne: ne(); break;
     case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
-    case Cmd::eh: gettl3(LIN, EHEAD, &EH2, &EH3); break;
-    case Cmd::oh: gettl3(LIN, OHEAD, &OH2, &OH3); break;
-    case Cmd::ef: gettl3(LIN, EFOOT, &EF2, &EF3); break;
-    case Cmd::of: gettl3(LIN, OFOOT, &OF2, &OF3); break;
+    case Cmd::eh: tavix::current().titles.set_header(Titles::Pages::even, LIN); break;
+    case Cmd::oh: tavix::current().titles.set_header(Titles::Pages::odd, LIN); break;
+    case Cmd::ef: tavix::current().titles.set_footer(Titles::Pages::even, LIN); break;
+    case Cmd::of: tavix::current().titles.set_footer(Titles::Pages::odd, LIN); break;
     case Cmd::ab: ab(); break;
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
@@ -241,22 +239,22 @@ void comand() {
     case Cmd::ad: tavix::current().filler.adjust(); break;
     case Cmd::na: tavix::current().filler.no_adjust(); break;
     case Cmd::fr: getfr(); break;
-    case Cmd::ds: insert(); break;
+    case Cmd::ds: tavix::current().definitions.insert(); break;
     case Cmd::de:
-    case Cmd::am: mappend(code); break;
-    case Cmd::nr: dovar(); break;
+    case Cmd::am: tavix::current().definitions.mappend(code); break;
+    case Cmd::nr: tavix::current().definitions.dovar(); break;
     case Cmd::di:
     case Cmd::da: dappend(code); break;
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: tavix::current().filler.spread_and_break(); break;
-    case Cmd::af: assignfmt(); break;
+    case Cmd::af: tavix::current().definitions.assignfmt(); break;
     case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
     case Cmd::rl: rlcmd(); break;
     case Cmd::ev: ev(); break;
-    case Cmd::rm: rmdef(); break;
-    case Cmd::rn: rndef(); break;
+    case Cmd::rm: tavix::current().definitions.rmdef(); break;
+    case Cmd::rn: tavix::current().definitions.rndef(); break;
     case Cmd::pm: pm(); break;
     case Cmd::mc: exitm(".mc not implemented yet!\n");
     case Cmd::nm: nm(); break;

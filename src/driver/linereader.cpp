@@ -33,13 +33,13 @@ void push_number(int v) {
 void expand(char* name) {
   note_expansion();
   if (readonly(name)) return;
-  if (char* reg = find2(name, RLINK)) {
+  if (char* reg = tavix::current().definitions.find2(name, Head::RLINK)) {
     char buf[LINESIZE + 64];
     regfmt(reg, buf);
     pbstr(buf);
     return;
   }
-  if (char* str = find2(name, SLINK)) {
+  if (char* str = tavix::current().definitions.find2(name, Head::SLINK)) {
     pbstr(str);
     return;
   }
@@ -63,7 +63,7 @@ void expand(char* name) {
     report_stdin_error();
     decode_answer(answer, line, NAMEMAX);
   }
-  newstring(name, answer, "fgets3(): cannot malloc\n");
+  tavix::current().definitions.newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);
 }
 
@@ -205,9 +205,10 @@ static int readonly(char* name) {
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
     int64_t page = page_number();
-    int16_t width = pagfmt_width();
+    const Titles& titles = tavix::current().titles;
+    int16_t width = titles.pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
-    itoC(page, buf, pagfmt_word(), width);
+    itoC(page, buf, titles.pagfmt_word(), width);
     pbstr(buf);
     return 1;
   }

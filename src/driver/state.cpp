@@ -37,12 +37,6 @@ int16_t TCVAL;
 int16_t CFVAL[4];
 
 // ---- Definitions
-char SLINK[HEADSIZE];
-char MLINK[HEADSIZE];
-char RLINK[HEADSIZE];
-char PatchName[5];
-char PN[3];
-int16_t RMRPT;
 int16_t DIVERTING;
 int16_t DLINES;
 int16_t DWIDTH;
@@ -55,11 +49,6 @@ char* Dpc2;
 char* Dprev;
 int16_t Di, Di2;
 int16_t Dp1, Dp2, Dp3;
-char PAGFMT[4];
-char EHEAD[LINESIZE], OHEAD[LINESIZE];
-char EFOOT[LINESIZE], OFOOT[LINESIZE];
-char *EH2, *EH3, *OH2, *OH3;
-char *EF2, *EF3, *OF2, *OF3;
 int16_t TRAPLOC;
 int16_t FOOTLOC;
 
@@ -158,14 +147,6 @@ void set_start_values() {
   stack(CFVAL, 94);
 
   // ---- Definitions
-  zero(SLINK);
-  zero(MLINK);
-  zero(RLINK);
-  const char first_patch[5] = {'.', static_cast<char>(0xFE), static_cast<char>(0xFE), '\n', 0};
-  std::memcpy(PatchName, first_patch, sizeof PatchName);
-  PN[0] = PN[1] = static_cast<char>(0xFE);
-  PN[2] = 0;
-  RMRPT = 0;
   DIVERTING = DLINES = DWIDTH = 0;
   zero(DNAME);
   Dstats = nullptr;
@@ -173,17 +154,6 @@ void set_start_values() {
   Dsiz = 0;
   Dpe = Dpc2 = Dprev = nullptr;
   Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
-  PAGFMT[0] = PAGFMT[1] = ' ';
-  PAGFMT[2] = 1;  // width 1, as a little-endian 16-bit value
-  PAGFMT[3] = 0;
-  zero(EHEAD);
-  zero(OHEAD);
-  zero(EFOOT);
-  zero(OFOOT);
-  EH2 = EH3 = EHEAD;
-  OH2 = OH3 = OHEAD;
-  EF2 = EF3 = EFOOT;
-  OF2 = OF3 = OFOOT;
   TRAPLOC = FOOTLOC = 62;
 
   // ---- Indents, margins and the page

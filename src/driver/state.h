@@ -65,12 +65,6 @@ extern int16_t TCVAL;            // tab fill character; ' '
 extern int16_t CFVAL[4];         // control-function character stack; '^' (94)
 
 // ---- Definitions ---------------------------------------------------------------
-extern char SLINK[HEADSIZE];     // head of the named strings; null link, empty name
-extern char MLINK[HEADSIZE];     // head of macros and diversions; likewise
-extern char RLINK[HEADSIZE];     // head of the number registers; likewise
-extern char PatchName[5];        // next patch line: '.', 0xFE, 0xFE, '\n'
-extern char PN[3];               // patch name handed out last; 0xFE 0xFE
-extern int16_t RMRPT;            // .rm reports unknown names after "?"; 0
 extern int16_t DIVERTING;        // 1 while output is diverted; 0
 extern int16_t DLINES;           // line advances in the current diversion; 0
 extern int16_t DWIDTH;           // widest line of the current diversion; 0
@@ -84,11 +78,6 @@ extern char* Dprev;              // record behind which the staged block goes; n
 extern int16_t Di;               // width of the diverted line so far; 0
 extern int16_t Di2;              // furthest column before a move back; 0
 extern int16_t Dp1, Dp2, Dp3;    // columns saved at the three motion marks; 0
-extern char PAGFMT[4];           // page-number format: letter, fill, width (le16); ' ', ' ', 1
-extern char EHEAD[LINESIZE], OHEAD[LINESIZE];  // even and odd header titles; empty
-extern char EFOOT[LINESIZE], OFOOT[LINESIZE];  // even and odd footer titles; empty
-extern char *EH2, *EH3, *OH2, *OH3;  // starts of centre and right parts of the headers
-extern char *EF2, *EF3, *OF2, *OF3;  // the same for the footers
 extern int16_t TRAPLOC;          // page line of the next stop; 62
 extern int16_t FOOTLOC;          // first line of the bottom margins; 62
 

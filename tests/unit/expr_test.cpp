@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "driver/state.h"
 
 namespace {
@@ -165,9 +166,9 @@ TEST(Expr, DivisionWithoutQuotient) {
 }
 
 TEST(Expr, RegistersByName) {
-  set_start_values();
-  char* ab1 = regist("ab1");
-  char* x = regist("x");
+  Definitions& defs = tavix::current().definitions;
+  char* ab1 = defs.regist("ab1");
+  char* x = defs.regist("x");
   ASSERT_NE(ab1, nullptr);
   ASSERT_NE(x, nullptr);
   put16(ab1, 41);

@@ -187,9 +187,10 @@ std::string title_line(const char* l, const char* c, const char* r, int16_t page
   std::snprintf(LINE, sizeof LINE, "di TT\n");
   LIN = LINE;
   dappend(Cmd::di);
-  puttl3(l, c, r, page, pagfmt_word(), pagfmt_width());
+  const Titles& titles = tavix::current().titles;
+  puttl3(l, c, r, page, titles.pagfmt_word(), titles.pagfmt_width());
   enddiv();
-  const char* body = find2("TT", MLINK);
+  const char* body = tavix::current().definitions.find2("TT", Head::MLINK);
   return body ? body : "<none>";
 }
 
@@ -217,7 +218,7 @@ TEST(Titles, PageNumberFormat) {
   RMVAL = 10;
   std::snprintf(LINE, sizeof LINE, "af # i\n");
   LIN = LINE;
-  assignfmt();
+  tavix::current().definitions.assignfmt();
   EXPECT_EQ(title_line("#", "", "", 14), "xiv" + std::string(7, ' '));
 }
 
