@@ -29,16 +29,18 @@ namespace {
 
 constexpr int LAST = LINESIZE - 1;  // index of the last byte of a line buffer
 
-// Tabs and tab marks ("^t", "^T") of src become blanks.
+// Tabs and tab marks ("^t", "^T") of src become blanks.  Each search
+// starts after the last tab or circumflex found: a line with control codes
+// ("^B") has circumflexes that are no tab marks.
 void untab(char* src) {
-  char* from = std::strpbrk(src, "\t^");
-  if (from == nullptr) return;
-  for (char* p = from; *p != '\0'; ++p) {
+  for (char* p = std::strpbrk(src, "\t^"); p != nullptr; p = std::strpbrk(p, "\t^")) {
     if (*p == '\t') {
-      *p = ' ';
+      *p++ = ' ';
     } else if (is_tab_mark(p)) {
       p[0] = ' ';
       p[1] = ' ';
+      p += 2;
+    } else {
       ++p;
     }
   }
