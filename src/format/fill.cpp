@@ -191,10 +191,11 @@ inline void Filler::append_word(const char* s, int len, int w) {
 // Places the words of a line held in LINE (limit is its end) for as long as
 // they are plain and fit behind the pending words, with the effect of
 // getwrd and place_word on each; returns where it stopped: before the first word
-// it leaves to them, or at the line's end.  The words are not blanked out of
+// it leaves to them, or at the line's end; when that word is plain and
+// stopped it by not fitting, *unfit receives it.  The words are not blanked out of
 // the line (the caller does that).  The counts of the pending line are kept
 // in locals and stored once at the end: nothing else looks at them meanwhile.
-inline char* Filler::fill_plain(char* from, const char* limit) {
+inline char* Filler::fill_plain(char* from, const char* limit, PlainStop* unfit) {
   int pos = OUTPOS;
   if (pos < 0 || pos > LAST) return from;
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
@@ -257,7 +258,10 @@ inline char* Filler::fill_plain(char* from, const char* limit) {
     if (len >= LAST) break;
     const int sent = ends_sentence(q[-1], q) ? 1 : 0;
     const int w = len + sent;
-    if (!word_fits(pos, outw, sent, len, w, a)) break;
+    if (!word_fits(pos, outw, sent, len, w, a)) {
+      *unfit = PlainStop{s, q, sent != 0};
+      break;
+    }
     // A short word is copied as eight bytes where both buffers have room for
     // them: the bytes copied past the word lie behind the line's end.
     if (len <= 8 && pos + 8 <= LINESIZE && s + 8 <= limit) {
@@ -382,10 +386,15 @@ void Filler::text() {
     first = false;
     // (The word scan of fill_plain reads the marks of eight bytes in the
     // order of a little-endian machine.)
+    // A plain word at which fill_plain stopped is taken as it found it.
+    PlainStop plain;
     if (bytes::LOW_BYTE_FIRST && limit != nullptr)
-      from = fill_plain(from, limit);
+      from = fill_plain(from, limit, &plain);
     Word wd;
-    if (!find_word(from, &wd)) {
+    if (plain.start != nullptr) {
+      const int len = static_cast<int>(plain.end - plain.start);
+      wd = Word{plain.start, plain.end, len, len, plain.sentence};
+    } else if (!find_word(from, &wd)) {
       SENTENCE = 0;
       GPWBUF[0] = '\0';
       break;
@@ -394,7 +403,7 @@ void Filler::text() {
     std::memset(unblanked, ' ', static_cast<size_t>(wd.start - unblanked));
     SENTENCE = take_word(wd, GPWBUF);
     unblanked = wd.end;
-    place_word(wd.kept);
+    place_word(wd.kept, plain.start != nullptr);
   }
   if (LIN == line && from > unblanked)
     std::memset(unblanked, ' ', static_cast<size_t>(from - unblanked));
@@ -403,15 +412,16 @@ void Filler::text() {
 // Adds the word of len characters in GPWBUF, as the word reader left it
 // (without trailing blanks, unless its last character says otherwise), to
 // the pending line in OUTBUF; when it would pass the right margin or the
-// buffer end, the pending line is first spread and output.
-inline void Filler::place_word(int len) {
+// buffer end, the pending line is first spread and output.  plain: the word
+// is known to be plain (fill_plain found it so).
+inline void Filler::place_word(int len, bool plain) {
   char last = len > 0 ? GPWBUF[len - 1] : '\0';
   if (last == ' ' || last == '\t' || last == '\n') {
     trunc_bl(GPWBUF);
     len = static_cast<int>(strlen(GPWBUF));
   }
   int w;
-  if (plain_word(GPWBUF, len)) {
+  if (plain || plain_word(GPWBUF, len)) {
     WTOP = WBOT = 0;
     w = len + SENTENCE;
   } else {

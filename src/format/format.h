@@ -166,12 +166,19 @@ class Filler : private FillEnvironment {
   int getwrd_from(char* src, char* word, bool convert, char** end);
   int16_t avail_width() const;
   void append_word(const char* s, int len, int w);
-  char* fill_plain(char* from, const char* limit);
+  // The plain word at which fill_plain stopped because it does not fit on
+  // the pending line (start null when it stopped for another reason).
+  struct PlainStop {
+    char* start = nullptr;  // its first character
+    char* end = nullptr;    // the blank, newline or terminator after it
+    bool sentence = false;  // it ends a sentence
+  };
+  char* fill_plain(char* from, const char* limit, PlainStop* unfit);
   // The byte classes of fill_plain's runs of words: WORD_BYTE for a byte that
   // may stand anywhere in such a run's words.
   static constexpr uint8_t WORD_BYTE = 0, OTHER_BYTE = 1;
   const uint8_t* word_classes(unsigned char tf, unsigned char cf);
-  void place_word(int len);
+  void place_word(int len, bool plain);
   void OUTcat(const char* s, int len);
   void OUTSP();
   void leadbl(char* line);
