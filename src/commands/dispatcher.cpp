@@ -250,7 +250,7 @@ void comand() {
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: tavix::current().filler.spread_and_break(); break;
     case Cmd::af: tavix::current().definitions.assignfmt(); break;
-    case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
+    case Cmd::ctrl_z: tavix::current().printer.set_czsub(arg1().val); break;
     case Cmd::rl: rlcmd(); break;
     case Cmd::ev: ev(); break;
     case Cmd::rm: tavix::current().definitions.rmdef(); break;

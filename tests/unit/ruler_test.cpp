@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "driver/state.h"
+#include "start_state.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(Detab, Expansion) {
       {nullptr, "a^b~c^(x^)", "a^b~c^(x^)", ""},  // no tab at all: unchanged
   };
   for (const DetabCase& c : cases) {
-    set_start_values();
+    FreshEngine engine;
     TCVAL = ' ';
     LCVAL = '.';
     if (c.ruler) {

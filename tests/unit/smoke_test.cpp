@@ -9,12 +9,11 @@
 #include "start_state.h"
 
 TEST(Defaults, StartValues) {
-  set_start_values();
+  FreshEngine engine;
   EXPECT_EQ(RMVAL, 66);
   EXPECT_EQ(INVAL, 0);
   EXPECT_EQ(PLVAL[0], 66);
-  reset_output_stream();
-  EXPECT_EQ(output_file(), stdout);
+  EXPECT_EQ(engine->printer.output_file(), stdout);
   EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
   EXPECT_EQ(RULER[65], 'R');
   EXPECT_EQ(UBUF[0], ' ');
