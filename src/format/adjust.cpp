@@ -37,36 +37,27 @@ void Filler::spread(char* s, int16_t n, int16_t words) {
     // shares come out as q + 1 for r of the first g blanks from the right
     // (the rightmost r when DIR is 0, the leftmost r of them when it is 1)
     // and q for the others; the step after the last share ends the sharing.
-    // The line is laid out into out from the right as its blanks are met;
-    // once nothing is left to share, the rest of the line stays where it is.
-    // Invariant: dst - src == what is left to share.
-    char out[LINESIZE];
+    // The line is moved right in place, from its end: at each blank that
+    // takes a share, the bytes after it up to the part already moved go
+    // right by what is still to share, and the share's blanks fill the room
+    // made; a blank that takes none moves with the bytes before it.
     const int q = blanks / g, r = blanks % g;
     const int big_from = DIR == 0 ? 0 : g - r;  // steps [big_from, big_to)
     const int big_to = DIR == 0 ? r : g;        //   take q + 1
     const int steps = q == 0 ? big_to : g;      // steps that share
     int step = 0;
-    int src = i + 1;  // s[0, src) not yet laid out
-    int dst = j + 1;  // out[dst, j + 1) laid out
-    // The blank at `at` (below src) and the piece after it; true once nothing
-    // is left.  Pieces and blanks of up to eight bytes are stored as eight
-    // bytes ending where they end: what lands before them in out is written
-    // over later or never copied.
+    int shift = blanks;  // what is still to share
+    int end = i + 1;     // s[end, i + 1) has moved
+    // The blank at `at`; true once nothing is left.
     auto gap = [&](int at) {
-      const int run = src - at - 1;
-      if (run <= 8 && src >= 8 && dst >= 8)
-        bytes::store8(out + dst - 8, bytes::load8(s + src - 8));
-      else
-        memcpy(out + dst - run, s + at + 1, static_cast<size_t>(run));
-      dst -= run;
-      const int b = (step >= big_from && step < big_to ? q + 2 : q + 1);
+      const int k = step >= big_from && step < big_to ? q + 1 : q;
       ++step;
-      if (b <= 8 && dst >= 8)
-        bytes::store8(out + dst - 8, bytes::ONES * ' ');
-      else
-        memset(out + dst - b, ' ', static_cast<size_t>(b));
-      dst -= b;
-      src = at;
+      if (k > 0) {
+        memmove(s + at + 1 + shift, s + at + 1, static_cast<size_t>(end - at - 1));
+        memset(s + at + 1 + shift - k, ' ', static_cast<size_t>(k));
+        shift -= k;
+        end = at + 1;
+      }
       return step == steps;
     };
     bool done = false;
@@ -87,14 +78,10 @@ void Filler::spread(char* s, int16_t n, int16_t words) {
       for (; p >= 0 && !done; --p)
         if (s[p] == ' ') done = gap(p);
     }
-    if (done) {
-      // s[0, src) is in place already.
-      memcpy(s + dst, out + dst, static_cast<size_t>(j + 1 - dst));
-    } else {
-      const int left = dst - src;
-      memset(out, ' ', static_cast<size_t>(left));
-      memcpy(out + left, s, static_cast<size_t>(src));
-      memcpy(s, out, static_cast<size_t>(j + 1));
+    if (!done) {
+      // The blanks ran out: what is left goes in front.
+      memmove(s + shift, s, static_cast<size_t>(end));
+      memset(s, ' ', static_cast<size_t>(shift));
     }
     s[j + 1] = '\0';
   } else if (DOTJ == 3) {
