@@ -202,7 +202,7 @@ void rlcmd() {
       char line[LINESIZE];
       std::memcpy(line, RULER, sizeof line);
       line[LINESIZE - 1] = 0;
-      put(line);
+      tavix::current().page.put(line);
       return;
     }
     case 'L':

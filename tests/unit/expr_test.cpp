@@ -8,6 +8,7 @@
 #include "definitions/definitions.h"
 #include "driver/engine.h"
 #include "driver/state.h"
+#include "start_state.h"
 
 namespace {
 
@@ -33,10 +34,9 @@ struct ValueCase {
 };
 
 TEST(Expr, Values) {
-  set_start_values();
-  CURPAG = 7;
-  NEWPAG = 8;
-  VLINENO = 10;  // on page 7
+  FreshEngine engine;
+  engine->page.start_numbering(8);
+  engine->page.record_motion(10, 0);  // on page 7
   const ValueCase cases[] = {
       {"2+3*4", 14, ""},
       {"(2+3)*4", 20, ""},
@@ -88,15 +88,14 @@ TEST(Expr, Values) {
 // and between pages (VLINENO at the page length) it is the next page, as the
 // escape gives it.
 TEST(Expr, PageNumberBetweenPages) {
-  set_start_values();
-  CURPAG = 40;
-  NEWPAG = 41;
+  FreshEngine engine;
+  engine->page.start_numbering(41);
   const struct {
     int16_t vlineno;
     int16_t page;
   } cases[] = {{-1, 41}, {0, 40}, {65, 40}, {66, 41}};
   for (const auto& c : cases) {
-    VLINENO = c.vlineno;
+    engine->page.record_motion(c.vlineno, 0);
     EXPECT_EQ(eval("#").value, c.page) << "VLINENO " << c.vlineno;
     EXPECT_EQ(eval("(#%2)=0").value, c.page % 2 == 0) << "VLINENO " << c.vlineno;
   }
