@@ -124,7 +124,7 @@ void go() {
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
   tavix::current().filler.cmd_line_used();
   const int16_t paper = tavix::current().paper.plineno();
-  if (SPVAL > paper && DIVERTING == 0) {
+  if (SPVAL > paper && tavix::current().diversions.diverting() == 0) {
     if (paper != 0)
       page().space(static_cast<int16_t>(SPVAL - page().vlineno()));
     else
@@ -252,7 +252,7 @@ void comand() {
     case Cmd::am: tavix::current().definitions.mappend(code); break;
     case Cmd::nr: tavix::current().definitions.dovar(); break;
     case Cmd::di:
-    case Cmd::da: dappend(code); break;
+    case Cmd::da: tavix::current().diversions.dappend(code); break;
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
@@ -275,7 +275,7 @@ void comand() {
     case Cmd::ch: ch(); break;
     case Cmd::it: tavix::current().traps.itset(); break;
     case Cmd::em: tavix::current().traps.EMset(); break;
-    case Cmd::dt: dtset(); break;
+    case Cmd::dt: tavix::current().diversions.dtset(); break;
     case Cmd::tl: tl(); break;
     case Cmd::go: go(); break;
     default: unknown(); break;  // Cmd::none: no such command

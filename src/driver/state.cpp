@@ -34,20 +34,6 @@ int16_t LCVAL;
 int16_t TCVAL;
 int16_t CFVAL[4];
 
-// ---- Definitions
-int16_t DIVERTING;
-int16_t DLINES;
-int16_t DWIDTH;
-char DNAME[NAMESIZE];
-char* Dstats;
-char Dbuff[1005];
-int16_t Dsiz;
-char* Dpe;
-char* Dpc2;
-char* Dprev;
-int16_t Di, Di2;
-int16_t Dp1, Dp2, Dp3;
-
 // ---- Indents, margins and the page
 int16_t INVAL;
 int16_t RMVAL;
@@ -118,15 +104,6 @@ void set_start_values() {
   LCVAL = '.';
   TCVAL = ' ';
   stack(CFVAL, 94);
-
-  // ---- Definitions
-  DIVERTING = DLINES = DWIDTH = 0;
-  zero(DNAME);
-  Dstats = nullptr;
-  zero(Dbuff);
-  Dsiz = 0;
-  Dpe = Dpc2 = Dprev = nullptr;
-  Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
 
   // ---- Indents, margins and the page
   INVAL = 0;

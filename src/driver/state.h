@@ -62,21 +62,6 @@ extern int16_t LCVAL;            // leader fill character; '.'
 extern int16_t TCVAL;            // tab fill character; ' '
 extern int16_t CFVAL[4];         // control-function character stack; '^' (94)
 
-// ---- Definitions ---------------------------------------------------------------
-extern int16_t DIVERTING;        // 1 while output is diverted; 0
-extern int16_t DLINES;           // line advances in the current diversion; 0
-extern int16_t DWIDTH;           // widest line of the current diversion; 0
-extern char DNAME[NAMESIZE];     // name of the diversion begun last; empty
-extern char* Dstats;             // statistics record of the current diversion; null
-extern char Dbuff[1005];         // staging area of the diversion block
-extern int16_t Dsiz;             // running count of the block being filled; 0
-extern char* Dpe;                // start (link field) of the staged block; null
-extern char* Dpc2;               // write position in Dbuff; null
-extern char* Dprev;              // record behind which the staged block goes; null
-extern int16_t Di;               // width of the diverted line so far; 0
-extern int16_t Di2;              // furthest column before a move back; 0
-extern int16_t Dp1, Dp2, Dp3;    // columns saved at the three motion marks; 0
-
 // ---- Indents, margins and the page (the line being filled: Filler, format.h) ----
 extern int16_t INVAL;            // indent (column of 'L' in the ruler); 0
 extern int16_t RMVAL;            // right margin (length of the ruler); 66
