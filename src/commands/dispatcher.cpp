@@ -40,7 +40,7 @@ void setp(int16_t* var, int16_t def, int16_t lo, int16_t hi, bool absolute = fal
 bool brk_interrupted() {
   Filler& f = tavix::current().filler;
   f.Brk();
-  lint_modes("paragraph");
+  tavix::current().run.lint_modes("paragraph");
   return f.interrupted();
 }
 
@@ -106,7 +106,7 @@ void bp() {
 // trap sprung by the spacing finds nothing of it to read again: what is left
 // of the motion is the business of the .go line that the trap pushes back.
 void sp() {
-  lint_space();
+  tavix::current().run.lint_space();
   setp(&SPVAL, 1, 0, 135);
   tavix::current().filler.cmd_line_used();
   page().space(SPVAL);
@@ -147,15 +147,15 @@ char* message_text() {
   return LIN;
 }
 
-void tm_text() { std::fprintf(console_err(), "<%s>\n", message_text()); }
+void tm_text() { std::fprintf(tavix::current().platform.console_err(), "<%s>\n", message_text()); }
 
 // .ab: the user's text is passed to exitm as data, never as a format.
 [[noreturn]] void ab() {
   const char* words = message_text();
-  if (!*words) exitm("\n***USER ABORT***\n");
+  if (!*words) tavix::current().run.exitm("\n***USER ABORT***\n");
   char msg[LINESIZE + 3];
   std::snprintf(msg, sizeof msg, "\n%s\n", words);
-  exitm(msg);
+  tavix::current().run.exitm(msg);
 }
 
 void ev() {
@@ -201,8 +201,8 @@ void ch() {
 void tl() { tavix::current().titles.title3(LIN, page().curpag()); }
 
 void unknown() {
-  message("UNKNOWN COMMAND: <%s>\n", LINE);
-  lint_foreign_command(LINE);
+  tavix::current().run.message("UNKNOWN COMMAND: <%s>\n", LINE);
+  tavix::current().run.lint_foreign_command(LINE);
 }
 
 }  // namespace
@@ -231,7 +231,7 @@ void comand() {
     case Cmd::m3: margin_trap(3); break;
     case Cmd::m4: margin_trap(4); break;
     case Cmd::ig: ignore(); break;
-    case Cmd::dots: lint_comment(LIN); break;
+    case Cmd::dots: tavix::current().run.lint_comment(LIN); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: page().set_ffeed(arg1().val); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
@@ -264,10 +264,10 @@ void comand() {
     case Cmd::rm: tavix::current().definitions.rmdef(); break;
     case Cmd::rn: tavix::current().definitions.rndef(); break;
     case Cmd::pm: pm(); break;
-    case Cmd::mc: exitm(".mc not implemented yet!\n");
+    case Cmd::mc: tavix::current().run.exitm(".mc not implemented yet!\n");
     case Cmd::nm: nm(); break;
     case Cmd::nn: arg1(); break;
-    case Cmd::pc: exitm(".pc not implemented yet!\n");
+    case Cmd::pc: tavix::current().run.exitm(".pc not implemented yet!\n");
     case Cmd::po: setp(&dotO, 0, 0, 70); break;
     case Cmd::lc: setchar(&LCVAL, 0, 32, 32, 127); break;
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;

@@ -188,12 +188,12 @@ int16_t expr0() {
 void amat(const char* at) {
   std::string caret;
   for (const char* p = saveptr; p < at && *p; p++) caret += ' ';
-  message_more("%s\n%s^\n", saveptr, caret.c_str());
+  tavix::current().run.message_more("%s\n%s^\n", saveptr, caret.c_str());
 }
 
 // The error report, with the caret under at.
 void report(const char* at) {
-  message("Ignoring expression (with error):\n");
+  tavix::current().run.message("Ignoring expression (with error):\n");
   amat(at);
 }
 
@@ -220,7 +220,7 @@ int16_t expr() {
   try {
     int16_t v = expr0();
     if (baddiv == nullptr) {
-      if (wrapped) lint_wrapped("the value of the expression");
+      if (wrapped) tavix::current().run.lint_wrapped("the value of the expression");
       return v;
     }
     report(baddiv);

@@ -221,6 +221,6 @@ void rlcmd() {
       tavix::current().filler.set_next_indent(INVAL);
       return;
   }
-  if (!verifyRR(cand)) message("Bad RULER; request ignored.\n");
+  if (!verifyRR(cand)) tavix::current().run.message("Bad RULER; request ignored.\n");
   tavix::current().filler.set_next_indent(INVAL);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -119,7 +120,7 @@ int16_t Filler::strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, 
     if (c < m) bad = true;
   }
   if (bad) {
-    message("STRLN4:<%s> is illegally formed\n", s);
+    e_.run.message("STRLN4:<%s> is illegally formed\n", s);
     return static_cast<int16_t>(strlen(s));
   }
   return c;
