@@ -169,15 +169,7 @@ void pm() { tavix::current().definitions.showm(arg1().val); }
 
 void nm() {
   Arg a = arg1();
-  if (a.val == NOVALUE) {
-    NUMBERING = 0;
-    return;
-  }
-  NUMBERING = 1;
-  set(&LN, a.val, a.sign, 1, 1, 135);
-  setnxtval(&a.end, &LNMOD, 1, 1, 135);
-  setnxtval(&a.end, &LNST, 1, 0, 135);
-  setnxtval(&a.end, &LNI, 0, 0, 135);
+  tavix::current().printer.set_numbering(a.val, a.sign, a.end);
 }
 
 void he() {
@@ -243,10 +235,10 @@ void comand() {
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
     case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
-    case Cmd::ou: ocode(); break;
+    case Cmd::ou: tavix::current().printer.ocode(); break;
     case Cmd::ad: tavix::current().filler.adjust(); break;
     case Cmd::na: tavix::current().filler.no_adjust(); break;
-    case Cmd::fr: getfr(); break;
+    case Cmd::fr: tavix::current().printer.getfr(); break;
     case Cmd::ds: tavix::current().definitions.insert(); break;
     case Cmd::de:
     case Cmd::am: tavix::current().definitions.mappend(code); break;
@@ -254,7 +246,7 @@ void comand() {
     case Cmd::di:
     case Cmd::da: tavix::current().diversions.dappend(code); break;
     case Cmd::so: source(); break;
-    case Cmd::ot: getot(); break;
+    case Cmd::ot: tavix::current().printer.getot(); break;
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: tavix::current().filler.spread_and_break(); break;
     case Cmd::af: tavix::current().definitions.assignfmt(); break;
@@ -268,7 +260,11 @@ void comand() {
     case Cmd::nm: nm(); break;
     case Cmd::nn: arg1(); break;
     case Cmd::pc: tavix::current().run.exitm(".pc not implemented yet!\n");
-    case Cmd::po: setp(&dotO, 0, 0, 70); break;
+    case Cmd::po: {
+      const Arg a = arg1();
+      tavix::current().printer.set_page_offset(a.val, a.sign);
+      break;
+    }
     case Cmd::lc: setchar(&LCVAL, 0, 32, 32, 127); break;
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;
     case Cmd::wh: wh(); break;

@@ -16,8 +16,8 @@ TEST(Defaults, StartValues) {
   EXPECT_EQ(engine->printer.output_file(), stdout);
   EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
   EXPECT_EQ(RULER[65], 'R');
-  EXPECT_EQ(UBUF[0], ' ');
-  EXPECT_EQ(XBUF[LINESIZE - 1], ' ');
+  EXPECT_EQ(engine->printer.ucol(), -1);
+  EXPECT_EQ(engine->printer.xcol(), -1);
 }
 
 // Every environment starts as the environment's start values: switching to
