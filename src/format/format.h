@@ -51,7 +51,7 @@ using TrapMark = unsigned;
 // The built-in command being run (comand), for the length of one command.
 class RunningCommand {
  public:
-  RunningCommand(Filler& f, char* line);  // line: from the control character
+  RunningCommand(Filler& f, const char* line);  // line: from the control character
   ~RunningCommand();
   RunningCommand(const RunningCommand&) = delete;
   RunningCommand& operator=(const RunningCommand&) = delete;
@@ -169,11 +169,11 @@ class Filler : private FillEnvironment {
   // The plain word at which fill_plain stopped because it does not fit on
   // the pending line (start null when it stopped for another reason).
   struct PlainStop {
-    char* start = nullptr;  // its first character
-    char* end = nullptr;    // the blank, newline or terminator after it
-    bool sentence = false;  // it ends a sentence
+    const char* start = nullptr;  // its first character
+    const char* end = nullptr;    // the blank, newline or terminator after it
+    bool sentence = false;        // it ends a sentence
   };
-  char* fill_plain(char* from, const char* limit, PlainStop* unfit);
+  const char* fill_plain(const char* from, const char* limit, PlainStop* unfit);
   // The byte classes of fill_plain's runs of words: WORD_BYTE for a byte that
   // may stand anywhere in such a run's words.
   static constexpr uint8_t WORD_BYTE = 0, OTHER_BYTE = 1;
@@ -181,12 +181,13 @@ class Filler : private FillEnvironment {
   void place_word(int len, bool plain);
   void OUTcat(const char* s, int len);
   void OUTSP();
-  void leadbl(char* line);
-  void center(char* line);
+  void leadbl();
+  void center(const char* line);
   // Leading blanks, tabs and tab marks of line, measured as indent from
   // TIVAL: returns the indent reached and sets *stop to the first other
   // character.
-  int16_t lead_indent(char* line, char** stop);
+  int16_t lead_indent(const char* line, const char** stop);
+  int16_t take_indent(const char* line, const char** stop);
 
   // ---- resume.cpp: the built-in command that the dispatcher is running
   enum class CmdRun : int8_t {
@@ -197,7 +198,7 @@ class Filler : private FillEnvironment {
   struct Resumption {
     unsigned traps = 0;             // traps that have interrupted the output
     CmdRun run = CmdRun::none;      // state of the running command
-    char* line = nullptr;           // its line from the control character
+    const char* line = nullptr;     // its line from the control character
     TrapMark begun = 0;             // the mark taken when it began
   };
 
@@ -296,7 +297,7 @@ class Page {
   void chgenv(int16_t from, int16_t to);
 
   // Prints one output line, starting a page first when none is open.
-  void put(char* line);
+  void put(const char* line);
   // Moves n lines down the page (or the diversion).
   void space(int16_t n);
   // .ne n.
@@ -355,6 +356,8 @@ int16_t trunc_bl(char* s);
 // Whether p begins a tab mark ("^t" or "^T"), which the word reader and the
 // argument scans take for a tab.
 bool is_tab_mark(const char* p);
+// Tabs and tab marks ("^t", "^T") of src become blanks.
+void untab(char* src);
 
 // ---- page.cpp
 void excurs(const char* s, int16_t* top, int16_t* bot);
