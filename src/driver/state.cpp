@@ -38,15 +38,10 @@ int16_t CFVAL[4];
 int16_t INVAL;
 int16_t RMVAL;
 
-int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 int16_t INVALs[4], RMVALs[4];
-char RULERs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
+char RULERs[4][LINESIZE];
 
 // ---- Line output and the printer
-char OUTBUF2[LINESIZE];
-int16_t BPOS;
-int16_t UF, XF;
-int16_t MCNT;
 int16_t SCVAL[4];
 int16_t TFVAL[4];
 char* TPTR[96];
@@ -96,9 +91,6 @@ void set_start_values() {
   RMVAL = 66;
 
   // ---- Line output and the printer
-  zero(OUTBUF2);
-  BPOS = UF = XF = 0;
-  MCNT = 1;
   stack(SCVAL, 32);
   stack(TFVAL, 126);
   zero(TPTR);

@@ -68,15 +68,10 @@ extern int16_t RMVAL;            // right margin (length of the ruler); 66
 
 // Environment save slots (one entry per environment 0..3); each starts as a
 // copy of the environment's start values.
-extern int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 extern int16_t INVALs[4], RMVALs[4];
-extern char RULERs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
+extern char RULERs[4][LINESIZE];
 
 // ---- Line output and the printer -------------------------------------------------
-extern char OUTBUF2[LINESIZE];   // print line; empty
-extern int16_t BPOS;             // scan position in OUTBUF2; 0
-extern int16_t UF, XF;           // underline and cross-out modes; 0
-extern int16_t MCNT;             // strikes per character; 1
 extern int16_t SCVAL[4];         // unpaddable-space character stack; ' '
 extern int16_t TFVAL[4];         // translation-flag character stack; '~'
 extern char* TPTR[96];           // translation code records; null

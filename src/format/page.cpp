@@ -286,9 +286,7 @@ void Page::phead() {
   e_.traps.setTRAP();
   int16_t ev = EVVAL[0];
   e_.filler.chgenv(ev, 1);
-  XF = 0;
-  UF = 0;
-  MCNT = 1;
+  e_.printer.plain_modes();
   CURPAG = NEWPAG;
   NEWPAG = NEWPAG + 1;
   e_.traps.traps_page_begun();
@@ -317,9 +315,7 @@ void Page::pfoot() {
   e_.traps.traps_page_ended();
   int16_t ev = EVVAL[0];
   e_.filler.chgenv(ev, 1);
-  XF = 0;
-  UF = 0;
-  MCNT = 1;
+  e_.printer.plain_modes();
   VLINENO = static_cast<int16_t>(FOOTLOC + M3VAL[0]);
   FVLINENO = 0;
   if (M4VAL[0] > 0) {

@@ -19,6 +19,7 @@
 //                in the input of every printed line
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,10 +90,23 @@ class OutputStream {
 
 struct LineMotion;
 
+// What chgenv saves and loads of the print line: the line being made and its
+// scan position, and the print modes it carries along (underline, cross-out,
+// strikes per character).  Each environment has one; the live one is the
+// Printer's own.
+struct PrintEnvironment {
+  char OUTBUF2[LINESIZE] = {};  // print line
+  int16_t BPOS = 0;             // scan position in OUTBUF2
+  int16_t UF = 0, XF = 0;       // underline and cross-out modes
+  int16_t MCNT = 1;             // strikes per character
+};
+
 // The printer: the print line, the passes, the codes, the line map, the
 // output stream (lineout.cpp, printer.cpp, strikes.cpp, codes.cpp,
-// linemap.cpp, stream.cpp; the engine, driver/engine.h, holds it).
-class Printer {
+// linemap.cpp, stream.cpp; the engine, driver/engine.h, holds it).  The live
+// environment's part is the PrintEnvironment it is made of; chgenv copies
+// that part whole to and from its four save slots.
+class Printer : private PrintEnvironment {
  public:
   explicit Printer(tavix::Engine& e);
   Printer(const Printer&) = delete;
@@ -158,6 +172,33 @@ class Printer {
   void map_diverted() { map.filled = false; }
   // A line is printed from the next byte of the stream on: its record.
   void map_printed();
+
+  // ---- the environment's part: the print line and the print modes
+  // Saves the live part into slot from unless -1, then loads slot to unless
+  // -1 (Filler::chgenv checks the slots).
+  void chgenv(int16_t from, int16_t to);
+  // The print line and its scan position.
+  const char* print_line() const { return OUTBUF2; }
+  int16_t bpos() const { return BPOS; }
+  // Replaces the print line by the n characters at s (cut at LINESIZE - 1):
+  // the tab expansion's result.
+  void replace_print_line(const char* s, size_t n);
+  // An empty print line, scanned from its start.
+  void clear_print_line() {
+    OUTBUF2[0] = 0;
+    BPOS = 0;
+  }
+  // The print modes: underline, cross-out, strikes per character.
+  int16_t uf() const { return UF; }
+  int16_t xf() const { return XF; }
+  int16_t mcnt() const { return MCNT; }
+  // A title line starts and ends in the plain modes: no underline, no
+  // cross-out, one strike.
+  void plain_modes() {
+    XF = 0;
+    UF = 0;
+    MCNT = 1;
+  }
 
   // ---- lineout.cpp: the print line OUTBUF2
   // Appends c to the print line.
@@ -273,6 +314,10 @@ class Printer {
   int16_t BLKCNT = 0;           // printable characters left in the row
   // Every print line through the general passes (TAVIX_GENERAL_PASSES).
   bool general;
+
+  // The environments' save slots of the print line and modes, each starting
+  // as the start values.
+  std::array<PrintEnvironment, 4> slots{};
 };
 
 // A place on the page: whole lines and fractional steps from its top.

@@ -22,8 +22,7 @@ class PrintLine : public ::testing::Test {
     FRVAL = 1;
     FRSTRING = WHSTRING = nullptr;
     place(0, 1);  // the paper stands at the line: no motion
-    MCNT = 1;
-    UF = XF = 0;
+    engine_->printer.plain_modes();
     tmp_ = std::tmpfile();
     engine_->printer.use_output_file(tmp_);
   }
@@ -44,7 +43,7 @@ class PrintLine : public ::testing::Test {
     return s;
   }
   std::string print(const char* line, int numbered = 0) {
-    std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", line);
+    engine_->printer.replace_print_line(line, std::strlen(line));
     engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     engine_->printer.printout(numbered);
@@ -111,8 +110,7 @@ TEST_F(PrintLine, PassStructure) {
       {"a^", "a\r\r"},                       // a trailing control character ends the scan
   };
   for (auto& k : cases) {
-    MCNT = 1;
-    UF = XF = 0;
+    engine_->printer.plain_modes();
     place(engine_->page.vlineno(), 1);
     EXPECT_EQ(print(k.line), k.out) << k.line;
     EXPECT_EQ(engine_->printer.dpos(), -1) << k.line;
@@ -143,8 +141,8 @@ TEST(PrinterLbc, CountsWhatARowCanPrint) {
 
 TEST_F(PrintLine, ModesLeftOnCarryToTheNextLine) {
   EXPECT_EQ(print("^Ua^B"), "a\r_\r\r");
-  EXPECT_EQ(UF, 1);
-  EXPECT_EQ(MCNT, 3);
+  EXPECT_EQ(engine_->printer.uf(), 1);
+  EXPECT_EQ(engine_->printer.mcnt(), 3);
   // The paper stood on that line's baseline: one line feed to the next.
   engine_->page.record_motion(1, 0);
   EXPECT_EQ(print("b"), "\nb\r_\rb\r_\rb\r_\r\r");
@@ -327,18 +325,19 @@ TEST_F(PrintLine, LineNumbers) {
     p.set_numbering(k.ln < 135 ? k.ln : 135, '0', " 1 1 0");
     while (p.ln() < k.ln) {
       place(engine_->page.vlineno(), 1);
-      OUTBUF2[0] = 0;
+      p.clear_print_line();
       p.printout(1);
     }
     p.set_numbering(k.ln, '0', rest);
     while (p.ln() < k.ln) {
       place(engine_->page.vlineno(), 1);
-      OUTBUF2[0] = 0;
+      p.clear_print_line();
       p.printout(1);
     }
     p.set_page_offset(k.offs, '0');
-    std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
-    offset(OUTBUF2, p.page_offset());  // as putlinout does
+    char text[LINESIZE] = "text";
+    offset(text, p.page_offset());  // as putlinout does
+    p.replace_print_line(text, std::strlen(text));
     place(engine_->page.vlineno(), 1);
     p.flush_output();
     long start = std::ftell(tmp_);
@@ -356,8 +355,7 @@ TEST_F(PrintLine, LineNumbers) {
 TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
   FreshEngine e;
   Printer& p = e->printer;
-  BPOS = 0;
-  OUTBUF2[0] = 0;
+  p.clear_print_line();
   SCVAL[0] = '_';
   p.putout('a');
   p.putout('_');
@@ -365,24 +363,27 @@ TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
   p.blankb(2);
   p.blankb(-1);
   p.putout('\n');
-  EXPECT_STREQ(OUTBUF2, "a b  ^H");
-  EXPECT_EQ(BPOS, 8);
-  offset(OUTBUF2, 3);
-  EXPECT_STREQ(OUTBUF2, "   a b  ^H");
+  EXPECT_STREQ(p.print_line(), "a b  ^H");
+  EXPECT_EQ(p.bpos(), 8);
+  char line[LINESIZE];
+  std::strcpy(line, p.print_line());
+  offset(line, 3);
+  EXPECT_STREQ(line, "   a b  ^H");
 
   // A long line: 200 characters, offset 70 and an indent keep to 254.
-  BPOS = 0;
+  p.clear_print_line();
   p.blankb(30);
   for (int i = 0; i < 300; i++) p.putout('x');
-  EXPECT_EQ(BPOS, LINESIZE - 1);
-  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
-  offset(OUTBUF2, 70);
-  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
-  EXPECT_EQ(OUTBUF2[69], ' ');
-  EXPECT_EQ(OUTBUF2[70], ' ');  // the indent moved along
-  EXPECT_EQ(OUTBUF2[100], 'x');
-  offset(OUTBUF2, 300);
-  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
+  EXPECT_EQ(p.bpos(), LINESIZE - 1);
+  EXPECT_EQ(std::strlen(p.print_line()), size_t(LINESIZE - 1));
+  std::strcpy(line, p.print_line());
+  offset(line, 70);
+  EXPECT_EQ(std::strlen(line), size_t(LINESIZE - 1));
+  EXPECT_EQ(line[69], ' ');
+  EXPECT_EQ(line[70], ' ');  // the indent moved along
+  EXPECT_EQ(line[100], 'x');
+  offset(line, 300);
+  EXPECT_EQ(std::strlen(line), size_t(LINESIZE - 1));
 }
 
 TEST(Codes, ValueAndDigit) {
