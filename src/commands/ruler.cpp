@@ -95,7 +95,7 @@ void redoRR() {
 void detab() {
   const char cf = static_cast<char>(CFVAL[0]);
   Printer& printer = tavix::current().printer;
-  const char* printed = printer.print_line();
+  const char* printed = printer.outbuf2();
 
   // A line without control functions, tabs or leaders has nothing to expand.
   // A line without tabs, leaders and tab or leader marks has nothing to

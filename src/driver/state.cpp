@@ -42,8 +42,6 @@ int16_t INVALs[4], RMVALs[4];
 char RULERs[4][LINESIZE];
 
 // ---- Line output and the printer
-int16_t SCVAL[4];
-int16_t TFVAL[4];
 char* TPTR[96];
 char* CPTR[96];
 int16_t FRVAL;
@@ -91,8 +89,6 @@ void set_start_values() {
   RMVAL = 66;
 
   // ---- Line output and the printer
-  stack(SCVAL, 32);
-  stack(TFVAL, 126);
   zero(TPTR);
   zero(CPTR);
   FRVAL = 1;

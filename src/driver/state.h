@@ -72,8 +72,6 @@ extern int16_t INVALs[4], RMVALs[4];
 extern char RULERs[4][LINESIZE];
 
 // ---- Line output and the printer -------------------------------------------------
-extern int16_t SCVAL[4];         // unpaddable-space character stack; ' '
-extern int16_t TFVAL[4];         // translation-flag character stack; '~'
 extern char* TPTR[96];           // translation code records; null
 extern char* CPTR[96];           // control-function code records; null
 extern int16_t FRVAL;            // fractional steps per line, 1..4; 1

@@ -166,3 +166,6 @@ void Printer::chgenv(int16_t from, int16_t to) {
   if (from != -1) slots[static_cast<size_t>(from)] = live;
   if (to != -1) live = slots[static_cast<size_t>(to)];
 }
+
+void Printer::set_unpaddable_space() { setchar(SCVAL, 1, 32, 32, 127); }
+void Printer::set_translation_flag() { setchar(TFVAL, 1, 126, 33, 127); }

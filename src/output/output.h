@@ -178,7 +178,7 @@ class Printer : private PrintEnvironment {
   // -1 (Filler::chgenv checks the slots).
   void chgenv(int16_t from, int16_t to);
   // The print line and its scan position.
-  const char* print_line() const { return OUTBUF2; }
+  const char* outbuf2() const { return OUTBUF2; }
   int16_t bpos() const { return BPOS; }
   // Replaces the print line by the n characters at s (cut at LINESIZE - 1):
   // the tab expansion's result.
@@ -188,6 +188,18 @@ class Printer : private PrintEnvironment {
     OUTBUF2[0] = 0;
     BPOS = 0;
   }
+  // The unpaddable-space character (printed as a blank) and the translation
+  // flag in force: the tops of their stacks.
+  int16_t scval() const { return SCVAL[0]; }
+  int16_t tfval() const { return TFVAL[0]; }
+  // .sc c and .tf c: the command's character pushed on its stack (none: the
+  // character before).
+  void set_unpaddable_space();
+  void set_translation_flag();
+  // The character in force, the stack below it left as it is: the glossary
+  // marks the flag while it lists the codes.
+  void use_unpaddable_space(int16_t c) { SCVAL[0] = c; }
+  void use_translation_flag(int16_t c) { TFVAL[0] = c; }
   // The print modes: underline, cross-out, strikes per character.
   int16_t uf() const { return UF; }
   int16_t xf() const { return XF; }
@@ -312,6 +324,8 @@ class Printer : private PrintEnvironment {
   int16_t UCOL = -1, XCOL = -1;  // last used column of UBUF and XBUF
   int16_t FIRST = 0;            // first pass of a strike
   int16_t BLKCNT = 0;           // printable characters left in the row
+  int16_t SCVAL[4] = {32, 32, 32, 32};      // unpaddable-space character stack
+  int16_t TFVAL[4] = {126, 126, 126, 126};  // translation-flag character stack
   // Every print line through the general passes (TAVIX_GENERAL_PASSES).
   bool general;
 

@@ -72,7 +72,7 @@ TEST(PrinterClass, Table) {
                {'\n', -2}, {'\r', -2}, {0, -2}, {'\t', -3}, {'\x01', -5}, {'\x1b', -4}};
   for (auto& k : cases) EXPECT_EQ(class_(k.c), k.cls) << int(k.c);
   // The flags are compared with their current values.
-  TFVAL[0] = '@';
+  tavix::current().printer.use_translation_flag('@');
   CFVAL[0] = '~';
   EXPECT_EQ(class_('@'), 2);
   EXPECT_EQ(class_('~'), -1);
@@ -356,17 +356,17 @@ TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
   FreshEngine e;
   Printer& p = e->printer;
   p.clear_print_line();
-  SCVAL[0] = '_';
+  p.use_unpaddable_space('_');
   p.putout('a');
   p.putout('_');
   p.putout('b');
   p.blankb(2);
   p.blankb(-1);
   p.putout('\n');
-  EXPECT_STREQ(p.print_line(), "a b  ^H");
+  EXPECT_STREQ(p.outbuf2(), "a b  ^H");
   EXPECT_EQ(p.bpos(), 8);
   char line[LINESIZE];
-  std::strcpy(line, p.print_line());
+  std::strcpy(line, p.outbuf2());
   offset(line, 3);
   EXPECT_STREQ(line, "   a b  ^H");
 
@@ -375,8 +375,8 @@ TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
   p.blankb(30);
   for (int i = 0; i < 300; i++) p.putout('x');
   EXPECT_EQ(p.bpos(), LINESIZE - 1);
-  EXPECT_EQ(std::strlen(p.print_line()), size_t(LINESIZE - 1));
-  std::strcpy(line, p.print_line());
+  EXPECT_EQ(std::strlen(p.outbuf2()), size_t(LINESIZE - 1));
+  std::strcpy(line, p.outbuf2());
   offset(line, 70);
   EXPECT_EQ(std::strlen(line), size_t(LINESIZE - 1));
   EXPECT_EQ(line[69], ' ');

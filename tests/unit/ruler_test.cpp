@@ -14,7 +14,7 @@ namespace {
 
 // The print line the tab expansion works on.
 void set_print_line(const char* s) { tavix::current().printer.replace_print_line(s, std::strlen(s)); }
-const char* print_line() { return tavix::current().printer.print_line(); }
+const char* print_line() { return tavix::current().printer.outbuf2(); }
 
 struct RulerCase {
   const char* text;
