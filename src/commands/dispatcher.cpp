@@ -24,7 +24,7 @@ struct Arg {
 
 Arg arg1() {
   Arg a{};
-  a.val = get_val2(LIN, &a.sign, &a.end);
+  a.val = get_val2(tavix::current().input.lin(), &a.sign, &a.end);
   return a;
 }
 
@@ -139,12 +139,13 @@ void ne() {
 
 // The text of .tm and .ab: the line after the command name, without the
 // blanks around it (tabs and tab marks have become blanks).
-char* message_text() {
+const char* message_text() {
   char word[LINESIZE];
   tavix::current().filler.gwLIN(word);
-  skip_blanks();
-  trunc_bl(LIN);
-  return LIN;
+  Input& in = tavix::current().input;
+  in.skip_blanks();
+  in.trim_line();
+  return in.lin();
 }
 
 void tm_text() { std::fprintf(tavix::current().platform.console_err(), "<%s>\n", message_text()); }
@@ -173,11 +174,11 @@ void nm() {
 }
 
 void he() {
-  tavix::current().titles.set_header(Titles::Pages::both, LIN);
+  tavix::current().titles.set_header(Titles::Pages::both, tavix::current().input.lin());
 }
 
 void fo() {
-  tavix::current().titles.set_footer(Titles::Pages::both, LIN);
+  tavix::current().titles.set_footer(Titles::Pages::both, tavix::current().input.lin());
 }
 
 void wh() {
@@ -190,11 +191,11 @@ void ch() {
   tavix::current().traps.setTRAP();
 }
 
-void tl() { tavix::current().titles.title3(LIN, page().curpag()); }
+void tl() { tavix::current().titles.title3(tavix::current().input.lin(), page().curpag()); }
 
 void unknown() {
-  tavix::current().run.message("UNKNOWN COMMAND: <%s>\n", LINE);
-  tavix::current().run.lint_foreign_command(LINE);
+  tavix::current().run.message("UNKNOWN COMMAND: <%s>\n", tavix::current().input.line());
+  tavix::current().run.lint_foreign_command(tavix::current().input.line());
 }
 
 }  // namespace
@@ -203,8 +204,9 @@ void unknown() {
 void comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
-  RunningCommand running(tavix::current().filler, LIN - 1);
-  const Cmd code = comtyp1(LIN);
+  const char* lin = tavix::current().input.lin();
+  RunningCommand running(tavix::current().filler, lin - 1);
+  const Cmd code = comtyp1(lin);
   switch (code) {
     case Cmd::fi: brk_fill(1); break;
     case Cmd::ti: ti(); break;
@@ -222,19 +224,19 @@ void comand() {
     case Cmd::m2: margin(2); break;
     case Cmd::m3: margin_trap(3); break;
     case Cmd::m4: margin_trap(4); break;
-    case Cmd::ig: ignore(); break;
-    case Cmd::dots: tavix::current().run.lint_comment(LIN); break;
+    case Cmd::ig: tavix::current().input.ignore(); break;
+    case Cmd::dots: tavix::current().run.lint_comment(tavix::current().input.lin()); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: page().set_ffeed(arg1().val); break;
     case Cmd::sc: tavix::current().printer.set_unpaddable_space(); break;
-    case Cmd::eh: tavix::current().titles.set_header(Titles::Pages::even, LIN); break;
-    case Cmd::oh: tavix::current().titles.set_header(Titles::Pages::odd, LIN); break;
-    case Cmd::ef: tavix::current().titles.set_footer(Titles::Pages::even, LIN); break;
-    case Cmd::of: tavix::current().titles.set_footer(Titles::Pages::odd, LIN); break;
+    case Cmd::eh: tavix::current().titles.set_header(Titles::Pages::even, tavix::current().input.lin()); break;
+    case Cmd::oh: tavix::current().titles.set_header(Titles::Pages::odd, tavix::current().input.lin()); break;
+    case Cmd::ef: tavix::current().titles.set_footer(Titles::Pages::even, tavix::current().input.lin()); break;
+    case Cmd::of: tavix::current().titles.set_footer(Titles::Pages::odd, tavix::current().input.lin()); break;
     case Cmd::ab: ab(); break;
     case Cmd::tf: tavix::current().printer.set_translation_flag(); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
-    case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
+    case Cmd::ic: tavix::current().input.set_escape_character(); break;
     case Cmd::ou: tavix::current().printer.ocode(); break;
     case Cmd::ad: tavix::current().filler.adjust(); break;
     case Cmd::na: tavix::current().filler.no_adjust(); break;
@@ -245,7 +247,7 @@ void comand() {
     case Cmd::nr: tavix::current().definitions.dovar(); break;
     case Cmd::di:
     case Cmd::da: tavix::current().diversions.dappend(code); break;
-    case Cmd::so: source(); break;
+    case Cmd::so: tavix::current().input.source(); break;
     case Cmd::ot: tavix::current().printer.getot(); break;
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: tavix::current().filler.spread_and_break(); break;

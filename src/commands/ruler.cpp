@@ -193,10 +193,11 @@ void detab() {
 void rlcmd() {
   char word[LINESIZE];
   tavix::current().filler.gwLIN(word);
-  skip_blanks();
-  trunc_bl(LIN);
+  Input& in = tavix::current().input;
+  in.skip_blanks();
+  in.trim_line();
   char cand[LINESIZE];
-  switch (*LIN) {
+  switch (*in.lin()) {
     case '?': {
       // The ruler line is the command's output: a trap sprung by it finds
       // the command finished, with nothing of its line to read again.
@@ -212,7 +213,7 @@ void rlcmd() {
       tavix::current().filler.gwLIN(cand);
       break;
     case '"': {
-      const char* p = LIN;
+      const char* p = in.lin();
       while (*p == '"') p++;
       size_t n = 0;
       while (*p && *p != '"' && n < sizeof cand - 1) cand[n++] = *p++;

@@ -109,6 +109,7 @@ struct ErrorCase {
 // Every error gives NOVALUE and the report: the argument echoed from the
 // command name, and a caret under the place of the error.
 TEST(Expr, ErrorReports) {
+  FreshEngine engine;
   set_start_values();
   const ErrorCase cases[] = {
       {"ls 1==1\n", 5},      // equality is the single "="
@@ -145,6 +146,7 @@ struct DivisionCase {
 // on to the end of the expression, so that the rest of the line is what
 // follows the expression; a syntax error after it stops the scan there.
 TEST(Expr, DivisionWithoutQuotient) {
+  FreshEngine engine;
   set_start_values();
   const DivisionCase cases[] = {
       {"1/0 .{", 2, " .{"},
@@ -215,6 +217,7 @@ TEST(GetVal2, SignAndEnd) {
 }
 
 TEST(SetNxtVal, FurtherArguments) {
+  FreshEngine engine;
   set_start_values();
   const char* line = "nm 1 5 +2 -1\n";
   char sign;

@@ -88,6 +88,7 @@ struct CharCase {
 
 // setchar takes the first character after the name literally.
 TEST(SetChar, LiteralCharacter) {
+  FreshEngine engine;
   const CharCase cases[] = {
       {"cf +\n", '+'},      // not a relative change
       {"cf -5\n", '-'},
@@ -97,31 +98,28 @@ TEST(SetChar, LiteralCharacter) {
       {"cf \xc8\n", 33},    // byte 200 is negative: the lower bound
       {"cf \x7f\n", 127},
   };
-  char line[LINESIZE];
   for (const CharCase& c : cases) {
     set_start_values();
-    std::strcpy(line, c.line);
-    LIN = line;
+    engine->input.set_line(c.line);
     EXPECT_EQ(setchar(CFVAL, 1, 94, 33, 127), c.want) << c.line;
     EXPECT_EQ(CFVAL[0], c.want);
   }
 }
 
 TEST(SetChar, PlainAndStacked) {
+  FreshEngine engine;
   set_start_values();
-  char line[LINESIZE];
-  std::strcpy(line, "cf !\n");
-  LIN = line;
+  engine->input.set_line("cf !\n");
   setchar(CFVAL, 1, 94, 33, 127);
   EXPECT_EQ(stack_of(CFVAL), (Stack{'!', 94, 94, 94}));
-  std::strcpy(line, "cf\n");
+  engine->input.set_line("cf\n");
   setchar(CFVAL, 1, 94, 33, 127);
   EXPECT_EQ(CFVAL[0], 94);
 
-  std::strcpy(line, "lc\n");
+  engine->input.set_line("lc\n");
   LCVAL = '.';
   EXPECT_EQ(setchar(&LCVAL, 0, 32, 32, 127), 32);  // back to a blank, not '.'
-  std::strcpy(line, "lc *\n");
+  engine->input.set_line("lc *\n");
   EXPECT_EQ(setchar(&LCVAL, 0, 32, 32, 127), '*');
 }
 
