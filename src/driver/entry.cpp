@@ -446,7 +446,7 @@ static void gloss() {
   line[11] = '>';
   line[12] = 0;
   for (int c = 32; c <= 126; c++) {
-    if (!TPTR[c - 32]) continue;
+    if (!printer.has_translation(static_cast<char>(c))) continue;
     line[1] = static_cast<char>(c);
     line[10] = static_cast<char>(c);
     page.put(line);

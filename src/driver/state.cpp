@@ -28,11 +28,6 @@ int16_t INVALs[4], RMVALs[4];
 char RULERs[4][LINESIZE];
 
 // ---- Line output and the printer
-char* TPTR[96];
-char* CPTR[96];
-int16_t FRVAL;
-char* FRSTRING;
-char* WHSTRING;
 
 namespace {
 template <class T, size_t N>
@@ -61,10 +56,6 @@ void set_start_values() {
   RMVAL = 66;
 
   // ---- Line output and the printer
-  zero(TPTR);
-  zero(CPTR);
-  FRVAL = 1;
-  FRSTRING = WHSTRING = nullptr;
 
   // ---- The environment save slots: all four start as copies of the
   // environment's start values above.

@@ -48,19 +48,12 @@ extern int16_t RMVAL;            // right margin (length of the ruler); 66
 extern int16_t INVALs[4], RMVALs[4];
 extern char RULERs[4][LINESIZE];
 
-// ---- Line output and the printer -------------------------------------------------
-extern char* TPTR[96];           // translation code records; null
-extern char* CPTR[96];           // control-function code records; null
-extern int16_t FRVAL;            // fractional steps per line, 1..4; 1
-extern char* FRSTRING;           // code that switches to fractional feeds; null
-extern char* WHSTRING;           // code that switches back to whole feeds; null
-
 // Gives every variable above its start value (state.cpp); the values are in
 // force from the moment the program is loaded.
 void set_start_values();
-// Returns the formatter to the state in which the program begins: releases
-// every output code and sets the start values (the input files are closed by
-// the end of the engine's Input, the definitions by the end of its
-// Definitions).  The run calls it first, so that a second run in the same
+// Returns the formatter to the state in which the program begins: sets the
+// start values (the input files are closed by the end of the engine's Input,
+// the definitions by the end of its Definitions, the printer codes by the end
+// of its Printer).  The run calls it first, so that a second run in the same
 // process (the fuzz target) starts from the same state.
 void reset_state();

@@ -152,7 +152,8 @@ void Page::put(const char* line) {
     if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
     // Keep the line clear of the descent of the last line and of its own
     // ascent, counted in fractional steps.
-    const int steps = FRVAL > 0 ? FRVAL : 1;
+    const int16_t frval = e_.printer.frval();
+    const int steps = frval > 0 ? frval : 1;
     int s = (VLINENO - OLDLN) * steps;
     const int16_t outtop = e_.filler.outtop();
     int d = OLDBOT - outtop + ((OLDBOT == 0 || outtop == 0) ? 1 : 0);

@@ -101,7 +101,7 @@ int16_t Filler::strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, 
           if (c == 0) bad = true; else c = static_cast<int16_t>(c - 1);
           break;
         case CtlFn::other:
-          if (y < 32 || CPTR[y - 32] == nullptr) bad = true;
+          if (y < 32 || !e_.printer.has_control_code(y)) bad = true;
           break;
       }
       if (y == '\0') break;  // the terminator came with the code character

@@ -14,7 +14,8 @@
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
-//                getfr (.fr), release_codes: source-defined printer codes
+//                getfr (.fr), define_code, define_feeds: source-defined
+//                printer codes, released by the Printer's destructor
 //   linemap.cpp  open_map, map_printed ...: the line map of --map, the place
 //                in the input of every printed line
 #pragma once
@@ -109,6 +110,8 @@ struct PrintEnvironment {
 class Printer : private PrintEnvironment {
  public:
   explicit Printer(tavix::Engine& e);
+  // Releases every code record of .ot and .fr.
+  ~Printer();
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
@@ -258,6 +261,30 @@ class Printer : private PrintEnvironment {
   void getot();  // .ot
   void ocode();  // .ou
   void getfr();  // .fr
+  // What .ot stores: a copy of the code record rec (null: none) as the code
+  // of c after the flag (the translation flag or the control-function
+  // character in force; any other flag, or c a blank or below, stores
+  // nothing).
+  void define_code(char flag, char c, const char* rec);
+  // What .fr stores: n fractional steps per line (held within 1..4) and a
+  // copy of rec (null: none) as the code to whole line feeds when n is 1,
+  // else as the code to fractional ones.
+  void define_feeds(int16_t n, const char* rec);
+  // Whether a code is defined for c after the translation flag, and after the
+  // control-function character.
+  bool has_translation(char c) const {
+    return c >= 32 && TPTR[c - 32] != nullptr;
+  }
+  bool has_control_code(char c) const {
+    return c >= 32 && CPTR[c - 32] != nullptr;
+  }
+  // Fractional steps per line (.fr; 1: whole lines only).
+  int16_t frval() const { return FRVAL; }
+  // Send the code that switches the printer to fractional line feeds (when
+  // .fr defined one, with more than one step a line) and the code back to
+  // whole ones (when defined); false, sending nothing, when there is none.
+  bool send_fraction_code();
+  bool send_whole_code();
 
  private:
   // ---- lineout.cpp
@@ -324,6 +351,13 @@ class Printer : private PrintEnvironment {
   int16_t UCOL = -1, XCOL = -1;  // last used column of UBUF and XBUF
   int16_t FIRST = 0;            // first pass of a strike
   int16_t BLKCNT = 0;           // printable characters left in the row
+  // The codes defined by the source file: code records (codes.cpp), owned
+  // here and released by the destructor.
+  char* TPTR[96] = {};         // translation code records
+  char* CPTR[96] = {};         // control-function code records
+  int16_t FRVAL = 1;           // fractional steps per line, 1..4
+  char* FRSTRING = nullptr;    // code that switches to fractional feeds
+  char* WHSTRING = nullptr;    // code that switches back to whole feeds
   int16_t SCVAL[4] = {32, 32, 32, 32};      // unpaddable-space character stack
   int16_t TFVAL[4] = {126, 126, 126, 126};  // translation-flag character stack
   // Every print line through the general passes (TAVIX_GENERAL_PASSES).
@@ -480,5 +514,3 @@ void unbuffered_output(FILE* f);
 int getcode(char* rec);
 int16_t value(int16_t base, const char* word);
 int16_t digit(char c);
-// Releases every code record of .ot and .fr (reset_state).
-void release_codes();

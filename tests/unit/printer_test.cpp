@@ -19,8 +19,6 @@ namespace {
 class PrintLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    FRVAL = 1;
-    FRSTRING = WHSTRING = nullptr;
     place(0, 1);  // the paper stands at the line: no motion
     engine_->printer.plain_modes();
     tmp_ = std::tmpfile();
@@ -28,9 +26,6 @@ class PrintLine : public ::testing::Test {
   }
   void TearDown() override {
     engine_->printer.close_output_file();  // closes tmp_
-    for (auto& p : CPTR) p = nullptr;
-    for (auto& p : TPTR) p = nullptr;
-    FRSTRING = WHSTRING = nullptr;
   }
   std::string bytes() {
     engine_->printer.flush_output();
@@ -51,6 +46,15 @@ class PrintLine : public ::testing::Test {
   }
   // The next line at page line v; the last printed line's bottom row b.
   void place(int16_t v, int16_t b) { engine_->page.line_printed(v, 0, b); }
+  // The feeds as .fr defines them: steps per line, the codes to fractional
+  // (fr) and to whole (wh) line feeds (null: none).  .fr stores the code to
+  // whole feeds with one step a line, to fractional ones with more.
+  void feeds(int16_t steps, const char* fr, const char* wh) {
+    Printer& p = engine_->printer;
+    p.define_feeds(1, wh);
+    p.define_feeds(steps == 1 ? 2 : steps, fr);
+    if (steps == 1) p.define_feeds(1, wh);
+  }
   FreshEngine engine_;
   FILE* tmp_ = nullptr;
 };
@@ -81,7 +85,7 @@ TEST(PrinterClass, Table) {
 
 // Each print mode's pass structure, for a line already at the paper position.
 TEST_F(PrintLine, PassStructure) {
-  TPTR['e' - 32] = REC_E;
+  engine_->printer.define_code('~', 'e', REC_E);
   struct {
     const char* line;
     const char* out;
@@ -158,8 +162,8 @@ TEST_F(PrintLine, ControlCharacterIsReportedAndSkipped) {
 }
 
 TEST_F(PrintLine, DefinedControlFunctionsAreSentInEveryPass) {
-  CPTR['Q' - 32] = REC_P;
-  CPTR['B' - 32] = REC_P;  // replaces the built-in bold
+  engine_->printer.define_code('^', 'Q', REC_P);
+  engine_->printer.define_code('^', 'B', REC_P);  // replaces the built-in bold
   EXPECT_EQ(print("a^Qb^H_"), "aPb\rP _\rP\r");
   place(engine_->page.vlineno(), 1);
   EXPECT_EQ(print("^Bab"), "Pab\rP\r");
@@ -168,14 +172,12 @@ TEST_F(PrintLine, DefinedControlFunctionsAreSentInEveryPass) {
 // A code for "+" replaces the step up in the printing pass while the pass
 // counter still moves the level: the raised row prints nothing and must end.
 TEST_F(PrintLine, ControlFunctionOnLevelCodeDoesNotHang) {
-  CPTR['+' - 32] = REC_P;
+  engine_->printer.define_code('^', '+', REC_P);
   EXPECT_EQ(print("a^+b^-"), "P\r\naPb\rP\r");
 }
 
 TEST_F(PrintLine, RaisedAndLoweredRowsWithFractionalFeeds) {
-  FRVAL = 2;
-  FRSTRING = REC_FR;
-  WHSTRING = REC_WH;
+  feeds(2, REC_FR, REC_WH);
   place(1, 0);
   // The paper moves one step to the raised row (switching once), prints the
   // digit there, and one step on prints the letter on the baseline.
@@ -195,8 +197,7 @@ TEST_F(PrintLine, RaisedAndLoweredRowsWithFractionalFeeds) {
 }
 
 TEST_F(PrintLine, RaisedRowsWithFrvalAboveTwo) {
-  FRVAL = 3;
-  FRSTRING = REC_FR;
+  feeds(3, REC_FR, nullptr);
   place(1, 0);
   EXPECT_EQ(print("^+^+a^-b^-c"), "F2\na\r\n b\r\n  c\r\r");
   EXPECT_EQ(engine_->paper.plineno(), 0);
@@ -222,9 +223,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
   for (auto& k : cases) {
     // A fresh paper, fed to the place and put in the mode of the case.
     Paper paper(*engine_);
-    FRVAL = k.frval;
-    FRSTRING = REC_FR;
-    WHSTRING = REC_WH;
+    feeds(k.frval, REC_FR, REC_WH);
     paper.padv({k.p, k.fp});
     if (k.frq != 0)
       paper.fraction();
@@ -233,8 +232,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
     ASSERT_EQ(paper.plineno(), k.p);
     ASSERT_EQ(paper.fplineno(), k.fp);
     ASSERT_EQ(paper.fractional(), k.frq != 0);
-    FRSTRING = k.fr ? REC_FR : nullptr;
-    WHSTRING = k.wh ? REC_WH : nullptr;
+    feeds(k.frval, k.fr ? REC_FR : nullptr, k.wh ? REC_WH : nullptr);
     engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     const PaperPlace reached = paper.padv({k.v, k.fv});
@@ -250,8 +248,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
 // The number is printed after the passes of the baseline row, not of a
 // raised row, and before the final pass.
 TEST_F(PrintLine, LineNumberFollowsTheBaselineRow) {
-  FRVAL = 2;
-  FRSTRING = REC_FR;
+  feeds(2, REC_FR, nullptr);
   place(1, 0);
   engine_->printer.set_numbering(7, '0', "");
   EXPECT_EQ(print("a^+2^-", 1), "F2\n     2\r\n    a\r  7\r");
@@ -268,7 +265,7 @@ TEST_F(PrintLine, PaperNeverMovesUp) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
   EXPECT_EQ(paper.plineno(), 3);
   // The refused distance is applied to the page's position instead.
-  FRVAL = 2;
+  feeds(2, nullptr, nullptr);
   testing::internal::CaptureStderr();
   reached = paper.padv({1, 1});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
@@ -287,8 +284,7 @@ TEST_F(PrintLine, SuppressedPageKeepsTheState) {
   page.record_motion(-1, 0);  // before the first page
   page.space(0);
   ASSERT_TRUE(page.suppressed());
-  FRVAL = 2;
-  FRSTRING = REC_FR;
+  feeds(2, REC_FR, nullptr);
   place(2, 0);
   EXPECT_EQ(print("a^+b^-"), "");
   EXPECT_EQ(engine_->paper.plineno(), 1);
