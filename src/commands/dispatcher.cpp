@@ -228,13 +228,13 @@ void comand() {
     case Cmd::dots: tavix::current().run.lint_comment(tavix::current().input.lin()); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: page().set_ffeed(arg1().val); break;
-    case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
+    case Cmd::sc: tavix::current().printer.set_unpaddable_space(); break;
     case Cmd::eh: tavix::current().titles.set_header(Titles::Pages::even, tavix::current().input.lin()); break;
     case Cmd::oh: tavix::current().titles.set_header(Titles::Pages::odd, tavix::current().input.lin()); break;
     case Cmd::ef: tavix::current().titles.set_footer(Titles::Pages::even, tavix::current().input.lin()); break;
     case Cmd::of: tavix::current().titles.set_footer(Titles::Pages::odd, tavix::current().input.lin()); break;
     case Cmd::ab: ab(); break;
-    case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
+    case Cmd::tf: tavix::current().printer.set_translation_flag(); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
     case Cmd::ic: tavix::current().input.set_escape_character(); break;
     case Cmd::ou: tavix::current().printer.ocode(); break;

@@ -94,34 +94,37 @@ void redoRR() {
 // Expands the tabs and leaders of the print line OUTBUF2 against the ruler.
 void detab() {
   const char cf = static_cast<char>(CFVAL[0]);
+  Printer& printer = tavix::current().printer;
+  const char* printed = printer.outbuf2();
 
   // A line without control functions, tabs or leaders has nothing to expand.
   // A line without tabs, leaders and tab or leader marks has nothing to
   // expand.
   {
     const char tabs[] = {TAB, LEADER, 0};
-    bool any = std::strpbrk(OUTBUF2, tabs) != nullptr;
-    for (const char* p = cf ? std::strchr(OUTBUF2, cf) : nullptr; p && !any; p = std::strchr(p + 1, cf))
+    bool any = std::strpbrk(printed, tabs) != nullptr;
+    for (const char* p = cf ? std::strchr(printed, cf) : nullptr; p && !any; p = std::strchr(p + 1, cf))
       any = p[1] == 't' || p[1] == 'T' || p[1] == 'a' || p[1] == 'A';
     if (!any) return;
   }
 
   // Pass 1: the two-character marks become one tab or leader byte.
+  char line[LINESIZE];
   bool marks = false;
   int w = 0;
-  for (int r = 0; OUTBUF2[r]; r++) {
-    char c = OUTBUF2[r];
-    if (c == cf && (OUTBUF2[r + 1] == 't' || OUTBUF2[r + 1] == 'T')) {
+  for (int r = 0; printed[r]; r++) {
+    char c = printed[r];
+    if (c == cf && (printed[r + 1] == 't' || printed[r + 1] == 'T')) {
       c = TAB;
       r++;
-    } else if (c == cf && (OUTBUF2[r + 1] == 'a' || OUTBUF2[r + 1] == 'A')) {
+    } else if (c == cf && (printed[r + 1] == 'a' || printed[r + 1] == 'A')) {
       c = LEADER;
       r++;
     }
     if (c == TAB || c == LEADER) marks = true;
-    OUTBUF2[w++] = c;
+    line[w++] = c;
   }
-  OUTBUF2[w] = 0;
+  line[w] = 0;
   if (!marks) return;
 
   // Pass 2: expand against the ruler.  Column marks that the line has not
@@ -129,7 +132,7 @@ void detab() {
   LineOut out;
   int16_t mark[3] = {-1, -1, -1};
   int16_t CP = 0;  // the column reached
-  for (const char* p = OUTBUF2; *p; p++) {
+  for (const char* p = line; *p; p++) {
     char c = *p;
     switch (class_(c)) {
       case 0:
@@ -181,7 +184,7 @@ void detab() {
     }
   }
   out.buf[out.len] = 0;
-  std::memcpy(OUTBUF2, out.buf, static_cast<size_t>(out.len) + 1);
+  printer.replace_print_line(out.buf, static_cast<size_t>(out.len));
 }
 
 // .rl: a ruler word after 'L', a quoted ruler (the only form that can hold

@@ -109,7 +109,7 @@ void Diversions::close_block(bool split, const char* who) {
 // and the widest line; control-function pairs and translation flags take no
 // column, and motions back are followed so that overprinted text counts once.
 void Diversions::copy_text(const char* piece) {
-  char tf = static_cast<char>(TFVAL[0]);
+  char tf = static_cast<char>(e_.printer.tfval());
   char cf = static_cast<char>(CFVAL[0]);
   char* limit = stage_limit();
   auto store = [&](char c) {

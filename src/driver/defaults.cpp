@@ -8,6 +8,5 @@
 #include "platform/platform.h"
 
 void reset_state() {
-  release_codes();
   set_start_values();
 }

@@ -434,9 +434,10 @@ static void gloss() {
   Page& page = tavix::current().page;
   page.put(head1);
   page.put(head2);
-  int16_t f = TFVAL[0];
+  Printer& printer = tavix::current().printer;
+  int16_t f = printer.tfval();
   char marked = static_cast<char>(f | 0x80);
-  TFVAL[0] = static_cast<signed char>(marked);
+  printer.use_translation_flag(static_cast<signed char>(marked));
   char line[13];
   std::memset(line, ' ', 12);
   line[0] = static_cast<char>(f);
@@ -445,12 +446,12 @@ static void gloss() {
   line[11] = '>';
   line[12] = 0;
   for (int c = 32; c <= 126; c++) {
-    if (!TPTR[c - 32]) continue;
+    if (!printer.has_translation(static_cast<char>(c))) continue;
     line[1] = static_cast<char>(c);
     line[10] = static_cast<char>(c);
     page.put(line);
   }
-  TFVAL[0] = f;
+  printer.use_translation_flag(f);
   tavix::current().filler.Brk();
   page.space(135);
 }

@@ -72,10 +72,10 @@ void Run::lint_modes(const char* where) {
     lint_state.interrupted = false;
     if (top == lint_state.resume_at) return;
   }
-  mode_check(MCNT % 3 == 0, lint_state.bold_told, "bold", "^B without ^b", where);
-  mode_check(MCNT % 2 == 0, lint_state.double_told, "double strike", "^D without ^d", where);
-  mode_check(UF != 0, lint_state.under_told, "underline", "^U without ^u", where);
-  mode_check(XF != 0, lint_state.cross_told, "cross-out", "^X without ^x", where);
+  mode_check(e_.printer.mcnt() % 3 == 0, lint_state.bold_told, "bold", "^B without ^b", where);
+  mode_check(e_.printer.mcnt() % 2 == 0, lint_state.double_told, "double strike", "^D without ^d", where);
+  mode_check(e_.printer.uf() != 0, lint_state.under_told, "underline", "^U without ^u", where);
+  mode_check(e_.printer.xf() != 0, lint_state.cross_told, "cross-out", "^X without ^x", where);
 }
 
 void Run::lint_body_line(const char* line) {

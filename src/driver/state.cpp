@@ -24,22 +24,10 @@ int16_t CFVAL[4];
 int16_t INVAL;
 int16_t RMVAL;
 
-int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 int16_t INVALs[4], RMVALs[4];
-char RULERs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
+char RULERs[4][LINESIZE];
 
 // ---- Line output and the printer
-char OUTBUF2[LINESIZE];
-int16_t BPOS;
-int16_t UF, XF;
-int16_t MCNT;
-int16_t SCVAL[4];
-int16_t TFVAL[4];
-char* TPTR[96];
-char* CPTR[96];
-int16_t FRVAL;
-char* FRSTRING;
-char* WHSTRING;
 
 namespace {
 template <class T, size_t N>
@@ -68,15 +56,6 @@ void set_start_values() {
   RMVAL = 66;
 
   // ---- Line output and the printer
-  zero(OUTBUF2);
-  BPOS = UF = XF = 0;
-  MCNT = 1;
-  stack(SCVAL, 32);
-  stack(TFVAL, 126);
-  zero(TPTR);
-  zero(CPTR);
-  FRVAL = 1;
-  FRSTRING = WHSTRING = nullptr;
 
   // ---- The environment save slots: all four start as copies of the
   // environment's start values above.

@@ -45,29 +45,15 @@ extern int16_t RMVAL;            // right margin (length of the ruler); 66
 
 // Environment save slots (one entry per environment 0..3); each starts as a
 // copy of the environment's start values.
-extern int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 extern int16_t INVALs[4], RMVALs[4];
-extern char RULERs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
-
-// ---- Line output and the printer -------------------------------------------------
-extern char OUTBUF2[LINESIZE];   // print line; empty
-extern int16_t BPOS;             // scan position in OUTBUF2; 0
-extern int16_t UF, XF;           // underline and cross-out modes; 0
-extern int16_t MCNT;             // strikes per character; 1
-extern int16_t SCVAL[4];         // unpaddable-space character stack; ' '
-extern int16_t TFVAL[4];         // translation-flag character stack; '~'
-extern char* TPTR[96];           // translation code records; null
-extern char* CPTR[96];           // control-function code records; null
-extern int16_t FRVAL;            // fractional steps per line, 1..4; 1
-extern char* FRSTRING;           // code that switches to fractional feeds; null
-extern char* WHSTRING;           // code that switches back to whole feeds; null
+extern char RULERs[4][LINESIZE];
 
 // Gives every variable above its start value (state.cpp); the values are in
 // force from the moment the program is loaded.
 void set_start_values();
-// Returns the formatter to the state in which the program begins: releases
-// every output code and sets the start values (the input files are closed by
-// the end of the engine's Input, the definitions by the end of its
-// Definitions).  The run calls it first, so that a second run in the same
+// Returns the formatter to the state in which the program begins: sets the
+// start values (the input files are closed by the end of the engine's Input,
+// the definitions by the end of its Definitions, the printer codes by the end
+// of its Printer).  The run calls it first, so that a second run in the same
 // process (the fuzz target) starts from the same state.
 void reset_state();

@@ -16,20 +16,18 @@ namespace {
 
 // The variables of an environment, each beside its four save slots: the
 // numbers and the 255-byte buffers (copied whole).  The page swaps its own
-// part, the line-spacing stack.
+// part, the line-spacing stack, and the printer its own, the print line and
+// modes.
 struct Number {
   int16_t* live;
   int16_t* slots;
 };
-const Number numbers[] = {
-    {&MCNT, MCNTs}, {&XF, XFs},       {&UF, UFs},
-    {&BPOS, BPOSs}, {&INVAL, INVALs}, {&RMVAL, RMVALs},
-};
+const Number numbers[] = {{&INVAL, INVALs}, {&RMVAL, RMVALs}};
 struct Buffer {
   char* live;
   char (*slots)[LINESIZE];
 };
-const Buffer buffers[] = {{RULER, RULERs}, {OUTBUF2, OUTBUF2s}};
+const Buffer buffers[] = {{RULER, RULERs}};
 
 // Copies the live environment into slot s.
 void save_to(int s) {
@@ -57,4 +55,5 @@ void Filler::chgenv(int16_t from, int16_t to) {
   if (to != -1) live = slots[static_cast<size_t>(to)];
   chgenv_globals(from, to);
   e_.page.chgenv(from, to);
+  e_.printer.chgenv(from, to);
 }

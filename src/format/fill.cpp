@@ -120,7 +120,7 @@ namespace {
 // them the page-number sign, the translation flag or the control-function
 // character: such a word is as wide as it is long and has no vertical extent.
 bool plain_word(const char* s, int len) {
-  const char tf = static_cast<char>(TFVAL[0]), cf = static_cast<char>(CFVAL[0]);
+  const char tf = static_cast<char>(tavix::current().printer.tfval()), cf = static_cast<char>(CFVAL[0]);
   for (int k = 0; k < len; k++) {
     const char c = s[k];
     if (static_cast<unsigned char>(c) <= 32 || c == '#' || c == tf || c == cf) return false;
@@ -194,7 +194,7 @@ inline void Filler::append_word(const char* s, int len, int w) {
 inline const char* Filler::fill_plain(const char* from, const char* limit, PlainStop* unfit) {
   int pos = OUTPOS;
   if (pos < 0 || pos > LAST) return from;
-  const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
+  const unsigned char tf = static_cast<unsigned char>(e_.printer.tfval());
   const unsigned char cf = static_cast<unsigned char>(CFVAL[0]);
   const int a = avail_width();
   int16_t outw = OUTW, words = OUTWRDS;

@@ -152,7 +152,8 @@ void Page::put(const char* line) {
     if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
     // Keep the line clear of the descent of the last line and of its own
     // ascent, counted in fractional steps.
-    const int steps = FRVAL > 0 ? FRVAL : 1;
+    const int16_t frval = e_.printer.frval();
+    const int steps = frval > 0 ? frval : 1;
     int s = (VLINENO - OLDLN) * steps;
     const int16_t outtop = e_.filler.outtop();
     int d = OLDBOT - outtop + ((OLDBOT == 0 || outtop == 0) ? 1 : 0);
@@ -286,9 +287,7 @@ void Page::phead() {
   e_.traps.setTRAP();
   int16_t ev = EVVAL[0];
   e_.filler.chgenv(ev, 1);
-  XF = 0;
-  UF = 0;
-  MCNT = 1;
+  e_.printer.plain_modes();
   CURPAG = NEWPAG;
   NEWPAG = NEWPAG + 1;
   e_.traps.traps_page_begun();
@@ -317,9 +316,7 @@ void Page::pfoot() {
   e_.traps.traps_page_ended();
   int16_t ev = EVVAL[0];
   e_.filler.chgenv(ev, 1);
-  XF = 0;
-  UF = 0;
-  MCNT = 1;
+  e_.printer.plain_modes();
   VLINENO = static_cast<int16_t>(FOOTLOC + M3VAL[0]);
   FVLINENO = 0;
   if (M4VAL[0] > 0) {

@@ -34,7 +34,7 @@ int64_t pagenum_width(int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
 // A "#" counts as the page number in format fmt/fmtwidth, or one column when
 // pagenum is negative.
 int16_t Filler::strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
-  const char tf = static_cast<char>(TFVAL[0]);
+  const char tf = static_cast<char>(e_.printer.tfval());
   const char cf = static_cast<char>(CFVAL[0]);
   // Columns and levels are 16-bit counts: a string of many page numbers in a
   // wide format runs the column past 32767, and it then wraps below the
@@ -101,7 +101,7 @@ int16_t Filler::strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, 
           if (c == 0) bad = true; else c = static_cast<int16_t>(c - 1);
           break;
         case CtlFn::other:
-          if (y < 32 || CPTR[y - 32] == nullptr) bad = true;
+          if (y < 32 || !e_.printer.has_control_code(y)) bad = true;
           break;
       }
       if (y == '\0') break;  // the terminator came with the code character

@@ -158,8 +158,7 @@ void Printer::getot() {
     tavix::current().run.message("\n.OT: error in line: %s\n", tavix::current().input.line());
     return;
   }
-  char* blk = keep(rec, "getot(): cannot malloc\n");
-  replace(translation ? &TPTR[c - 32] : &CPTR[c - 32], blk);
+  define_code(flag, c, rec);
 }
 
 // .ou base codes . : sends the codes to the printer at once.
@@ -189,11 +188,37 @@ void Printer::getfr() {
     tavix::current().run.message("\n.FR: error in line:\n%s", tavix::current().input.line());
     return;
   }
-  char* blk = keep(rec, "getfr(): cannot malloc\n");
+  define_feeds(FRVAL, rec);
+}
+
+void Printer::define_code(char flag, char c, const char* rec) {
+  const bool translation = flag == static_cast<char>(TFVAL[0]);
+  if ((!translation && flag != static_cast<char>(CFVAL[0])) || c <= 32) return;
+  char* blk = rec ? keep(rec, "getot(): cannot malloc\n") : nullptr;
+  replace(translation ? &TPTR[c - 32] : &CPTR[c - 32], blk);
+}
+
+void Printer::define_feeds(int16_t n, const char* rec) {
+  if (n < 1) n = 1;
+  if (n > 4) n = 4;
+  FRVAL = n;
+  char* blk = rec ? keep(rec, "getfr(): cannot malloc\n") : nullptr;
   replace(FRVAL == 1 ? &WHSTRING : &FRSTRING, blk);
 }
 
-void release_codes() {
+bool Printer::send_fraction_code() {
+  if (FRSTRING == nullptr || FRVAL == 1) return false;
+  outstr(FRSTRING);
+  return true;
+}
+
+bool Printer::send_whole_code() {
+  if (WHSTRING == nullptr) return false;
+  outstr(WHSTRING);
+  return true;
+}
+
+Printer::~Printer() {
   for (int i = 0; i < 96; i++) {
     replace(&TPTR[i], nullptr);
     replace(&CPTR[i], nullptr);

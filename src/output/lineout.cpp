@@ -154,3 +154,18 @@ void Printer::set_numbering(int16_t val, char sign, const char* rest) {
 }
 
 void Printer::set_page_offset(int16_t val, char sign) { set(&dotO, val, sign, 0, 0, 70); }
+
+void Printer::replace_print_line(const char* s, size_t n) {
+  if (n > LINESIZE - 1) n = LINESIZE - 1;
+  std::memmove(OUTBUF2, s, n);
+  OUTBUF2[n] = 0;
+}
+
+void Printer::chgenv(int16_t from, int16_t to) {
+  PrintEnvironment& live = *this;
+  if (from != -1) slots[static_cast<size_t>(from)] = live;
+  if (to != -1) live = slots[static_cast<size_t>(to)];
+}
+
+void Printer::set_unpaddable_space() { setchar(SCVAL, 1, 32, 32, 127); }
+void Printer::set_translation_flag() { setchar(TFVAL, 1, 126, 33, 127); }

@@ -27,7 +27,8 @@ void Paper::feeds(int n, int16_t* pos) {
 // moved up by the refused distance.
 PaperPlace Paper::padv(PaperPlace to) {
   int16_t line = to.line, step = to.step;
-  const int16_t fr = FRVAL < 1 ? 1 : FRVAL;
+  const int16_t frval = e_.printer.frval();
+  const int16_t fr = frval < 1 ? 1 : frval;
   int dl = line - PLINENO;
   int df = step - FPLINENO;
   while (df < 0) {
@@ -79,18 +80,12 @@ PaperPlace Paper::padv(PaperPlace to) {
 
 // Switches the printer to fractional line feeds, when .fr defined them.
 void Paper::fraction() {
-  if (FRQ == 0 && FRSTRING != nullptr && FRVAL != 1) {
-    tavix::current().printer.outstr(FRSTRING);
-    FRQ = 1;
-  }
+  if (FRQ == 0 && e_.printer.send_fraction_code()) FRQ = 1;
 }
 
 // Switches the printer back to whole line feeds.
 void Paper::whole() {
-  if (FRQ != 0 && WHSTRING != nullptr) {
-    tavix::current().printer.outstr(WHSTRING);
-    FRQ = 0;
-  }
+  if (FRQ != 0 && e_.printer.send_whole_code()) FRQ = 0;
 }
 
 // A new sheet: the paper stands at the top of the page.
@@ -102,7 +97,7 @@ void Paper::top_of_page() { FPLINENO = PLINENO = 0; }
 LineMotion Paper::start_line_motion() const {
   const Page& page = e_.page;
   LineMotion m{page.vlineno(), page.fvlineno(), 0};
-  m.lead = static_cast<int16_t>((PLINENO - m.savev) * FRVAL + FPLINENO - m.savefv);
+  m.lead = static_cast<int16_t>((PLINENO - m.savev) * e_.printer.frval() + FPLINENO - m.savefv);
   if (page.oldbot() == 0) m.lead = static_cast<int16_t>(m.lead + 1);
   return m;
 }

@@ -14,11 +14,13 @@
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
-//                getfr (.fr), release_codes: source-defined printer codes
+//                getfr (.fr), define_code, define_feeds: source-defined
+//                printer codes, released by the Printer's destructor
 //   linemap.cpp  open_map, map_printed ...: the line map of --map, the place
 //                in the input of every printed line
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,12 +91,27 @@ class OutputStream {
 
 struct LineMotion;
 
+// What chgenv saves and loads of the print line: the line being made and its
+// scan position, and the print modes it carries along (underline, cross-out,
+// strikes per character).  Each environment has one; the live one is the
+// Printer's own.
+struct PrintEnvironment {
+  char OUTBUF2[LINESIZE] = {};  // print line
+  int16_t BPOS = 0;             // scan position in OUTBUF2
+  int16_t UF = 0, XF = 0;       // underline and cross-out modes
+  int16_t MCNT = 1;             // strikes per character
+};
+
 // The printer: the print line, the passes, the codes, the line map, the
 // output stream (lineout.cpp, printer.cpp, strikes.cpp, codes.cpp,
-// linemap.cpp, stream.cpp; the engine, driver/engine.h, holds it).
-class Printer {
+// linemap.cpp, stream.cpp; the engine, driver/engine.h, holds it).  The live
+// environment's part is the PrintEnvironment it is made of; chgenv copies
+// that part whole to and from its four save slots.
+class Printer : private PrintEnvironment {
  public:
   explicit Printer(tavix::Engine& e);
+  // Releases every code record of .ot and .fr.
+  ~Printer();
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
@@ -159,6 +176,45 @@ class Printer {
   // A line is printed from the next byte of the stream on: its record.
   void map_printed();
 
+  // ---- the environment's part: the print line and the print modes
+  // Saves the live part into slot from unless -1, then loads slot to unless
+  // -1 (Filler::chgenv checks the slots).
+  void chgenv(int16_t from, int16_t to);
+  // The print line and its scan position.
+  const char* outbuf2() const { return OUTBUF2; }
+  int16_t bpos() const { return BPOS; }
+  // Replaces the print line by the n characters at s (cut at LINESIZE - 1):
+  // the tab expansion's result.
+  void replace_print_line(const char* s, size_t n);
+  // An empty print line, scanned from its start.
+  void clear_print_line() {
+    OUTBUF2[0] = 0;
+    BPOS = 0;
+  }
+  // The unpaddable-space character (printed as a blank) and the translation
+  // flag in force: the tops of their stacks.
+  int16_t scval() const { return SCVAL[0]; }
+  int16_t tfval() const { return TFVAL[0]; }
+  // .sc c and .tf c: the command's character pushed on its stack (none: the
+  // character before).
+  void set_unpaddable_space();
+  void set_translation_flag();
+  // The character in force, the stack below it left as it is: the glossary
+  // marks the flag while it lists the codes.
+  void use_unpaddable_space(int16_t c) { SCVAL[0] = c; }
+  void use_translation_flag(int16_t c) { TFVAL[0] = c; }
+  // The print modes: underline, cross-out, strikes per character.
+  int16_t uf() const { return UF; }
+  int16_t xf() const { return XF; }
+  int16_t mcnt() const { return MCNT; }
+  // A title line starts and ends in the plain modes: no underline, no
+  // cross-out, one strike.
+  void plain_modes() {
+    XF = 0;
+    UF = 0;
+    MCNT = 1;
+  }
+
   // ---- lineout.cpp: the print line OUTBUF2
   // Appends c to the print line.
   void putout(char c);
@@ -205,6 +261,30 @@ class Printer {
   void getot();  // .ot
   void ocode();  // .ou
   void getfr();  // .fr
+  // What .ot stores: a copy of the code record rec (null: none) as the code
+  // of c after the flag (the translation flag or the control-function
+  // character in force; any other flag, or c a blank or below, stores
+  // nothing).
+  void define_code(char flag, char c, const char* rec);
+  // What .fr stores: n fractional steps per line (held within 1..4) and a
+  // copy of rec (null: none) as the code to whole line feeds when n is 1,
+  // else as the code to fractional ones.
+  void define_feeds(int16_t n, const char* rec);
+  // Whether a code is defined for c after the translation flag, and after the
+  // control-function character.
+  bool has_translation(char c) const {
+    return c >= 32 && TPTR[c - 32] != nullptr;
+  }
+  bool has_control_code(char c) const {
+    return c >= 32 && CPTR[c - 32] != nullptr;
+  }
+  // Fractional steps per line (.fr; 1: whole lines only).
+  int16_t frval() const { return FRVAL; }
+  // Send the code that switches the printer to fractional line feeds (when
+  // .fr defined one, with more than one step a line) and the code back to
+  // whole ones (when defined); false, sending nothing, when there is none.
+  bool send_fraction_code();
+  bool send_whole_code();
 
  private:
   // ---- lineout.cpp
@@ -271,8 +351,21 @@ class Printer {
   int16_t UCOL = -1, XCOL = -1;  // last used column of UBUF and XBUF
   int16_t FIRST = 0;            // first pass of a strike
   int16_t BLKCNT = 0;           // printable characters left in the row
+  // The codes defined by the source file: code records (codes.cpp), owned
+  // here and released by the destructor.
+  char* TPTR[96] = {};         // translation code records
+  char* CPTR[96] = {};         // control-function code records
+  int16_t FRVAL = 1;           // fractional steps per line, 1..4
+  char* FRSTRING = nullptr;    // code that switches to fractional feeds
+  char* WHSTRING = nullptr;    // code that switches back to whole feeds
+  int16_t SCVAL[4] = {32, 32, 32, 32};      // unpaddable-space character stack
+  int16_t TFVAL[4] = {126, 126, 126, 126};  // translation-flag character stack
   // Every print line through the general passes (TAVIX_GENERAL_PASSES).
   bool general;
+
+  // The environments' save slots of the print line and modes, each starting
+  // as the start values.
+  std::array<PrintEnvironment, 4> slots{};
 };
 
 // A place on the page: whole lines and fractional steps from its top.
@@ -421,5 +514,3 @@ void unbuffered_output(FILE* f);
 int getcode(char* rec);
 int16_t value(int16_t base, const char* word);
 int16_t digit(char c);
-// Releases every code record of .ot and .fr (reset_state).
-void release_codes();

@@ -29,7 +29,7 @@
 
 namespace {
 
-char tf() { return static_cast<char>(TFVAL[0]); }
+char tf() { return static_cast<char>(tavix::current().printer.tfval()); }
 char cf() { return static_cast<char>(CFVAL[0]); }
 
 // For the tests: with TAVIX_GENERAL_PASSES set in the environment (to

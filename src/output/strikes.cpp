@@ -15,7 +15,7 @@
 
 namespace {
 
-char tf() { return static_cast<char>(TFVAL[0]); }
+char tf() { return static_cast<char>(tavix::current().printer.tfval()); }
 char cf() { return static_cast<char>(CFVAL[0]); }
 
 // Output gathered for a print line, written through cwrite in large pieces.

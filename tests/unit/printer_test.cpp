@@ -19,19 +19,13 @@ namespace {
 class PrintLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    FRVAL = 1;
-    FRSTRING = WHSTRING = nullptr;
     place(0, 1);  // the paper stands at the line: no motion
-    MCNT = 1;
-    UF = XF = 0;
+    engine_->printer.plain_modes();
     tmp_ = std::tmpfile();
     engine_->printer.use_output_file(tmp_);
   }
   void TearDown() override {
     engine_->printer.close_output_file();  // closes tmp_
-    for (auto& p : CPTR) p = nullptr;
-    for (auto& p : TPTR) p = nullptr;
-    FRSTRING = WHSTRING = nullptr;
   }
   std::string bytes() {
     engine_->printer.flush_output();
@@ -44,7 +38,7 @@ class PrintLine : public ::testing::Test {
     return s;
   }
   std::string print(const char* line, int numbered = 0) {
-    std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", line);
+    engine_->printer.replace_print_line(line, std::strlen(line));
     engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     engine_->printer.printout(numbered);
@@ -52,6 +46,15 @@ class PrintLine : public ::testing::Test {
   }
   // The next line at page line v; the last printed line's bottom row b.
   void place(int16_t v, int16_t b) { engine_->page.line_printed(v, 0, b); }
+  // The feeds as .fr defines them: steps per line, the codes to fractional
+  // (fr) and to whole (wh) line feeds (null: none).  .fr stores the code to
+  // whole feeds with one step a line, to fractional ones with more.
+  void feeds(int16_t steps, const char* fr, const char* wh) {
+    Printer& p = engine_->printer;
+    p.define_feeds(1, wh);
+    p.define_feeds(steps == 1 ? 2 : steps, fr);
+    if (steps == 1) p.define_feeds(1, wh);
+  }
   FreshEngine engine_;
   FILE* tmp_ = nullptr;
 };
@@ -73,7 +76,7 @@ TEST(PrinterClass, Table) {
                {'\n', -2}, {'\r', -2}, {0, -2}, {'\t', -3}, {'\x01', -5}, {'\x1b', -4}};
   for (auto& k : cases) EXPECT_EQ(class_(k.c), k.cls) << int(k.c);
   // The flags are compared with their current values.
-  TFVAL[0] = '@';
+  tavix::current().printer.use_translation_flag('@');
   CFVAL[0] = '~';
   EXPECT_EQ(class_('@'), 2);
   EXPECT_EQ(class_('~'), -1);
@@ -82,7 +85,7 @@ TEST(PrinterClass, Table) {
 
 // Each print mode's pass structure, for a line already at the paper position.
 TEST_F(PrintLine, PassStructure) {
-  TPTR['e' - 32] = REC_E;
+  engine_->printer.define_code('~', 'e', REC_E);
   struct {
     const char* line;
     const char* out;
@@ -111,8 +114,7 @@ TEST_F(PrintLine, PassStructure) {
       {"a^", "a\r\r"},                       // a trailing control character ends the scan
   };
   for (auto& k : cases) {
-    MCNT = 1;
-    UF = XF = 0;
+    engine_->printer.plain_modes();
     place(engine_->page.vlineno(), 1);
     EXPECT_EQ(print(k.line), k.out) << k.line;
     EXPECT_EQ(engine_->printer.dpos(), -1) << k.line;
@@ -143,8 +145,8 @@ TEST(PrinterLbc, CountsWhatARowCanPrint) {
 
 TEST_F(PrintLine, ModesLeftOnCarryToTheNextLine) {
   EXPECT_EQ(print("^Ua^B"), "a\r_\r\r");
-  EXPECT_EQ(UF, 1);
-  EXPECT_EQ(MCNT, 3);
+  EXPECT_EQ(engine_->printer.uf(), 1);
+  EXPECT_EQ(engine_->printer.mcnt(), 3);
   // The paper stood on that line's baseline: one line feed to the next.
   engine_->page.record_motion(1, 0);
   EXPECT_EQ(print("b"), "\nb\r_\rb\r_\rb\r_\r\r");
@@ -160,8 +162,8 @@ TEST_F(PrintLine, ControlCharacterIsReportedAndSkipped) {
 }
 
 TEST_F(PrintLine, DefinedControlFunctionsAreSentInEveryPass) {
-  CPTR['Q' - 32] = REC_P;
-  CPTR['B' - 32] = REC_P;  // replaces the built-in bold
+  engine_->printer.define_code('^', 'Q', REC_P);
+  engine_->printer.define_code('^', 'B', REC_P);  // replaces the built-in bold
   EXPECT_EQ(print("a^Qb^H_"), "aPb\rP _\rP\r");
   place(engine_->page.vlineno(), 1);
   EXPECT_EQ(print("^Bab"), "Pab\rP\r");
@@ -170,14 +172,12 @@ TEST_F(PrintLine, DefinedControlFunctionsAreSentInEveryPass) {
 // A code for "+" replaces the step up in the printing pass while the pass
 // counter still moves the level: the raised row prints nothing and must end.
 TEST_F(PrintLine, ControlFunctionOnLevelCodeDoesNotHang) {
-  CPTR['+' - 32] = REC_P;
+  engine_->printer.define_code('^', '+', REC_P);
   EXPECT_EQ(print("a^+b^-"), "P\r\naPb\rP\r");
 }
 
 TEST_F(PrintLine, RaisedAndLoweredRowsWithFractionalFeeds) {
-  FRVAL = 2;
-  FRSTRING = REC_FR;
-  WHSTRING = REC_WH;
+  feeds(2, REC_FR, REC_WH);
   place(1, 0);
   // The paper moves one step to the raised row (switching once), prints the
   // digit there, and one step on prints the letter on the baseline.
@@ -197,8 +197,7 @@ TEST_F(PrintLine, RaisedAndLoweredRowsWithFractionalFeeds) {
 }
 
 TEST_F(PrintLine, RaisedRowsWithFrvalAboveTwo) {
-  FRVAL = 3;
-  FRSTRING = REC_FR;
+  feeds(3, REC_FR, nullptr);
   place(1, 0);
   EXPECT_EQ(print("^+^+a^-b^-c"), "F2\na\r\n b\r\n  c\r\r");
   EXPECT_EQ(engine_->paper.plineno(), 0);
@@ -224,9 +223,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
   for (auto& k : cases) {
     // A fresh paper, fed to the place and put in the mode of the case.
     Paper paper(*engine_);
-    FRVAL = k.frval;
-    FRSTRING = REC_FR;
-    WHSTRING = REC_WH;
+    feeds(k.frval, REC_FR, REC_WH);
     paper.padv({k.p, k.fp});
     if (k.frq != 0)
       paper.fraction();
@@ -235,8 +232,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
     ASSERT_EQ(paper.plineno(), k.p);
     ASSERT_EQ(paper.fplineno(), k.fp);
     ASSERT_EQ(paper.fractional(), k.frq != 0);
-    FRSTRING = k.fr ? REC_FR : nullptr;
-    WHSTRING = k.wh ? REC_WH : nullptr;
+    feeds(k.frval, k.fr ? REC_FR : nullptr, k.wh ? REC_WH : nullptr);
     engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     const PaperPlace reached = paper.padv({k.v, k.fv});
@@ -252,8 +248,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
 // The number is printed after the passes of the baseline row, not of a
 // raised row, and before the final pass.
 TEST_F(PrintLine, LineNumberFollowsTheBaselineRow) {
-  FRVAL = 2;
-  FRSTRING = REC_FR;
+  feeds(2, REC_FR, nullptr);
   place(1, 0);
   engine_->printer.set_numbering(7, '0', "");
   EXPECT_EQ(print("a^+2^-", 1), "F2\n     2\r\n    a\r  7\r");
@@ -270,7 +265,7 @@ TEST_F(PrintLine, PaperNeverMovesUp) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
   EXPECT_EQ(paper.plineno(), 3);
   // The refused distance is applied to the page's position instead.
-  FRVAL = 2;
+  feeds(2, nullptr, nullptr);
   testing::internal::CaptureStderr();
   reached = paper.padv({1, 1});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
@@ -289,8 +284,7 @@ TEST_F(PrintLine, SuppressedPageKeepsTheState) {
   page.record_motion(-1, 0);  // before the first page
   page.space(0);
   ASSERT_TRUE(page.suppressed());
-  FRVAL = 2;
-  FRSTRING = REC_FR;
+  feeds(2, REC_FR, nullptr);
   place(2, 0);
   EXPECT_EQ(print("a^+b^-"), "");
   EXPECT_EQ(engine_->paper.plineno(), 1);
@@ -327,18 +321,19 @@ TEST_F(PrintLine, LineNumbers) {
     p.set_numbering(k.ln < 135 ? k.ln : 135, '0', " 1 1 0");
     while (p.ln() < k.ln) {
       place(engine_->page.vlineno(), 1);
-      OUTBUF2[0] = 0;
+      p.clear_print_line();
       p.printout(1);
     }
     p.set_numbering(k.ln, '0', rest);
     while (p.ln() < k.ln) {
       place(engine_->page.vlineno(), 1);
-      OUTBUF2[0] = 0;
+      p.clear_print_line();
       p.printout(1);
     }
     p.set_page_offset(k.offs, '0');
-    std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
-    offset(OUTBUF2, p.page_offset());  // as putlinout does
+    char text[LINESIZE] = "text";
+    offset(text, p.page_offset());  // as putlinout does
+    p.replace_print_line(text, std::strlen(text));
     place(engine_->page.vlineno(), 1);
     p.flush_output();
     long start = std::ftell(tmp_);
@@ -356,33 +351,35 @@ TEST_F(PrintLine, LineNumbers) {
 TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
   FreshEngine e;
   Printer& p = e->printer;
-  BPOS = 0;
-  OUTBUF2[0] = 0;
-  SCVAL[0] = '_';
+  p.clear_print_line();
+  p.use_unpaddable_space('_');
   p.putout('a');
   p.putout('_');
   p.putout('b');
   p.blankb(2);
   p.blankb(-1);
   p.putout('\n');
-  EXPECT_STREQ(OUTBUF2, "a b  ^H");
-  EXPECT_EQ(BPOS, 8);
-  offset(OUTBUF2, 3);
-  EXPECT_STREQ(OUTBUF2, "   a b  ^H");
+  EXPECT_STREQ(p.outbuf2(), "a b  ^H");
+  EXPECT_EQ(p.bpos(), 8);
+  char line[LINESIZE];
+  std::strcpy(line, p.outbuf2());
+  offset(line, 3);
+  EXPECT_STREQ(line, "   a b  ^H");
 
   // A long line: 200 characters, offset 70 and an indent keep to 254.
-  BPOS = 0;
+  p.clear_print_line();
   p.blankb(30);
   for (int i = 0; i < 300; i++) p.putout('x');
-  EXPECT_EQ(BPOS, LINESIZE - 1);
-  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
-  offset(OUTBUF2, 70);
-  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
-  EXPECT_EQ(OUTBUF2[69], ' ');
-  EXPECT_EQ(OUTBUF2[70], ' ');  // the indent moved along
-  EXPECT_EQ(OUTBUF2[100], 'x');
-  offset(OUTBUF2, 300);
-  EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
+  EXPECT_EQ(p.bpos(), LINESIZE - 1);
+  EXPECT_EQ(std::strlen(p.outbuf2()), size_t(LINESIZE - 1));
+  std::strcpy(line, p.outbuf2());
+  offset(line, 70);
+  EXPECT_EQ(std::strlen(line), size_t(LINESIZE - 1));
+  EXPECT_EQ(line[69], ' ');
+  EXPECT_EQ(line[70], ' ');  // the indent moved along
+  EXPECT_EQ(line[100], 'x');
+  offset(line, 300);
+  EXPECT_EQ(std::strlen(line), size_t(LINESIZE - 1));
 }
 
 TEST(Codes, ValueAndDigit) {

@@ -5,10 +5,16 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "driver/engine.h"
 #include "driver/state.h"
+#include "output/output.h"
 #include "start_state.h"
 
 namespace {
+
+// The print line the tab expansion works on.
+void set_print_line(const char* s) { tavix::current().printer.replace_print_line(s, std::strlen(s)); }
+const char* print_line() { return tavix::current().printer.outbuf2(); }
 
 struct RulerCase {
   const char* text;
@@ -108,11 +114,11 @@ TEST(Detab, Expansion) {
     if (c.ruler) {
       ASSERT_EQ(verifyRR(c.ruler), 1) << c.ruler;
     }
-    std::strcpy(OUTBUF2, c.line);
+    set_print_line(c.line);
     testing::internal::CaptureStderr();
     detab();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(OUTBUF2, c.want) << c.line;
+    EXPECT_STREQ(print_line(), c.want) << c.line;
     EXPECT_EQ(err, c.err) << c.line;
   }
 }
@@ -121,9 +127,9 @@ TEST(Detab, FillCharacters) {
   set_start_values();
   TCVAL = '_';
   LCVAL = '-';
-  std::strcpy(OUTBUF2, "a\tb^ac");
+  set_print_line("a\tb^ac");
   detab();
-  EXPECT_STREQ(OUTBUF2, "a____b----c");
+  EXPECT_STREQ(print_line(), "a____b----c");
 }
 
 // An expansion longer than the line buffer is cut at its end; a two-byte
@@ -135,15 +141,15 @@ TEST(Detab, CutAtBufferEnd) {
   ASSERT_EQ(verifyRR(ruler.c_str()), 1);
   std::string line = "\t";
   for (int i = 0; i < 60; i++) line += "~a";
-  std::strcpy(OUTBUF2, line.c_str());
+  set_print_line(line.c_str());
   detab();
   std::string want = std::string(200, ' ');
   for (int i = 0; i < 27; i++) want += "~a";
-  EXPECT_EQ(std::string(OUTBUF2), want);
+  EXPECT_EQ(std::string(print_line()), want);
 
-  std::strcpy(OUTBUF2, ("\t" + std::string(120, 'z')).c_str());
+  set_print_line(("\t" + std::string(120, 'z')).c_str());
   detab();
-  EXPECT_EQ(std::string(OUTBUF2), std::string(200, ' ') + std::string(54, 'z'));
+  EXPECT_EQ(std::string(print_line()), std::string(200, ' ') + std::string(54, 'z'));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(Defaults, EveryEnvironmentStartsTheSame) {
     FreshEngine e;
     e->filler.chgenv(0, ev);
     EXPECT_EQ(RMVAL, 66) << "environment " << ev;
-    EXPECT_EQ(MCNT, 1);
+    EXPECT_EQ(e->printer.mcnt(), 1);
     EXPECT_EQ(e->filler.fill(), 1);
     EXPECT_EQ(e->filler.justify(), 1);
     EXPECT_EQ(e->page.lsval(), 1);

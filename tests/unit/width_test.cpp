@@ -75,21 +75,19 @@ TEST(Width, RestoreWithoutSaveNeedsTheColumnsBack) {
 TEST(Width, DefinedControlCodesTakeNoRoom) {
   FreshEngine e;
   static char rec[1] = {0};
-  CPTR['Q' - 32] = rec;
+  e->printer.define_code('^', 'Q', rec);
   EXPECT_EQ(measure("^Qab", 1), 2);
   // A code defined for a letter of the built-in set keeps the built-in rule.
-  CPTR['H' - 32] = rec;
+  e->printer.define_code('^', 'H', rec);
   testing::internal::CaptureStderr();
   EXPECT_EQ(measure("ab^H", 0), 4);  // malformed: trailing backspace
   EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-  CPTR['Q' - 32] = nullptr;
-  CPTR['H' - 32] = nullptr;
 }
 
 TEST(Width, ChangedControlCharacters) {
   FreshEngine e;
   CFVAL[0] = '@';
-  TFVAL[0] = '%';
+  tavix::current().printer.use_translation_flag('%');
   EXPECT_EQ(measure("a@Hb", 1), 1);
   EXPECT_EQ(measure("%x^H", 1), 3);  // the caret is an ordinary letter now
 }
