@@ -13,8 +13,9 @@
 // files and the same standard input: a fatal condition ends the run, not the
 // process.  Nothing of the file system is read or written unless the request
 // asks for it (file_system).  format may be called again and again in one
-// process, from any thread: the runs of one process are made one after the
-// other (a second thread's call waits for the first run to end).
+// process, and from several threads at once: each run is made by an engine
+// of its own (driver/engine.h), which holds all of its state, so that runs
+// at the same time share nothing.
 //
 // Example:
 //

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,16 +83,11 @@ class RequestFiles : public FileStore {
   std::string discarded_;
 };
 
-// The formatter's state is the process's: the runs are made one at a time,
-// whichever thread asks for one.
-std::mutex one_run_at_a_time;
-
 }  // namespace
 
 namespace tavix {
 
 Result format(const Request& request) {
-  const std::lock_guard<std::mutex> run(one_run_at_a_time);
   Result result;
   RequestFiles files(request, &result.written);
   MemoryStreams streams(request.keyboard);

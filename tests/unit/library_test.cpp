@@ -216,8 +216,8 @@ TEST(Format, PageLengthTheRunEndedWith) {
 }
 
 // Two threads formatting at once get what one run after the other gets:
-// the runs of the process are made one at a time (format holds a lock for
-// the length of a run), whichever thread asks.
+// each run has an engine of its own, and the runs share nothing (make
+// tsan-test runs this under the thread sanitizer).
 TEST(Format, TwoThreadsAtOnce) {
   tavix::Request a;
   a.arguments = {"--where", "in.txt"};
@@ -226,6 +226,13 @@ TEST(Format, TwoThreadsAtOnce) {
   b.arguments = {"in.txt", "-k"};
   b.files["in.txt"] = ".ce\nA centred title\n.ll 30\nText that fills a narrow measure, line after line.\n";
   b.keyboard = "Typed at the keyboard.\n";
+  // Golden cases in which the state of every unit moves: traps, footnotes
+  // in a diversion, registers, strings, environments, titles, bold; their
+  // expected bytes are the program's own, run as a process.
+  const Case c = load(fs::path(TAVIX_CASES) / "scenarios" / "footnotes-move-trap");
+  const Case d = load(fs::path(TAVIX_CASES) / "examples" / "report");
+  ASSERT_FALSE(c.out.empty());
+  ASSERT_FALSE(d.out.empty());
   const tavix::Result want_a = tavix::format(a);
   const tavix::Result want_b = tavix::format(b);
   auto same = [](const tavix::Result& got, const tavix::Result& want) {
@@ -239,8 +246,18 @@ TEST(Format, TwoThreadsAtOnce) {
   };
   std::thread one(worker, std::cref(a), std::cref(want_a));
   std::thread two(worker, std::cref(b), std::cref(want_b));
+  auto golden = [&](const Case& k) {
+    for (int i = 0; i < 20; i++) {
+      const tavix::Result got = tavix::format(k.request);
+      if (got.output != k.out || got.errors != k.err || got.status != k.status) wrong++;
+    }
+  };
+  std::thread three(golden, std::cref(c));
+  std::thread four(golden, std::cref(d));
   one.join();
   two.join();
+  three.join();
+  four.join();
   EXPECT_EQ(wrong.load(), 0);
 }
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""state_owners.py -- the formatter keeps no mutable variable at namespace
+scope: every piece of its state belongs to a unit of the engine made for a
+run, so that two runs, one after the other or at once on two threads, share
+nothing.
+
+Lists the data symbols of the formatter's library (nm): writable data (B, b,
+D, d, and the thread-local ones among them) that is not a compiler's own
+(guard variables, vtables, type information).  Read-only tables (R, r) are
+constants and pass.  Any variable found fails the check, with its name and
+the object file that defines it.
+
+  state_owners.py --nm NM LIBRARY
+"""
+import argparse
+import subprocess
+import sys
+
+# The variables that stay, each with its reason.
+ALLOWED = {
+    # Descriptor 0 belongs to the process: whether it was closed when the
+    # program started is a fact of the process, found once and never changed.
+    "(anonymous namespace)::stdin_closed_at_start()::closed",
+    # The engine of the run being made on this thread (thread-local), for the
+    # routines that are not members of a unit and are handed no engine.
+    "tavix::detail::running",
+}
+
+# Symbols the compiler and the C++ runtime make, not the program's state.
+COMPILER_OWN = ("guard variable for ", "vtable for ", "typeinfo for ", "typeinfo name for ",
+                "VTT for ", "construction vtable for ", "TLS init function for ",
+                "TLS wrapper function for ")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--nm", default="nm")
+    ap.add_argument("library")
+    args = ap.parse_args()
+    out = subprocess.run([args.nm, "-C", "--defined-only", args.library], check=True,
+                         capture_output=True, text=True).stdout
+    found = []
+    member = "?"
+    for line in out.splitlines():
+        if line.endswith(":") and not line.startswith(" "):
+            member = line[:-1]
+            continue
+        parts = line.split(" ", 2)
+        if len(parts) < 3 or parts[1] not in "BbDd":
+            continue
+        name = parts[2]
+        if name.startswith(COMPILER_OWN) or name in ALLOWED:
+            continue
+        found.append(f"{member}: {name}")
+    if found:
+        print("mutable variables at namespace scope (each belongs in a unit of the engine):")
+        for f in found:
+            print("  " + f)
+        return 1
+    print("no mutable variable at namespace scope")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
