@@ -12,29 +12,21 @@
 #include "format/format.h"
 #include "output/output.h"
 
-namespace {
-
 // The first argument of the command line, with its sign character.
-struct Arg {
-  int16_t val;
-  char sign;
-  const char* end;
-};
-
-Arg arg1() {
+Commands::Arg Commands::arg1() {
   Arg a{};
   a.val = get_val2(LIN, &a.sign, &a.end);
   return a;
 }
 
 // A plain parameter from the first argument; absolute drops a leading sign.
-void setp(int16_t* var, int16_t def, int16_t lo, int16_t hi, bool absolute = false) {
+void Commands::setp(int16_t* var, int16_t def, int16_t lo, int16_t hi, bool absolute) {
   Arg a = arg1();
   set(var, a.val, absolute ? '0' : a.sign, def, lo, hi);
 }
 
 // A stacked parameter from the first argument.
-void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
+void Commands::setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
   Arg a = arg1();
   setS(stk, a.val, a.sign, def, lo, hi);
 }
@@ -42,29 +34,29 @@ void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
 // The break that begins a command; true when the output of the pending line
 // sprang a trap, which has pushed the command line back behind the trap
 // macro: the command then does nothing more now.
-bool brk_interrupted() {
+bool Commands::brk_interrupted() {
   Brk();
   lint_modes("paragraph");
   return interrupted();
 }
 
 // .fi and .nf: break, then set the fill mode.
-void brk_fill(int16_t fill) {
+void Commands::brk_fill(int16_t fill) {
   if (brk_interrupted()) return;
   FILL = fill;
 }
 
-void ti() {
+void Commands::ti() {
   if (brk_interrupted()) return;
-  setp(&TIVAL, 0, 0, RMVAL);
+  setp(&TIVAL, 0, 0, ruler_.RMVAL);
 }
 
-void ce() {
+void Commands::ce() {
   if (brk_interrupted()) return;
   setp(&CEVAL, 1, 0, 135);
 }
 
-void pl() {
+void Commands::pl() {
   int16_t lo = static_cast<int16_t>(M1VAL[0] + M2VAL[0] + M3VAL[0] + M4VAL[0] + 1);
   setstk(PLVAL, 66, lo, 135);
   setTRAP();
@@ -72,12 +64,12 @@ void pl() {
 }
 
 // .m3 and .m4 move the footer area, so the trap position is recomputed.
-void margin_trap(int16_t* stk) {
+void Commands::margin_trap(int16_t* stk) {
   setstk(stk, 2, 0, 135);
   setTRAP();
 }
 
-void bp() {
+void Commands::bp() {
   if (brk_interrupted()) return;
   Arg a = arg1();
   bool open = VLINENO > 0 && VLINENO < FOOTLOC;
@@ -95,7 +87,7 @@ void bp() {
 // .sp makes no break.  Its line is used up before the spacing, so that a
 // trap sprung by the spacing finds nothing of it to read again: what is left
 // of the motion is the business of the .go line that the trap pushes back.
-void sp() {
+void Commands::sp() {
   lint_space();
   setp(&SPVAL, 1, 0, 135);
   cmd_line_used();
@@ -108,7 +100,7 @@ void sp() {
 // N is counted from the first text line).  A target at or below the current
 // line is not spaced to.  A trap sprung by this motion pushes a .go of its
 // own; this line is used up.
-void go() {
+void Commands::go() {
   Arg a = arg1();
   if (a.val >= VLINENO) return;
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
@@ -121,22 +113,22 @@ void go() {
   }
 }
 
-void ne() {
+void Commands::ne() {
   Arg a = arg1();
   need(a.val == NOVALUE ? 2 : a.val);
 }
 
 // .bj: spreads the pending line to the right margin and breaks.
-void bj() {
+void Commands::bj() {
   if (!FILL) return;
-  int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
+  int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(ruler_.RMVAL - TIVAL), 511) - OUTW + 1);
   spread(OUTBUF, n, OUTWRDS);
   Brk();
 }
 
 // The text of .tm and .ab: the line after the command name, without the
 // blanks around it (tabs and tab marks have become blanks).
-char* message_text() {
+char* Commands::message_text() {
   char word[LINESIZE];
   gwLIN(word);
   skip_blanks();
@@ -144,10 +136,10 @@ char* message_text() {
   return LIN;
 }
 
-void tm_text() { std::fprintf(console_err(), "<%s>\n", message_text()); }
+void Commands::tm_text() { std::fprintf(console_err(), "<%s>\n", message_text()); }
 
 // .ab: the user's text is passed to exitm as data, never as a format.
-[[noreturn]] void ab() {
+[[noreturn]] void Commands::ab() {
   const char* words = message_text();
   if (!*words) exitm("\n***USER ABORT***\n");
   char msg[LINESIZE + 3];
@@ -155,15 +147,15 @@ void tm_text() { std::fprintf(console_err(), "<%s>\n", message_text()); }
   exitm(msg);
 }
 
-void ev() {
+void Commands::ev() {
   int16_t old = EVVAL[0];
   setstk(EVVAL, 0, 0, 3);
-  if (EVVAL[0] != old) chgenv(old, EVVAL[0]);
+  if (EVVAL[0] != old) ::chgenv(old, EVVAL[0]);  // the whole environment, not the ruler alone
 }
 
-void pm() { showm(arg1().val); }
+void Commands::pm() { showm(arg1().val); }
 
-void nm() {
+void Commands::nm() {
   Arg a = arg1();
   if (a.val == NOVALUE) {
     NUMBERING = 0;
@@ -176,37 +168,35 @@ void nm() {
   setnxtval(&a.end, &LNI, 0, 0, 135);
 }
 
-void he() {
+void Commands::he() {
   gettl3(LIN, EHEAD, &EH2, &EH3);
   gettl3(LIN, OHEAD, &OH2, &OH3);
 }
 
-void fo() {
+void Commands::fo() {
   gettl3(LIN, EFOOT, &EF2, &EF3);
   gettl3(LIN, OFOOT, &OF2, &OF3);
 }
 
-void wh() {
+void Commands::wh() {
   when();
   setTRAP();
 }
 
-void ch() {
+void Commands::ch() {
   changetrap();
   setTRAP();
 }
 
-void tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
+void Commands::tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
 
-void unknown() {
+void Commands::unknown() {
   message("UNKNOWN COMMAND: <%s>\n", LINE);
   lint_foreign_command(LINE);
 }
 
-}  // namespace
-
 // Runs the built-in command whose name is at LIN; an unknown name is reported.
-void comand() {
+void Commands::comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
   RunningCommand running(LIN - 1);

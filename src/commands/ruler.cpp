@@ -36,13 +36,15 @@ struct LineOut {
   }
 };
 
+}  // namespace
+
 // Target column of the field after a tab or leader mark at column col; the
 // field text starts at s.  Returns col (no fill) when the ruler has no stop
 // letter after col.
-int16_t target_column(int16_t col, const char* s) {
+int16_t Commands::target_column(int16_t col, const char* s) {
   int j = col + 1;
-  while (j < LINESIZE && RULER[j] == '-') j++;
-  char stop = j < LINESIZE ? RULER[j] : 0;
+  while (j < LINESIZE && ruler_.RULER[j] == '-') j++;
+  char stop = j < LINESIZE ? ruler_.RULER[j] : 0;
   if (stop == 'l') return static_cast<int16_t>(j);
   if (!is_stop_letter(stop) && stop != 'R') return col;
   int n = 0;
@@ -61,12 +63,10 @@ int16_t target_column(int16_t col, const char* s) {
   }
 }
 
-}  // namespace
-
 // Takes cand as the tab ruler when it is one ("L", then "-" and stop letters,
 // then "R", after optional blanks): sets RULER and from it the indent and the
 // right margin.  Returns 0, changing nothing, when cand is no ruler.
-int verifyRR(const char* cand) {
+int Commands::verifyRR(const char* cand) {
   size_t n = std::strlen(cand);
   if (n == 0 || n > LINESIZE - 1 || cand[n - 1] != 'R') return 0;
   size_t i = 0;
@@ -74,15 +74,22 @@ int verifyRR(const char* cand) {
   if (cand[i] != 'L') return 0;
   for (size_t k = i + 1; k < n - 1; k++)
     if (cand[k] != '-' && !is_stop_letter(cand[k])) return 0;
-  INVAL = static_cast<int16_t>(i);
-  RMVAL = static_cast<int16_t>(n);
-  std::memset(RULER, 0, sizeof RULER);
-  std::memcpy(RULER, cand, n);
+  ruler_.INVAL = static_cast<int16_t>(i);
+  ruler_.RMVAL = static_cast<int16_t>(n);
+  std::memset(ruler_.RULER, 0, sizeof ruler_.RULER);
+  std::memcpy(ruler_.RULER, cand, n);
   return 1;
 }
 
+// The start state: the default ruler, in the live environment and in every
+// save slot.
+Commands::Commands(tavix::Engine& e) : e_(e) {
+  redoRR();
+  rulers_.fill(ruler_);
+}
+
 // The default ruler: 'L' at 0, 'l' at every multiple of 5 up to 60, 'R' at 65.
-void redoRR() {
+void Commands::redoRR() {
   char r[LINESIZE] = {};
   r[0] = 'L';
   for (int i = 1; i <= 64; i++) r[i] = (i % 5 == 0) ? 'l' : '-';
@@ -91,7 +98,7 @@ void redoRR() {
 }
 
 // Expands the tabs and leaders of the print line OUTBUF2 against the ruler.
-void detab() {
+void Commands::detab() {
   const char cf = static_cast<char>(CFVAL[0]);
 
   // A line without control functions, tabs or leaders has nothing to expand.
@@ -186,7 +193,7 @@ void detab() {
 // .rl: a ruler word after 'L', a quoted ruler (the only form that can hold
 // leading blanks), "?" to print the ruler, anything else the default ruler.
 // No break; the temporary indent goes back to the indent in every case.
-void rlcmd() {
+void Commands::rlcmd() {
   char word[LINESIZE];
   gwLIN(word);
   skip_blanks();
@@ -199,7 +206,7 @@ void rlcmd() {
       cmd_line_used();
       TIVAL = 0;
       char line[LINESIZE];
-      std::memcpy(line, RULER, sizeof line);
+      std::memcpy(line, ruler_.RULER, sizeof line);
       line[LINESIZE - 1] = 0;
       put(line);
       return;
@@ -217,9 +224,14 @@ void rlcmd() {
     }
     default:
       redoRR();
-      TIVAL = INVAL;
+      TIVAL = ruler_.INVAL;
       return;
   }
   if (!verifyRR(cand)) message("Bad RULER; request ignored.\n");
-  TIVAL = INVAL;
+  TIVAL = ruler_.INVAL;
+}
+
+void Commands::chgenv(int16_t from, int16_t to) {
+  if (from != -1) rulers_[static_cast<size_t>(from)] = ruler_;
+  if (to != -1) ruler_ = rulers_[static_cast<size_t>(to)];
 }

@@ -13,6 +13,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -110,7 +111,7 @@ void close_block(bool split, const char* who) {
 // column, and motions back are followed so that overprinted text counts once.
 void copy_text(const char* piece) {
   char tf = static_cast<char>(TFVAL[0]);
-  char cf = static_cast<char>(CFVAL[0]);
+  char cf = static_cast<char>(tavix::current().commands.cfval());
   char* limit = stage_limit();
   auto store = [&](char c) {
     if (Dpc2 < limit) *Dpc2++ = c;
@@ -278,7 +279,7 @@ void dtset() {
   }
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
   char* st = rec_payload(Dstats);
   put16(st + DS_TRAPLINE, val);
   char* mac = st + DS_TRAPMAC;

@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 static char* itoR(int64_t n, char* buf);
@@ -50,7 +51,7 @@ void dovar() {
   if (!regname(name, ".nr")) return;
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
   if (std::strcmp(name, "#") == 0) {
     setpage(&NEWPAG, val, sign, NEWPAG, 1, REG_MAX);
     return;

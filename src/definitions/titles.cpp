@@ -5,6 +5,7 @@
 // number in the page-number format.
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -85,11 +86,12 @@ void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_
   if (LTOP < top) top = LTOP;
   OUTTOP = top;
 
-  int16_t room = static_cast<int16_t>(RMVAL - INVAL);
+  const int16_t inval = tavix::current().commands.inval();
+  int16_t room = static_cast<int16_t>(tavix::current().commands.rmval() - inval);
   int16_t gap1 = static_cast<int16_t>((room - wc) / 2 - wl);
   int16_t gap2 = static_cast<int16_t>(room - wl - wc - wr - gap1);
 
-  blankb(INVAL);
+  blankb(inval);
   puttl(l, pagenum, fmt, width);
   blankb(gap1);
   puttl(c, pagenum, fmt, width);

@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
@@ -110,7 +111,7 @@ void traps_page_ended() {
 void when() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
   if (val == NOVALUE) return;
   int16_t line = (sign == '-') ? static_cast<int16_t>(-val) : val;
 
@@ -146,7 +147,7 @@ void changetrap() {
 
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
   SENTENCE = keep;
 
   for (int i = 0; i < NTRAPS; i++) {
@@ -163,7 +164,7 @@ void changetrap() {
 void itset() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(LIN, &sign, &end);
+  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
   const int16_t before = INTRAP;
   INTRAP = val;
   if (val == NOVALUE || sign == '-') {

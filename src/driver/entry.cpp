@@ -301,7 +301,8 @@ void option(const char* arg) {
 void flush_file_end() {
   if (VLINENO > 0 || OUTBUF[0]) {
     if (FILL && JUSTIFY && DOTJ > 1) {
-      int16_t w = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
+      const int16_t rmval = tavix::current().commands.rmval();
+      int16_t w = static_cast<int16_t>(min(static_cast<int16_t>(rmval - TIVAL), 511) - OUTW + 1);
       size_t len = std::strlen(OUTBUF);
       if (len >= 2 && OUTBUF[len - 2] == ' ') w = static_cast<int16_t>(w + 1);
       spread(OUTBUF, w, 1);

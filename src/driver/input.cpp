@@ -10,6 +10,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -315,7 +316,7 @@ size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
 // afresh, a stand-in too unless it is an ASCII character.
 void mark_stand_in(DecodedChar& d, int fed) {
   if ((d.missing == 0 && !d.malformed) || d.count == 0) return;
-  const auto cf = static_cast<unsigned char>(CFVAL[0]);
+  const auto cf = static_cast<unsigned char>(tavix::current().commands.cfval());
   if (cf <= 32 || cf >= 127) return;
   unsigned char out[sizeof d.bytes];
   int n = 0;

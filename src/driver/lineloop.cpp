@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 static void action();
@@ -64,7 +65,7 @@ void drop_word() {
 bool condition() {
   char sign = 0;
   const char* end = LIN;
-  int16_t v = get_val2(LIN, &sign, &end);
+  int16_t v = tavix::current().commands.get_val2(LIN, &sign, &end);
   LIN = const_cast<char*>(end);
   skip_white();
   if (v == NOVALUE) return false;
@@ -114,7 +115,7 @@ bool patch_line(const char* name) {
     process(&rec);
     pbmac(body, &rec);
   } else {
-    comand();
+    tavix::current().commands.comand();
   }
   consume_line();
 }

@@ -6,6 +6,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "platform/platform.h"
 
@@ -242,11 +243,11 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".d") == 0)
     v = DIVERTING ? DLINES : PLINENO;
   else if (std::strcmp(name, ".i") == 0)
-    v = INVAL;
+    v = tavix::current().commands.inval();
   else if (std::strcmp(name, ".j") == 0)
     v = JUSTIFY ? DOTJ : 0;
   else if (std::strcmp(name, ".l") == 0)
-    v = static_cast<int16_t>(RMVAL - INVAL);
+    v = static_cast<int16_t>(tavix::current().commands.rmval() - tavix::current().commands.inval());
   else if (std::strcmp(name, ".o") == 0)
     v = dotO;
   else if (std::strcmp(name, ".p") == 0)

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "commands/commands.h"
 #include "format/format.h"
 #include "platform/platform.h"
 
@@ -26,15 +25,6 @@ FileRec FSTACK[4];
 int16_t FPTR;
 int64_t FIRSTPAGE;
 int64_t LASTPAGE;
-
-// ---- Commands, expressions and the ruler
-const char* xptr;
-const char* saveptr;
-int16_t SPVAL;
-char RULER[LINESIZE];
-int16_t LCVAL;
-int16_t TCVAL;
-int16_t CFVAL[4];
 
 // ---- Definitions
 char SLINK[HEADSIZE];
@@ -73,8 +63,6 @@ int16_t FILL;
 int16_t JUSTIFY;
 int16_t DOTJ;
 int16_t DIR;
-int16_t INVAL;
-int16_t RMVAL;
 int16_t TIVAL;
 int16_t CEVAL;
 char OUTBUF[LINESIZE];
@@ -103,10 +91,10 @@ int16_t SUPPRESS;
 int16_t EVVAL[4];
 
 int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
-int16_t INVALs[4], RMVALs[4], TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
+int16_t TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
 int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
 int16_t LSVALs[4][4];
-char RULERs[4][LINESIZE], GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
+char GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer
 int16_t dotO;
@@ -170,13 +158,7 @@ void set_start_values() {
   FIRSTPAGE = 1;
   LASTPAGE = NOLASTPAGE;
 
-  // ---- Commands, expressions and the ruler
-  xptr = saveptr = nullptr;
-  SPVAL = 0;
-  redoRR();  // the default ruler, which gives INVAL 0 and RMVAL 66 as below
-  LCVAL = '.';
-  TCVAL = ' ';
-  stack(CFVAL, 94);
+  // ---- Commands
   start_resumption();  // no command running (format/resume.cpp)
 
   // ---- Definitions
@@ -215,8 +197,7 @@ void set_start_values() {
 
   // ---- Filling, justification and the page
   FILL = JUSTIFY = DOTJ = 1;
-  DIR = INVAL = 0;
-  RMVAL = 66;
+  DIR = 0;
   TIVAL = CEVAL = 0;
   zero(OUTBUF);
   OUTPOS = OUTW = OUTWRDS = OUTTOP = OUTBOT = 0;
@@ -260,7 +241,7 @@ void set_start_values() {
 
   // ---- The environment save slots: all four start as copies of the
   // environment's start values above.
-  for (int16_t ev = 0; ev < 4; ev++) chgenv(ev, -1);
+  start_environments();
 }
 
 namespace {

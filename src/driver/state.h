@@ -55,15 +55,6 @@ constexpr int64_t NOLASTPAGE = INT64_MAX;
 extern int64_t FIRSTPAGE;        // first page printed (-O); 1
 extern int64_t LASTPAGE;         // last page printed (-O); NOLASTPAGE
 
-// ---- Commands, expressions and the ruler ------------------------------------
-extern const char* xptr;         // scan position of the expression evaluator; null
-extern const char* saveptr;      // start of the argument, for the error echo; null
-extern int16_t SPVAL;            // last count of .sp and .go; 0
-extern char RULER[LINESIZE];     // tab ruler; the default ruler
-extern int16_t LCVAL;            // leader fill character; '.'
-extern int16_t TCVAL;            // tab fill character; ' '
-extern int16_t CFVAL[4];         // control-function character stack; '^' (94)
-
 // ---- Definitions ---------------------------------------------------------------
 extern char SLINK[HEADSIZE];     // head of the named strings; null link, empty name
 extern char MLINK[HEADSIZE];     // head of macros and diversions; likewise
@@ -107,8 +98,6 @@ extern int16_t FILL;             // fill mode; 1
 extern int16_t JUSTIFY;          // adjusting on; 1
 extern int16_t DOTJ;             // adjust mode: 0 left, 1 both, 3 centre, 5 right; 1
 extern int16_t DIR;              // side that gets the extra blanks; 0
-extern int16_t INVAL;            // indent (column of 'L' in the ruler); 0
-extern int16_t RMVAL;            // right margin (length of the ruler); 66
 extern int16_t TIVAL;            // indent of the next output line; 0
 extern int16_t CEVAL;            // input lines still to centre; 0
 extern char OUTBUF[LINESIZE];    // output line being filled; empty
@@ -139,10 +128,10 @@ extern int16_t EVVAL[4];         // current environment stack; 0
 // Environment save slots (one entry per environment 0..3); each starts as a
 // copy of the environment's start values.
 extern int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
-extern int16_t INVALs[4], RMVALs[4], TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
+extern int16_t TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
 extern int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
 extern int16_t LSVALs[4][4];
-extern char RULERs[4][LINESIZE], GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE],
+extern char GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE],
     OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer -------------------------------------------------

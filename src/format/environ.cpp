@@ -4,6 +4,7 @@
 // has a save slot; chgenv parks the live state in one slot and loads another.
 #include <cstring>
 
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
@@ -19,15 +20,14 @@ const Number numbers[] = {
     {&FILL, FILLs},       {&JUSTIFY, JUSTIFYs}, {&TIVAL, TIVALs},
     {&CEVAL, CEVALs},     {&OUTPOS, OUTPOSs},   {&OUTW, OUTWs},
     {&OUTWRDS, OUTWRDSs}, {&OUTTOP, OUTTOPs},   {&OUTBOT, OUTBOTs},
-    {&BPOS, BPOSs},       {&SENTENCE, SENTENCEs}, {&INVAL, INVALs},
-    {&RMVAL, RMVALs},
+    {&BPOS, BPOSs},       {&SENTENCE, SENTENCEs},
 };
 struct Buffer {
   char* live;
   char (*slots)[LINESIZE];
 };
 const Buffer buffers[] = {
-    {RULER, RULERs}, {OUTBUF, OUTBUFs}, {GPWBUF, GPWBUFs}, {OUTBUF2, OUTBUF2s}};
+    {OUTBUF, OUTBUFs}, {GPWBUF, GPWBUFs}, {OUTBUF2, OUTBUF2s}};
 
 // Copies the live environment into slot s.
 void save_to(int s) {
@@ -46,9 +46,17 @@ void load_from(int s) {
 }  // namespace
 
 // Saves the live state into slot from (unless -1), then loads slot to
-// (unless -1).  Any other slot number makes the call do nothing.
+// (unless -1).  Any other slot number makes the call do nothing.  The ruler
+// and the margins are the commands' and swapped by them.
 void chgenv(int16_t from, int16_t to) {
   if (from < -1 || from > 3 || to < -1 || to > 3) return;
   if (from != -1) save_to(from);
   if (to != -1) load_from(to);
+  tavix::current().commands.chgenv(from, to);
+}
+
+// Every save slot of the variables above starts as a copy of their start
+// values; the units' own slots start so when they are made.
+void start_environments() {
+  for (int s = 0; s < 4; s++) save_to(s);
 }

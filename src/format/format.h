@@ -8,7 +8,7 @@
 //                page_number: vertical spacing and the page cycle
 //   resume.cpp   retract, interrupted, cmd_line_used: trap resumption, what a
 //                trap gives back and whether the running work was interrupted
-//   environ.cpp  chgenv: the four environments
+//   environ.cpp  chgenv, start_environments: the four environments
 #pragma once
 
 #include <cstdint>
@@ -111,3 +111,5 @@ void start_resumption();
 
 // ---- environ.cpp
 void chgenv(int16_t from, int16_t to);
+// The environments' save slots start as the start values (set_start_values).
+void start_environments();

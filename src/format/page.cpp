@@ -14,6 +14,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -58,7 +59,7 @@ int64_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : C
 // How far the half-line motions of s reach above (*top, negative) and below
 // (*bot) its base line, in fractional steps.
 void excurs(const char* s, int16_t* top, int16_t* bot) {
-  const char cf = static_cast<char>(CFVAL[0]);
+  const char cf = static_cast<char>(tavix::current().commands.cfval());
   int t = 0, b = 0, level = 0;
   // Most lines have no control function at all.
   const char* first = cf != '\0' ? std::strchr(s, cf) : nullptr;
@@ -108,7 +109,7 @@ void put(char* line) {
     }
   }
   putline(line);
-  TIVAL = INVAL;
+  TIVAL = tavix::current().commands.inval();
   space(LSVAL[0]);
 }
 

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -152,7 +153,8 @@ void getot() {
   const char flag = word[0];
   const char c = word[1];
   const bool translation = flag == static_cast<char>(TFVAL[0]);
-  if ((!translation && flag != static_cast<char>(CFVAL[0])) || c <= 32) return;
+  const bool control = flag == static_cast<char>(tavix::current().commands.cfval());
+  if ((!translation && !control) || c <= 32) return;
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
     message("\n.OT: error in line: %s\n", LINE);

@@ -11,6 +11,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/bytes.h"
 
@@ -53,7 +54,7 @@ void putline(const char* line) {
   // indent is blanks, and the text is looked at as it is copied.
   bool plain = BPOS == 0 && TIVAL >= 0;
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
-  const unsigned char cf = static_cast<unsigned char>(CFVAL[0]);
+  const unsigned char cf = static_cast<unsigned char>(tavix::current().commands.cfval());
   blankb(TIVAL);
   // putout for every character of line: the line is copied in one piece,
   // then looked at eight bytes at a time for the few bytes that change
@@ -99,7 +100,7 @@ void putline(const char* line) {
   // Ruler columns and print-line columns coincide here: the indent is in the
   // line and the page offset is not yet.  A plain line has no tab, leader or
   // mark to expand.
-  if (!plain) detab();
+  if (!plain) tavix::current().commands.detab();
   send_line(1, plain);
 }
 

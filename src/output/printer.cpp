@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "platform/bytes.h"
@@ -38,7 +39,7 @@ static void fraction();
 namespace {
 
 char tf() { return static_cast<char>(TFVAL[0]); }
-char cf() { return static_cast<char>(CFVAL[0]); }
+char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
 
 void out(int c) { cputc(c); }
 

@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/bytes.h"
 
 namespace {
 
 char tf() { return static_cast<char>(TFVAL[0]); }
-char cf() { return static_cast<char>(CFVAL[0]); }
+char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
 
 void out(int c) { cputc(c); }
 

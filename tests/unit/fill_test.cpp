@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format/format.h"
+#include "start_state.h"
 
 namespace {
 
@@ -166,8 +167,8 @@ TEST(DoTI, LeadingWhiteSpaceBecomesIndent) {
       {"    \n", 2, 2, "\n"},           // white space only: indent kept
   };
   for (auto& c : cases) {
-    set_start_values();
-    strcpy(RULER, "L----l----l----l----R");
+    FreshEngine e;
+    ASSERT_EQ(e->commands.verifyRR("L----l----l----l----R"), 1);
     TIVAL = static_cast<int16_t>(c.ti_before);
     char line[LINESIZE];
     strcpy(line, c.line);
@@ -182,18 +183,16 @@ TEST(DoTI, TabStopsOfTheRuler) {
     const char* ruler;
     int ti_after;
   } cases[] = {
-      {"L--c---", 3},  // any alignment letter stops
-      {"L--r---", 3},
-      {"L--.---", 3},
-      {"L--,---", 3},
-      {"L---", 4},     // the end of the ruler
-      {"L-- l", 0},    // a blank first: no move
-      {"L--R", 0},
+      {"L--c---R", 3},  // any alignment letter stops
+      {"L--r---R", 3},
+      {"L--.---R", 3},
+      {"L--,---R", 3},
+      {"  L-l--R", 0},  // a blank first: no move
+      {"L--R", 0},      // the end of the ruler: no move
   };
   for (auto& c : cases) {
-    set_start_values();
-    memset(RULER, 0, sizeof RULER);
-    strcpy(RULER, c.ruler);
+    FreshEngine e;
+    ASSERT_EQ(e->commands.verifyRR(c.ruler), 1) << c.ruler;
     TIVAL = 0;
     char line[] = "\tx\n";
     doTI(line);

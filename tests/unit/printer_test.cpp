@@ -10,6 +10,7 @@
 #include "driver/state.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "start_state.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(PrinterClass, Table) {
   for (auto& k : cases) EXPECT_EQ(class_(k.c), k.cls) << int(k.c);
   // The flags are compared with their current values.
   TFVAL[0] = '@';
-  CFVAL[0] = '~';
+  run_command(tavix::current(), ".cf ~");
   EXPECT_EQ(class_('@'), 2);
   EXPECT_EQ(class_('~'), -1);
   EXPECT_EQ(class_('^'), 1);

@@ -1,4 +1,4 @@
-// smoke_test.cpp -- the start state that set_start_values gives.
+// smoke_test.cpp -- the start state of a run.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,16 +6,17 @@
 #include "driver/state.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "start_state.h"
 
 TEST(Defaults, StartValues) {
-  set_start_values();
-  EXPECT_EQ(RMVAL, 66);
-  EXPECT_EQ(INVAL, 0);
+  FreshEngine e;
+  EXPECT_EQ(e->commands.rmval(), 66);
+  EXPECT_EQ(e->commands.inval(), 0);
   EXPECT_EQ(PLVAL[0], 66);
   reset_output_stream();
   EXPECT_EQ(output_file(), stdout);
-  EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
-  EXPECT_EQ(RULER[65], 'R');
+  EXPECT_EQ(std::strncmp(e->commands.ruler(), "L----l----l", 11), 0);
+  EXPECT_EQ(e->commands.ruler()[65], 'R');
   EXPECT_EQ(UBUF[0], ' ');
   EXPECT_EQ(XBUF[LINESIZE - 1], ' ');
 }
@@ -24,13 +25,13 @@ TEST(Defaults, StartValues) {
 // any of them at once changes nothing.
 TEST(Defaults, EveryEnvironmentStartsTheSame) {
   for (int16_t ev = 1; ev < 4; ev++) {
-    set_start_values();
+    FreshEngine e;
     chgenv(0, ev);
-    EXPECT_EQ(RMVAL, 66) << "environment " << ev;
+    EXPECT_EQ(e->commands.rmval(), 66) << "environment " << ev;
     EXPECT_EQ(MCNT, 1);
     EXPECT_EQ(FILL, 1);
     EXPECT_EQ(JUSTIFY, 1);
     EXPECT_EQ(LSVAL[0], 1);
-    EXPECT_EQ(std::strncmp(RULER, "L----l----l", 11), 0);
+    EXPECT_EQ(std::strncmp(e->commands.ruler(), "L----l----l", 11), 0);
   }
 }

@@ -2,11 +2,13 @@
 // one process, so each starts from the state the program begins with.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 
+#include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "driver/engine.h"
@@ -28,6 +30,14 @@ class FreshEngine {
   std::unique_ptr<tavix::Engine> engine_;
   tavix::CurrentRun current_;
 };
+
+// Runs the command line (".tc _"), as the line dispatcher hands it to the
+// commands: LIN just after the control character.
+inline void run_command(tavix::Engine& e, const char* line) {
+  std::snprintf(LINE, sizeof LINE, "%s\n", line);
+  LIN = LINE + 1;
+  e.commands.comand();
+}
 
 // Runs f, which is to end through the fatal exit; gives what it wrote to
 // standard error, or "(no fatal exit)" and that.  The output of the run goes

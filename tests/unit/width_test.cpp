@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/format.h"
+#include "start_state.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST(Width, DefinedControlCodesTakeNoRoom) {
 }
 
 TEST(Width, ChangedControlCharacters) {
-  set_start_values();
-  CFVAL[0] = '@';
+  FreshEngine e;
+  run_command(*e, ".cf @");
   TFVAL[0] = '%';
   EXPECT_EQ(measure("a@Hb", 1), 1);
   EXPECT_EQ(measure("%x^H", 1), 3);  // the caret is an ordinary letter now
