@@ -15,8 +15,12 @@ TESTS ?= ON
 STATIC_RUNTIME ?= ON
 # WERROR=ON makes every compiler warning an error (.ci/run sets it).
 WERROR ?= OFF
+# PORTABLE_SCANS=ON scans lines by the portable path alone, as on a
+# big-endian machine (CI runs the golden tree so, in build-portable).
+PORTABLE_SCANS ?= OFF
 CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTAVIX_TESTS=$(TESTS) \
-  -DTAVIX_STATIC_RUNTIME=$(STATIC_RUNTIME) -DTAVIX_WERROR=$(WERROR)
+  -DTAVIX_STATIC_RUNTIME=$(STATIC_RUNTIME) -DTAVIX_WERROR=$(WERROR) \
+  -DTAVIX_PORTABLE_SCANS=$(PORTABLE_SCANS)
 # More arguments for ctest in make test and make asan-test (.ci/run asks for
 # a JUnit report).
 CTEST_FLAGS ?=

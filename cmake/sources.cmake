@@ -46,6 +46,7 @@ set(TAVIX_CORE_SOURCES
   src/output/codes.cpp
   src/output/linemap.cpp
   src/output/lineout.cpp
+  src/output/motion.cpp
   src/output/printer.cpp
   src/output/stream.cpp
   src/output/strikes.cpp

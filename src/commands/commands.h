@@ -96,7 +96,6 @@ class Commands {
   void sp();
   void go();
   void ne();
-  void bj();
   char* message_text();
   void tm_text();
   [[noreturn]] void ab();

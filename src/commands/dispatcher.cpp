@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -35,25 +36,28 @@ void Commands::setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
 // sprang a trap, which has pushed the command line back behind the trap
 // macro: the command then does nothing more now.
 bool Commands::brk_interrupted() {
-  Brk();
+  Filler& f = e_.filler;
+  f.Brk();
   lint_modes("paragraph");
-  return interrupted();
+  return f.interrupted();
 }
 
 // .fi and .nf: break, then set the fill mode.
 void Commands::brk_fill(int16_t fill) {
   if (brk_interrupted()) return;
-  FILL = fill;
+  e_.filler.set_fill(fill);
 }
 
 void Commands::ti() {
   if (brk_interrupted()) return;
-  setp(&TIVAL, 0, 0, ruler_.RMVAL);
+  Arg a = arg1();
+  e_.filler.set_ti(a.val, a.sign, 0, 0, ruler_.RMVAL);
 }
 
 void Commands::ce() {
   if (brk_interrupted()) return;
-  setp(&CEVAL, 1, 0, 135);
+  Arg a = arg1();
+  e_.filler.set_ce(a.val, a.sign, 1, 0, 135);
 }
 
 void Commands::pl() {
@@ -78,7 +82,7 @@ void Commands::bp() {
     // A trap above the footer stops the run to the page end: the .bp runs
     // again after the trap macro and ends the page then.
     space(135);
-    if (interrupted()) return;
+    if (e_.filler.interrupted()) return;
   }
   setpage(&CURPAG, a.val, a.sign, CURPAG + 1, 0, 9999);
   NEWPAG = CURPAG;
@@ -90,7 +94,7 @@ void Commands::bp() {
 void Commands::sp() {
   lint_space();
   setp(&SPVAL, 1, 0, 135);
-  cmd_line_used();
+  e_.filler.cmd_line_used();
   space(SPVAL);
 }
 
@@ -104,7 +108,7 @@ void Commands::go() {
   Arg a = arg1();
   if (a.val >= VLINENO) return;
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
-  cmd_line_used();
+  e_.filler.cmd_line_used();
   if (SPVAL > PLINENO && DIVERTING == 0) {
     if (PLINENO != 0)
       space(static_cast<int16_t>(SPVAL - VLINENO));
@@ -118,19 +122,11 @@ void Commands::ne() {
   need(a.val == NOVALUE ? 2 : a.val);
 }
 
-// .bj: spreads the pending line to the right margin and breaks.
-void Commands::bj() {
-  if (!FILL) return;
-  int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(ruler_.RMVAL - TIVAL), 511) - OUTW + 1);
-  spread(OUTBUF, n, OUTWRDS);
-  Brk();
-}
-
 // The text of .tm and .ab: the line after the command name, without the
 // blanks around it (tabs and tab marks have become blanks).
 char* Commands::message_text() {
   char word[LINESIZE];
-  gwLIN(word);
+  e_.filler.gwLIN(word);
   skip_blanks();
   trunc_bl(LIN);
   return LIN;
@@ -150,7 +146,7 @@ void Commands::tm_text() { std::fprintf(console_err(), "<%s>\n", message_text())
 void Commands::ev() {
   int16_t old = EVVAL[0];
   setstk(EVVAL, 0, 0, 3);
-  if (EVVAL[0] != old) ::chgenv(old, EVVAL[0]);  // the whole environment, not the ruler alone
+  if (EVVAL[0] != old) e_.filler.chgenv(old, EVVAL[0]);
 }
 
 void Commands::pm() { showm(arg1().val); }
@@ -199,7 +195,7 @@ void Commands::unknown() {
 void Commands::comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
-  RunningCommand running(LIN - 1);
+  RunningCommand running(e_.filler, LIN - 1);
   const Cmd code = comtyp1(LIN);
   switch (code) {
     case Cmd::fi: brk_fill(1); break;
@@ -232,8 +228,8 @@ void Commands::comand() {
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
     case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
     case Cmd::ou: ocode(); break;
-    case Cmd::ad: adjust(); break;
-    case Cmd::na: JUSTIFY = 0; break;
+    case Cmd::ad: e_.filler.adjust(); break;
+    case Cmd::na: e_.filler.no_adjust(); break;
     case Cmd::fr: getfr(); break;
     case Cmd::ds: insert(); break;
     case Cmd::de:
@@ -244,7 +240,7 @@ void Commands::comand() {
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
-    case Cmd::bj: bj(); break;
+    case Cmd::bj: e_.filler.spread_and_break(); break;
     case Cmd::af: assignfmt(); break;
     case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
     case Cmd::rl: rlcmd(); break;

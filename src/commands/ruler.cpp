@@ -10,6 +10,7 @@
 
 #include "commands/commands.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -195,7 +196,7 @@ void Commands::detab() {
 // No break; the temporary indent goes back to the indent in every case.
 void Commands::rlcmd() {
   char word[LINESIZE];
-  gwLIN(word);
+  e_.filler.gwLIN(word);
   skip_blanks();
   trunc_bl(LIN);
   char cand[LINESIZE];
@@ -203,8 +204,8 @@ void Commands::rlcmd() {
     case '?': {
       // The ruler line is the command's output: a trap sprung by it finds
       // the command finished, with nothing of its line to read again.
-      cmd_line_used();
-      TIVAL = 0;
+      e_.filler.cmd_line_used();
+      e_.filler.set_next_indent(0);
       char line[LINESIZE];
       std::memcpy(line, ruler_.RULER, sizeof line);
       line[LINESIZE - 1] = 0;
@@ -212,7 +213,7 @@ void Commands::rlcmd() {
       return;
     }
     case 'L':
-      gwLIN(cand);
+      e_.filler.gwLIN(cand);
       break;
     case '"': {
       const char* p = LIN;
@@ -224,11 +225,11 @@ void Commands::rlcmd() {
     }
     default:
       redoRR();
-      TIVAL = ruler_.INVAL;
+      e_.filler.set_next_indent(ruler_.INVAL);
       return;
   }
   if (!verifyRR(cand)) message("Bad RULER; request ignored.\n");
-  TIVAL = ruler_.INVAL;
+  e_.filler.set_next_indent(ruler_.INVAL);
 }
 
 void Commands::chgenv(int16_t from, int16_t to) {

@@ -289,9 +289,10 @@ void dtset() {
     return;
   }
   char word[LINESIZE];
-  int16_t keep = SENTENCE;
-  int got = end ? getwrd(const_cast<char*>(end), word) : 0;
-  SENTENCE = keep;
+  Filler& f = tavix::current().filler;
+  int16_t keep = f.sentence();
+  int got = end ? f.getwrd(const_cast<char*>(end), word) : 0;
+  f.restore_sentence(keep);
   if (!got || !ascii_name(word, ".dt")) {
     put16(st + DS_TRAPLINE, 0);
     mac[0] = 0;

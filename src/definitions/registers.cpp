@@ -28,8 +28,8 @@ void lower(char* s) {
 // message) when there is no usable name.
 bool regname(char* name, const char* cmd) {
   char word[LINESIZE];
-  gwLIN(word);
-  if (!gwLIN(name)) {
+  tavix::current().filler.gwLIN(word);
+  if (!tavix::current().filler.gwLIN(name)) {
     message("%s has no register name\n", cmd);
     return false;
   }

@@ -78,13 +78,14 @@ void title3(char* line, int64_t pagenum, int16_t fmt, int16_t width) {
 // number.  Parts that do not fit overlap by way of backspace codes.
 void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width) {
-  int16_t wl = strln4(l, 0, pagenum, fmt, width);
-  int16_t top = LTOP;
-  int16_t wc = strln4(c, 0, pagenum, fmt, width);
-  if (LTOP < top) top = LTOP;
-  int16_t wr = strln4(r, 0, pagenum, fmt, width);
-  if (LTOP < top) top = LTOP;
-  OUTTOP = top;
+  Filler& f = tavix::current().filler;
+  int16_t wl = f.strln4(l, 0, pagenum, fmt, width);
+  int16_t top = f.ltop();
+  int16_t wc = f.strln4(c, 0, pagenum, fmt, width);
+  if (f.ltop() < top) top = f.ltop();
+  int16_t wr = f.strln4(r, 0, pagenum, fmt, width);
+  if (f.ltop() < top) top = f.ltop();
+  f.set_pending_top(top);
 
   const int16_t inval = tavix::current().commands.inval();
   int16_t room = static_cast<int16_t>(tavix::current().commands.rmval() - inval);

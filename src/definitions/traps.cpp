@@ -19,11 +19,12 @@ constexpr int TRAPNAMELEN = static_cast<int>(sizeof(Ttable[0].macro)) - 1;  // 9
 // word.  The word reader also decides the sentence flag; a trap command must
 // leave that flag as it found it.
 int word_after(const char* end, char* word) {
-  int16_t keep = SENTENCE;
+  Filler& f = tavix::current().filler;
+  int16_t keep = f.sentence();
   int got = 0;
   word[0] = 0;
-  if (end) got = getwrd(const_cast<char*>(end), word);
-  SENTENCE = keep;
+  if (end) got = f.getwrd(const_cast<char*>(end), word);
+  f.restore_sentence(keep);
   return got;
 }
 
@@ -139,16 +140,17 @@ void when() {
 // when no line is given.
 void changetrap() {
   char word[LINESIZE];
-  int16_t keep = SENTENCE;
-  gwLIN(word);  // the command name
-  int got = gwLIN(word);
-  SENTENCE = keep;
+  Filler& f = tavix::current().filler;
+  int16_t keep = f.sentence();
+  f.gwLIN(word);  // the command name
+  int got = f.gwLIN(word);
+  f.restore_sentence(keep);
   if (!got) return;
 
   char sign = 0;
   const char* end = nullptr;
   int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
-  SENTENCE = keep;
+  f.restore_sentence(keep);
 
   for (int i = 0; i < NTRAPS; i++) {
     if (Ttable[i].macro[0] == 0 || std::strcmp(Ttable[i].macro, word) != 0) continue;
@@ -184,10 +186,11 @@ void itset() {
 // .em name: the macro runs once after the last input.
 void EMset() {
   char word[LINESIZE];
-  int16_t keep = SENTENCE;
-  gwLIN(word);  // the command name
-  if (!gwLIN(word)) word[0] = 0;
-  SENTENCE = keep;
+  Filler& f = tavix::current().filler;
+  int16_t keep = f.sentence();
+  f.gwLIN(word);  // the command name
+  if (!f.gwLIN(word)) word[0] = 0;
+  f.restore_sentence(keep);
   if (!ascii_name(word, ".em")) return;
   std::strcpy(EMstring, word);
 }

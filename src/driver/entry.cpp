@@ -251,7 +251,7 @@ void start_page(const char* digits) {
   long n = std::strtol(digits, nullptr, 10);
   if (n < 1) n = 1;
   if (n > 9999) n = 9999;
-  Brk();
+  tavix::current().filler.Brk();
   NEWPAG = n;
   CURPAG = NEWPAG - 1;
 }
@@ -299,15 +299,10 @@ void option(const char* arg) {
 // The pending partial line at the end of a file: padded when it is centred
 // or right-adjusted, then output.
 void flush_file_end() {
-  if (VLINENO > 0 || OUTBUF[0]) {
-    if (FILL && JUSTIFY && DOTJ > 1) {
-      const int16_t rmval = tavix::current().commands.rmval();
-      int16_t w = static_cast<int16_t>(min(static_cast<int16_t>(rmval - TIVAL), 511) - OUTW + 1);
-      size_t len = std::strlen(OUTBUF);
-      if (len >= 2 && OUTBUF[len - 2] == ' ') w = static_cast<int16_t>(w + 1);
-      spread(OUTBUF, w, 1);
-    }
-    Brk();
+  Filler& f = tavix::current().filler;
+  if (VLINENO > 0 || f.outbuf()[0]) {
+    f.pad_file_end();
+    f.Brk();
   }
 }
 
@@ -369,9 +364,9 @@ void end_of_run() {
   // rather than being dropped.  Only one such extra page is begun, so that
   // trap macros that leave text on every page can't make the run endless.
   bool extra_page = false;
-  while (BINP > 0 || VLINENO < FOOTLOC || (OUTPOS != 0 && !extra_page)) {
+  while (BINP > 0 || VLINENO < FOOTLOC || (tavix::current().filler.outpos() != 0 && !extra_page)) {
     if (BINP <= 0 && VLINENO >= FOOTLOC) extra_page = true;
-    Brk();
+    tavix::current().filler.Brk();
     dolns();
     // A diversion still being collected would take every line advance of the
     // final spacing and the page would never end: it is ended here, with a
@@ -465,7 +460,7 @@ static void gloss() {
     put(line);
   }
   TFVAL[0] = f;
-  Brk();
+  tavix::current().filler.Brk();
   space(135);
 }
 

@@ -56,7 +56,7 @@ void skip_white() {
 // skips the blanks after it.
 void drop_word() {
   static char word[LINESIZE];
-  gwLIN(word);
+  tavix::current().filler.gwLIN(word);
   skip_blanks();
 }
 
@@ -145,7 +145,7 @@ static void action() {
   if (!LIN) return;
   if (*LIN == 0 && !fgets3()) return;
   if (*LIN != '.') {
-    text();
+    tavix::current().filler.text();
     consume_line();
     return;
   }

@@ -245,7 +245,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".i") == 0)
     v = tavix::current().commands.inval();
   else if (std::strcmp(name, ".j") == 0)
-    v = JUSTIFY ? DOTJ : 0;
+    v = tavix::current().filler.justify() ? tavix::current().filler.dotj() : 0;
   else if (std::strcmp(name, ".l") == 0)
     v = static_cast<int16_t>(tavix::current().commands.rmval() - tavix::current().commands.inval());
   else if (std::strcmp(name, ".o") == 0)
@@ -265,7 +265,7 @@ static int readonly(char* name) {
       v = dotT(VLINENO);
     }
   } else if (std::strcmp(name, ".u") == 0)
-    v = FILL;
+    v = tavix::current().filler.fill();
   else if (std::strcmp(name, ".x") == 0)
     v = 2;
   else if (std::strcmp(name, ".y") == 0)

@@ -19,6 +19,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 
 namespace {
 // What the checks remember between calls.
@@ -68,7 +69,8 @@ void reset_lint() { lint_state = LintState{}; }
 
 void lint_space() {
   if (!lint_mode()) return;
-  if (FILL == 0 || OUTPOS == 0 || lint_state.trap_since_break) return;
+  const Filler& f = tavix::current().filler;
+  if (f.fill() == 0 || f.outpos() == 0 || lint_state.trap_since_break) return;
   lint(".sp with words pending: .sp does not break, the words print after the space; "
        "write .br before .sp, or use an empty line\n");
 }

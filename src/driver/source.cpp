@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "platform/platform.h"
 
@@ -33,8 +34,8 @@ void restore_level(const FileRec& r) {
 // is looked up upper-cased first.
 void source() {
   char name[LINESIZE];
-  gwLIN(name);  // the command word
-  if (!gwLIN(name)) {
+  tavix::current().filler.gwLIN(name);  // the command word
+  if (!tavix::current().filler.gwLIN(name)) {
     message(".SO has no name\n");
     return;
   }

@@ -58,22 +58,7 @@ int16_t INTRAP;
 char ITstring[LINESIZE];
 char EMstring[LINESIZE];
 
-// ---- Filling, justification and the page
-int16_t FILL;
-int16_t JUSTIFY;
-int16_t DOTJ;
-int16_t DIR;
-int16_t TIVAL;
-int16_t CEVAL;
-char OUTBUF[LINESIZE];
-int16_t OUTPOS;
-int16_t OUTW;
-int16_t OUTWRDS;
-int16_t OUTTOP, OUTBOT;
-char GPWBUF[LINESIZE];
-int16_t SENTENCE;
-int16_t WTOP, WBOT;
-int16_t LTOP, LBOT;
+// ---- The page
 int16_t LSVAL[4];
 int16_t PLVAL[4];
 int16_t M1VAL[4];
@@ -90,11 +75,9 @@ int16_t FORMLEN;
 int16_t SUPPRESS;
 int16_t EVVAL[4];
 
-int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
-int16_t TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
-int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
+int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 int16_t LSVALs[4][4];
-char GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE], OUTBUF2s[4][LINESIZE];
+char OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer
 int16_t dotO;
@@ -158,9 +141,6 @@ void set_start_values() {
   FIRSTPAGE = 1;
   LASTPAGE = NOLASTPAGE;
 
-  // ---- Commands
-  start_resumption();  // no command running (format/resume.cpp)
-
   // ---- Definitions
   zero(SLINK);
   zero(MLINK);
@@ -195,14 +175,7 @@ void set_start_values() {
   zero(ITstring);
   zero(EMstring);
 
-  // ---- Filling, justification and the page
-  FILL = JUSTIFY = DOTJ = 1;
-  DIR = 0;
-  TIVAL = CEVAL = 0;
-  zero(OUTBUF);
-  OUTPOS = OUTW = OUTWRDS = OUTTOP = OUTBOT = 0;
-  zero(GPWBUF);
-  SENTENCE = WTOP = WBOT = LTOP = LBOT = 0;
+  // ---- The page
   stack(LSVAL, 1);
   stack(PLVAL, 66);
   stack(M1VAL, 2);
@@ -241,7 +214,7 @@ void set_start_values() {
 
   // ---- The environment save slots: all four start as copies of the
   // environment's start values above.
-  start_environments();
+  for (int16_t ev = 0; ev < 4; ev++) chgenv_globals(ev, -1);
 }
 
 namespace {

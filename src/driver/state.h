@@ -93,22 +93,7 @@ extern int16_t INTRAP;           // text lines until the input-line trap; 0
 extern char ITstring[LINESIZE];  // input-line trap macro; empty
 extern char EMstring[LINESIZE];  // end macro; empty
 
-// ---- Filling, justification and the page ---------------------------------------
-extern int16_t FILL;             // fill mode; 1
-extern int16_t JUSTIFY;          // adjusting on; 1
-extern int16_t DOTJ;             // adjust mode: 0 left, 1 both, 3 centre, 5 right; 1
-extern int16_t DIR;              // side that gets the extra blanks; 0
-extern int16_t TIVAL;            // indent of the next output line; 0
-extern int16_t CEVAL;            // input lines still to centre; 0
-extern char OUTBUF[LINESIZE];    // output line being filled; empty
-extern int16_t OUTPOS;           // characters in OUTBUF; 0
-extern int16_t OUTW;             // printing width of OUTBUF; 0
-extern int16_t OUTWRDS;          // words in OUTBUF; 0
-extern int16_t OUTTOP, OUTBOT;   // vertical extent of the words in OUTBUF; 0
-extern char GPWBUF[LINESIZE];    // word being placed; empty
-extern int16_t SENTENCE;         // last word read ended a sentence; 0
-extern int16_t WTOP, WBOT;       // extent of the last measured word; 0
-extern int16_t LTOP, LBOT;       // extent of the last measured line or title; 0
+// ---- The page (the line being filled: Filler, format.h; the indent and margin: Commands) --
 extern int16_t LSVAL[4];         // line spacing stack; 1
 extern int16_t PLVAL[4];         // page length stack; 66
 extern int16_t M1VAL[4];         // top margin through the header line; 2
@@ -127,12 +112,9 @@ extern int16_t EVVAL[4];         // current environment stack; 0
 
 // Environment save slots (one entry per environment 0..3); each starts as a
 // copy of the environment's start values.
-extern int16_t UFs[4], XFs[4], BPOSs[4], FILLs[4], MCNTs[4], OUTWs[4], CEVALs[4];
-extern int16_t TIVALs[4], OUTPOSs[4], OUTTOPs[4], OUTBOTs[4];
-extern int16_t JUSTIFYs[4], OUTWRDSs[4], SENTENCEs[4];
+extern int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 extern int16_t LSVALs[4][4];
-extern char GPWBUFs[4][LINESIZE], OUTBUFs[4][LINESIZE],
-    OUTBUF2s[4][LINESIZE];
+extern char OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer -------------------------------------------------
 extern int16_t dotO;             // page offset; 0

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "commands/commands.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "platform/bytes.h"
 
@@ -31,7 +33,7 @@ int quotient(int x, int g) {
 
 // Pads the line s by n blanks as the adjust mode DOTJ says: between the words
 // (alternating the side that gets the extra blanks), on both sides, or in front.
-void spread(char* s, int16_t n, int16_t words) {
+void Filler::spread(char* s, int16_t n, int16_t words) {
   if (n <= 0 || DOTJ == 0 || (words <= 1 && DOTJ == 1)) return;
   DIR = static_cast<int16_t>(1 - DIR);
   int g = words - 1;
@@ -82,7 +84,7 @@ void spread(char* s, int16_t n, int16_t words) {
     };
     bool done = false;
     int q = i;
-    if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (bytes::LOW_BYTE_FIRST) {
       const int blocks = (i + 1) & ~7;  // s[0, blocks) is looked at in eights
       for (; q >= blocks && !done; --q)
         if (s[q] == ' ') done = gap(q);
@@ -120,16 +122,41 @@ void spread(char* s, int16_t n, int16_t words) {
 }
 
 // .ad [b|n|c|l|r]: turns justification on and sets the adjust mode.
-void adjust() {
-  static ArgRec rec;
+void Filler::adjust() {
+  ArgRec rec;
   process(&rec);
+  set_adjust(rec.count == 0 ? nullptr : rec.words[1]);
+}
+
+void Filler::set_adjust(const char* mode) {
   JUSTIFY = 1;
-  if (rec.count == 0 || rec.words[1] == nullptr) return;
-  switch (toupper(static_cast<unsigned char>(rec.words[1][0]))) {
+  if (mode == nullptr) return;
+  switch (toupper(static_cast<unsigned char>(mode[0]))) {
     case 'B': case 'N': DOTJ = 1; break;
     case 'C': DOTJ = 3; break;
     case 'L': DOTJ = 0; break;
     case 'R': DOTJ = 5; break;
     default: break;
+  }
+}
+
+// .bj: spreads the pending line to the right margin and breaks.
+void Filler::spread_and_break() {
+  if (!FILL) return;
+  const int16_t rmval = e_.commands.rmval();
+  int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(rmval - TIVAL), 511) - OUTW + 1);
+  spread(OUTBUF, n, OUTWRDS);
+  Brk();
+}
+
+// The pending partial line at the end of a file: padded when it is centred
+// or right-adjusted (its sentence gap counted as a blank to fill).
+void Filler::pad_file_end() {
+  if (FILL && JUSTIFY && DOTJ > 1) {
+    const int16_t rmval = e_.commands.rmval();
+    int16_t w = static_cast<int16_t>(min(static_cast<int16_t>(rmval - TIVAL), 511) - OUTW + 1);
+    size_t len = std::strlen(OUTBUF);
+    if (len >= 2 && OUTBUF[len - 2] == ' ') w = static_cast<int16_t>(w + 1);
+    spread(OUTBUF, w, 1);
   }
 }

@@ -2,6 +2,11 @@
 // state of one stream of text: the line being filled, the fill and adjust
 // switches, indents, ruler and margins, line spacing and print modes.  Each
 // has a save slot; chgenv parks the live state in one slot and loads another.
+//
+// Each unit that keeps a part of the environment keeps that part's slots
+// beside it and swaps its own part; Filler::chgenv checks the slot numbers and
+// has every part swapped.  The parts still kept as globals are swapped here,
+// through a table of each variable beside its four slots.
 #include <cstring>
 
 #include "driver/engine.h"
@@ -16,18 +21,13 @@ struct Number {
   int16_t* slots;
 };
 const Number numbers[] = {
-    {&MCNT, MCNTs},       {&XF, XFs},           {&UF, UFs},
-    {&FILL, FILLs},       {&JUSTIFY, JUSTIFYs}, {&TIVAL, TIVALs},
-    {&CEVAL, CEVALs},     {&OUTPOS, OUTPOSs},   {&OUTW, OUTWs},
-    {&OUTWRDS, OUTWRDSs}, {&OUTTOP, OUTTOPs},   {&OUTBOT, OUTBOTs},
-    {&BPOS, BPOSs},       {&SENTENCE, SENTENCEs},
+    {&MCNT, MCNTs}, {&XF, XFs}, {&UF, UFs}, {&BPOS, BPOSs},
 };
 struct Buffer {
   char* live;
   char (*slots)[LINESIZE];
 };
-const Buffer buffers[] = {
-    {OUTBUF, OUTBUFs}, {GPWBUF, GPWBUFs}, {OUTBUF2, OUTBUF2s}};
+const Buffer buffers[] = {{OUTBUF2, OUTBUF2s}};
 
 // Copies the live environment into slot s.
 void save_to(int s) {
@@ -45,18 +45,16 @@ void load_from(int s) {
 
 }  // namespace
 
-// Saves the live state into slot from (unless -1), then loads slot to
-// (unless -1).  Any other slot number makes the call do nothing.  The ruler
-// and the margins are the commands' and swapped by them.
-void chgenv(int16_t from, int16_t to) {
-  if (from < -1 || from > 3 || to < -1 || to > 3) return;
+void chgenv_globals(int16_t from, int16_t to) {
   if (from != -1) save_to(from);
   if (to != -1) load_from(to);
-  tavix::current().commands.chgenv(from, to);
 }
 
-// Every save slot of the variables above starts as a copy of their start
-// values; the units' own slots start so when they are made.
-void start_environments() {
-  for (int s = 0; s < 4; s++) save_to(s);
+void Filler::chgenv(int16_t from, int16_t to) {
+  if (from < -1 || from > 3 || to < -1 || to > 3) return;
+  FillEnvironment& live = *this;
+  if (from != -1) slots[static_cast<size_t>(from)] = live;
+  if (to != -1) live = slots[static_cast<size_t>(to)];
+  chgenv_globals(from, to);
+  e_.commands.chgenv(from, to);
 }

@@ -25,12 +25,6 @@
 #include "output/output.h"
 #include "platform/bytes.h"
 
-static void place_word(int len);
-static void OUTcat(const char* s, int len);
-static void OUTSP();
-static void leadbl(char* line);
-static void center(char* line);
-
 namespace {
 
 constexpr int LAST = LINESIZE - 1;  // index of the last byte of a line buffer
@@ -87,19 +81,22 @@ bool find_word(char* src, Word* w) {
 }
 
 // Takes the word w into word, as the word reader does: its first 254
-// characters, terminated; the whole word is blanked out of its line.
-void take_word(const Word& w, char* word) {
+// characters, terminated; the whole word is blanked out of its line.  Gives
+// the sentence flag of the word.
+int16_t take_word(const Word& w, char* word) {
   std::memcpy(word, w.start, static_cast<size_t>(w.kept));
   word[w.kept] = '\0';
   std::memset(w.start, ' ', static_cast<size_t>(w.len));
-  SENTENCE = w.sentence ? 1 : 0;
+  return w.sentence ? 1 : 0;
 }
+
+}  // namespace
 
 // The word reader proper; convert = false skips the tab conversion when the
 // caller knows src holds no tabs any more.  *end receives the position just
 // past the consumed word (the word's terminator), or src's scan stop.
 // Returns the length of the word taken, 0 when there is none.
-int getwrd_from(char* src, char* word, bool convert, char** end) {
+int Filler::getwrd_from(char* src, char* word, bool convert, char** end) {
   if (convert) untab(src);
   Word w;
   SENTENCE = 0;
@@ -108,10 +105,12 @@ int getwrd_from(char* src, char* word, bool convert, char** end) {
     *end = w.start;
     return 0;
   }
-  take_word(w, word);
+  SENTENCE = take_word(w, word);
   *end = w.end;
   return w.kept;
 }
+
+namespace {
 
 // True when the len characters at s are printing characters only, none of
 // them the page-number sign, the translation flag or the control-function
@@ -126,11 +125,15 @@ bool plain_word(const char* s, int len) {
   return true;
 }
 
+}  // namespace
+
 // Width a filled line may reach: from the temporary indent to the right margin.
-int16_t avail_width() {
-  int a = tavix::current().commands.rmval() - TIVAL;
+int16_t Filler::avail_width() const {
+  int a = e_.commands.rmval() - TIVAL;
   return static_cast<int16_t>(a < 511 ? a : 511);
 }
+
+namespace {
 
 // Whether p points into LINE.
 bool in_line(const char* p) {
@@ -147,10 +150,16 @@ bool word_fits(int pos, int outw, int sentence, int len, int w, int a) {
   return !(outw + w > a || (pos != 0 && room > LAST));
 }
 
+}  // namespace
+
+// The steps of text() that place words (append_word, fill_plain, place_word,
+// OUTcat, OUTSP) are defined inline: text() is the formatter's hottest loop,
+// and the compiler folds them into it.
+
 // Appends the word of len characters at s (and width w) to the pending line,
 // with the blanks after it.  s holds exactly the word: no terminator is
 // needed.
-void append_word(const char* s, int len, int w) {
+inline void Filler::append_word(const char* s, int len, int w) {
   if (OUTPOS == 0) map_first_word();
   OUTW = static_cast<int16_t>(OUTW + w + 1);
   OUTcat(s, len);
@@ -168,11 +177,11 @@ void append_word(const char* s, int len, int w) {
 // it leaves to them, or at the line's end.  The words are not blanked out of
 // the line (the caller does that).  The counts of the pending line are kept
 // in locals and stored once at the end: nothing else looks at them meanwhile.
-char* fill_plain(char* from, const char* limit) {
+inline char* Filler::fill_plain(char* from, const char* limit) {
   int pos = OUTPOS;
   if (pos < 0 || pos > LAST) return from;
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
-  const unsigned char cf = static_cast<unsigned char>(tavix::current().commands.cfval());
+  const unsigned char cf = static_cast<unsigned char>(e_.commands.cfval());
   const int a = avail_width();
   int16_t outw = OUTW, words = OUTWRDS;
   int sentence = 0;
@@ -233,6 +242,8 @@ char* fill_plain(char* from, const char* limit) {
   return p;
 }
 
+namespace {
+
 // One step of the tab stops of the ruler: the column of the next "l", "c", "r",
 // "." or "," after column t, or of the ruler's end; t itself when a blank,
 // "L" or "R" comes first.  Only "-" is passed over.
@@ -252,15 +263,12 @@ int16_t next_tab(int16_t t) {
 
 bool is_tab_mark(const char* p) { return p[0] == '^' && (p[1] == 't' || p[1] == 'T'); }
 
-// Takes the next word of src into word, blanking it out of src, and sets
-// SENTENCE when the word ends a sentence; 0 when src holds no more words.
-int getwrd(char* src, char* word) {
+int Filler::getwrd(char* src, char* word) {
   char* end;
   return getwrd_from(src, word, true, &end) > 0 ? 1 : 0;
 }
 
-// getwrd on the line at LIN; 0 at the end of input.
-int gwLIN(char* word) {
+int Filler::gwLIN(char* word) {
   if (LIN == nullptr) {
     word[0] = '\0';
     SENTENCE = 0;
@@ -271,7 +279,7 @@ int gwLIN(char* word) {
 
 // Handles a text line: counts down an input trap, then centres it, outputs it
 // unfilled, breaks for an empty line, or fills its words into OUTBUF.
-void text() {
+void Filler::text() {
   if (LIN == nullptr) return;
   if (INTRAP != 0) {
     INTRAP = static_cast<int16_t>(INTRAP - 1);
@@ -332,7 +340,7 @@ void text() {
     first = false;
     // (The word scan of fill_plain reads the marks of eight bytes in the
     // order of a little-endian machine.)
-    if (std::endian::native == std::endian::little && limit != nullptr)
+    if (bytes::LOW_BYTE_FIRST && limit != nullptr)
       from = fill_plain(from, limit);
     Word wd;
     if (!find_word(from, &wd)) {
@@ -342,7 +350,7 @@ void text() {
     }
     from = wd.end;
     std::memset(unblanked, ' ', static_cast<size_t>(wd.start - unblanked));
-    take_word(wd, GPWBUF);
+    SENTENCE = take_word(wd, GPWBUF);
     unblanked = wd.end;
     place_word(wd.kept);
   }
@@ -354,7 +362,7 @@ void text() {
 // (without trailing blanks, unless its last character says otherwise), to
 // the pending line in OUTBUF; when it would pass the right margin or the
 // buffer end, the pending line is first spread and output.
-static void place_word(int len) {
+inline void Filler::place_word(int len) {
   char last = len > 0 ? GPWBUF[len - 1] : '\0';
   if (last == ' ' || last == '\t' || last == '\n') {
     trunc_bl(GPWBUF);
@@ -386,7 +394,7 @@ static void place_word(int len) {
 }
 
 // Outputs the pending line, if any, and starts an empty one.
-void Brk() {
+void Filler::Brk() {
   if (OUTPOS != 0) {
     put(OUTBUF);
     lint_line_out();
@@ -403,7 +411,7 @@ int16_t trunc_bl(char* s) {
 }
 
 // Appends the len characters at s to OUTBUF, cut at the buffer end.
-static void OUTcat(const char* s, int len) {
+inline void Filler::OUTcat(const char* s, int len) {
   const int pos = OUTPOS < 0 ? 0 : OUTPOS > LAST ? LAST : OUTPOS;
   const int k = len < LAST - pos ? len : LAST - pos;
   std::memcpy(OUTBUF + pos, s, static_cast<size_t>(k));
@@ -412,7 +420,7 @@ static void OUTcat(const char* s, int len) {
 }
 
 // Appends one blank to OUTBUF while there is room.
-static void OUTSP() {
+inline void Filler::OUTSP() {
   if (OUTPOS < 0 || OUTPOS >= LAST) return;
   OUTBUF[OUTPOS] = ' ';
   OUTPOS = static_cast<int16_t>(OUTPOS + 1);
@@ -421,7 +429,7 @@ static void OUTSP() {
 
 // A line starting with white space in fill mode: breaks the pending line
 // (padding it as .ad requires) and takes the leading space as indent.
-static void leadbl(char* line) {
+void Filler::leadbl(char* line) {
   if (JUSTIFY != 0 && DOTJ > 1)
     spread(OUTBUF, static_cast<int16_t>(avail_width() - OUTW + 1), 1);
   Brk();
@@ -430,7 +438,7 @@ static void leadbl(char* line) {
 
 // The leading white space of line: blanks, tabs and tab marks, measured from
 // TIVAL.  Returns the indent reached; *stop is where the scan stopped.
-int16_t lead_indent(char* line, char** stop) {
+int16_t Filler::lead_indent(char* line, char** stop) {
   int16_t t = TIVAL;
   char* p = line;
   for (;;) {
@@ -453,7 +461,7 @@ int16_t lead_indent(char* line, char** stop) {
 
 // Strips the leading white space of line and makes it the temporary indent,
 // unless the line is blank.
-void doTI(char* line) {
+void Filler::doTI(char* line) {
   char* p;
   int16_t t = lead_indent(line, &p);
   if (*p != '\n') TIVAL = t;
@@ -461,10 +469,20 @@ void doTI(char* line) {
 }
 
 // Sets the temporary indent that centres line between indent and right margin.
-static void center(char* line) {
+void Filler::center(char* line) {
   int w = strln4(line, 0, -1, pagfmt_word(), pagfmt_width());
-  int t = (tavix::current().commands.rmval() + TIVAL - w) / 2;
+  int t = (e_.commands.rmval() + TIVAL - w) / 2;
   TIVAL = static_cast<int16_t>(t > 0 ? t : 0);
   OUTTOP = LTOP;
   OUTBOT = LBOT;
+}
+
+// .ti: the temporary indent, under the rule of set.
+int16_t Filler::set_ti(int16_t val, char sign, int16_t def, int16_t lo, int16_t hi) {
+  return set(&TIVAL, val, sign, def, lo, hi);
+}
+
+// .ce: the count of input lines to centre, under the rule of set.
+int16_t Filler::set_ce(int16_t val, char sign, int16_t def, int16_t lo, int16_t hi) {
+  return set(&CEVAL, val, sign, def, lo, hi);
 }

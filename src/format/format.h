@@ -3,14 +3,19 @@
 //   width.cpp    strln4: width and vertical extent of output text
 //   fill.cpp     getwrd, gwLIN, text, Brk, trunc_bl, OUTcat, OUTSP,
 //                leadbl, doTI, center: words and filling
-//   adjust.cpp   spread, adjust (.ad): the adjust mode and the padding of lines
+//   adjust.cpp   spread, adjust (.ad), .na, .bj: the adjust mode and the
+//                padding of lines
 //   page.cpp     put, space, need, pbcmd, phead, pfoot, excurs,
 //                page_number: vertical spacing and the page cycle
 //   resume.cpp   retract, interrupted, cmd_line_used: trap resumption, what a
 //                trap gives back and whether the running work was interrupted
-//   environ.cpp  chgenv, start_environments: the four environments
+//   environ.cpp  chgenv: the four environments
+//
+// The state is in two units: Filler, the line being filled and the
+// environments (width, fill, adjust, resume, environ), and Page.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "driver/state.h"
@@ -19,16 +24,182 @@ namespace tavix {
 class Engine;
 }
 
-// The line being filled and the environments
-// (fill.cpp, adjust.cpp, width.cpp, environ.cpp, resume.cpp; the engine, driver/engine.h, holds it).
-class Filler {
+// What chgenv saves and loads of the line being filled: the fill and adjust
+// switches, the temporary indent, the centring count, the pending output line
+// and the word being placed.  Each environment has one; the live one is the
+// Filler's own.
+struct FillEnvironment {
+  int16_t FILL = 1;             // fill mode
+  int16_t JUSTIFY = 1;          // adjusting on
+  int16_t TIVAL = 0;            // indent of the next output line
+  int16_t CEVAL = 0;            // input lines still to centre
+  char OUTBUF[LINESIZE] = {};   // output line being filled
+  int16_t OUTPOS = 0;           // characters in OUTBUF
+  int16_t OUTW = 0;             // printing width of OUTBUF
+  int16_t OUTWRDS = 0;          // words in OUTBUF
+  int16_t OUTTOP = 0;           // vertical extent of the words in OUTBUF:
+  int16_t OUTBOT = 0;           //   above and below the baseline
+  char GPWBUF[LINESIZE] = {};   // word being placed
+  int16_t SENTENCE = 0;         // last word read ended a sentence
+};
+
+class Filler;
+
+// A mark in the run, taken when work begins that a trap may interrupt.
+using TrapMark = unsigned;
+
+// The built-in command being run (comand), for the length of one command.
+class RunningCommand {
+ public:
+  RunningCommand(Filler& f, char* line);  // line: from the control character
+  ~RunningCommand();
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+
+ private:
+  Filler& f_;
+};
+
+// The line being filled: the word reader, the pending output line and its
+// padding, the measure of output text, what a trap gives back of the
+// interrupted work, and the environments (fill.cpp, adjust.cpp, width.cpp,
+// resume.cpp, environ.cpp; the engine, driver/engine.h, holds it).  The live
+// environment's part is the FillEnvironment it is made of, so that the fill
+// routines name its variables directly; chgenv copies that part whole to and
+// from its four save slots.
+class Filler : private FillEnvironment {
  public:
   explicit Filler(tavix::Engine& e) : e_(e) {}
   Filler(const Filler&) = delete;
   Filler& operator=(const Filler&) = delete;
 
+  // ---- fill.cpp
+  // Takes the next word of src into word, blanking it out of src, and sets
+  // SENTENCE when the word ends a sentence; 0 when src holds no more words.
+  int getwrd(char* src, char* word);
+  int gwLIN(char* word);  // getwrd on the line at LIN; 0 at the end of input
+  void text();            // a text line: filled, centred or output as it is
+  void Brk();             // outputs the pending line, if any
+  // Strips the leading white space of line and makes it the temporary
+  // indent, unless the line is blank.
+  void doTI(char* line);
+
+  // ---- adjust.cpp
+  // Pads the line s by n blanks as the adjust mode DOTJ says, at most to the
+  // end of the line buffer.
+  void spread(char* s, int16_t n, int16_t words);
+  void adjust();  // .ad
+  // Turns adjusting on, with the mode of the letter that begins mode ("b",
+  // "n", "c", "l", "r", either case); no word or another letter keeps the mode.
+  void set_adjust(const char* mode);
+  void no_adjust() { JUSTIFY = 0; }  // .na
+  // .bj: in fill mode, spreads the pending line to the right margin and breaks.
+  void spread_and_break();
+  // The pending partial line at the end of a file, padded when it is centred
+  // or right-adjusted.
+  void pad_file_end();
+
+  // ---- width.cpp
+  // Printed width of s.  Its extent above and below the baseline goes to WTOP
+  // and WBOT for a word (inword 1, which must hold no blank), else to LTOP and
+  // LBOT.  A "#" counts as the page number in format fmt/fmtwidth, or one
+  // column when pagenum is negative.
+  int16_t strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth);
+
+  // ---- resume.cpp
+  // Before a trap macro runs: gives back to the input what the interrupted
+  // work has not done, and a .ti line with the indent in force.
+  void retract();
+  TrapMark trap_mark() const { return R.traps; }
+  // Whether a trap has interrupted the output since mark was taken: the work
+  // then stops (a text line starts again on what came back).
+  bool interrupted_since(TrapMark mark) const { return R.traps != mark; }
+  // The question every built-in command asks: whether a trap has interrupted
+  // it since it began.  Its line has then gone back behind the trap macro,
+  // unless it had used the line up, and it does nothing more now.
+  bool interrupted() const;
+  // The running command has used its line up: a trap sprung from now on gives
+  // nothing of it back.
+  void cmd_line_used();
+
+  // ---- environ.cpp
+  // Saves the live environment into slot from (unless -1), then loads slot to
+  // (unless -1); any other slot number makes the call do nothing.
+  void chgenv(int16_t from, int16_t to);
+
+  // ---- what the commands set (the argument's value and sign, under the
+  // rule of set)
+  void set_fill(int16_t fill) { FILL = fill; }  // .fi, .nf
+  int16_t set_ti(int16_t val, char sign, int16_t def, int16_t lo, int16_t hi);  // .ti
+  int16_t set_ce(int16_t val, char sign, int16_t def, int16_t lo, int16_t hi);  // .ce
+  // The indent of the next output line: the indent once a line is out, 0
+  // for the ruler's own line.
+  void set_next_indent(int16_t t) { TIVAL = t; }
+  // The extent above the baseline of the next line put out (a title's).
+  void set_pending_top(int16_t top) { OUTTOP = top; }
+  // The sentence flag as it was before a command read its arguments as words.
+  void restore_sentence(int16_t s) { SENTENCE = s; }
+
+  // ---- reads
+  int16_t fill() const { return FILL; }
+  int16_t justify() const { return JUSTIFY; }
+  int16_t dotj() const { return DOTJ; }
+  int16_t dir() const { return DIR; }
+  int16_t tival() const { return TIVAL; }
+  int16_t ceval() const { return CEVAL; }
+  const char* outbuf() const { return OUTBUF; }
+  int16_t outpos() const { return OUTPOS; }
+  int16_t outw() const { return OUTW; }
+  int16_t outwrds() const { return OUTWRDS; }
+  int16_t outtop() const { return OUTTOP; }
+  const char* gpwbuf() const { return GPWBUF; }
+  int16_t sentence() const { return SENTENCE; }
+  int16_t wtop() const { return WTOP; }
+  int16_t wbot() const { return WBOT; }
+  int16_t ltop() const { return LTOP; }
+  int16_t lbot() const { return LBOT; }
+
  private:
+  friend class RunningCommand;
+
+  // ---- fill.cpp
+  int getwrd_from(char* src, char* word, bool convert, char** end);
+  int16_t avail_width() const;
+  void append_word(const char* s, int len, int w);
+  char* fill_plain(char* from, const char* limit);
+  void place_word(int len);
+  void OUTcat(const char* s, int len);
+  void OUTSP();
+  void leadbl(char* line);
+  void center(char* line);
+  // Leading blanks, tabs and tab marks of line, measured as indent from
+  // TIVAL: returns the indent reached and sets *stop to the first other
+  // character.
+  int16_t lead_indent(char* line, char** stop);
+
+  // ---- resume.cpp: the built-in command that the dispatcher is running
+  enum class CmdRun : int8_t {
+    none,     // no built-in command is running
+    running,  // running; an interrupting trap pushes its line back
+    done,     // running, its line used up or already given back
+  };
+  struct Resumption {
+    unsigned traps = 0;             // traps that have interrupted the output
+    CmdRun run = CmdRun::none;      // state of the running command
+    char* line = nullptr;           // its line from the control character
+    TrapMark begun = 0;             // the mark taken when it began
+  };
+
   [[maybe_unused]] tavix::Engine& e_;
+  int16_t DOTJ = 1;   // adjust mode: 0 left, 1 both, 3 centre, 5 right
+  int16_t DIR = 0;    // side that gets the extra blanks
+  int16_t WTOP = 0;   // extent of the last measured word: above
+  int16_t WBOT = 0;   //   and below the baseline
+  int16_t LTOP = 0;   // extent of the last measured line or title: above
+  int16_t LBOT = 0;   //   and below the baseline
+  Resumption R;       // the trap resumption
+  // The environments' save slots, each starting as the start values.
+  std::array<FillEnvironment, 4> slots{};
 };
 
 // The page position and the page cycle
@@ -43,28 +214,12 @@ class Page {
   [[maybe_unused]] tavix::Engine& e_;
 };
 
-// ---- width.cpp
-int16_t strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth);
-
 // ---- fill.cpp
-int getwrd(char* src, char* word);
-int gwLIN(char* word);
-void text();
-void Brk();
+// Cuts trailing blanks, tabs and newlines off s; returns the length before.
 int16_t trunc_bl(char* s);
-void doTI(char* line);
-// Leading blanks, tabs and tab marks of line, measured as indent from TIVAL:
-// returns the indent reached and sets *stop to the first other character.
-int16_t lead_indent(char* line, char** stop);
 // Whether p begins a tab mark ("^t" or "^T"), which the word reader and the
 // argument scans take for a tab.
 bool is_tab_mark(const char* p);
-
-// ---- adjust.cpp
-// Pads the line s by n blanks as the adjust mode DOTJ says, at most to the
-// end of the line buffer.
-void spread(char* s, int16_t n, int16_t words);
-void adjust();  // .ad
 
 // ---- page.cpp
 void put(char* line);
@@ -81,35 +236,8 @@ void form_length_changed();
 // Pushes back the command line ".name n" (".name" when n is negative).
 void pbcmd(const char* name, int16_t n);
 
-// ---- resume.cpp
-// Before a trap macro runs: gives back to the input what the interrupted work
-// has not done, and a .ti line with the indent in force.
-void retract();
-// A mark in the run, taken when work begins that a trap may interrupt.
-using TrapMark = unsigned;
-TrapMark trap_mark();
-// Whether a trap has interrupted the output since mark was taken: the work
-// then stops (a text line starts again on what came back).
-bool interrupted_since(TrapMark mark);
-// The question every built-in command asks: whether a trap has interrupted it
-// since it began.  Its line has then gone back behind the trap macro, unless
-// it had used the line up, and it does nothing more now.
-bool interrupted();
-// The running command has used its line up: a trap sprung from now on gives
-// nothing of it back.
-void cmd_line_used();
-// The built-in command being run (comand), for the length of one command.
-class RunningCommand {
- public:
-  explicit RunningCommand(char* line);  // line: from the control character
-  ~RunningCommand();
-  RunningCommand(const RunningCommand&) = delete;
-  RunningCommand& operator=(const RunningCommand&) = delete;
-};
-// No command running and no trap counted (set_start_values).
-void start_resumption();
-
 // ---- environ.cpp
-void chgenv(int16_t from, int16_t to);
-// The environments' save slots start as the start values (set_start_values).
-void start_environments();
+// The parts of the environments still kept outside their units: saves them
+// into slot from (unless -1), then loads slot to (unless -1).  The slot
+// numbers are checked by Filler::chgenv.
+void chgenv_globals(int16_t from, int16_t to);

@@ -95,7 +95,8 @@ void put(char* line) {
     // ascent, counted in fractional steps.
     const int steps = FRVAL > 0 ? FRVAL : 1;
     int s = (VLINENO - OLDLN) * steps;
-    int d = OLDBOT - OUTTOP + ((OLDBOT == 0 || OUTTOP == 0) ? 1 : 0);
+    const int16_t outtop = tavix::current().filler.outtop();
+    int d = OLDBOT - outtop + ((OLDBOT == 0 || outtop == 0) ? 1 : 0);
     while (s < d) {
       s += steps;
       VLINENO = static_cast<int16_t>(VLINENO + 1);
@@ -109,7 +110,7 @@ void put(char* line) {
     }
   }
   putline(line);
-  TIVAL = tavix::current().commands.inval();
+  tavix::current().filler.set_next_indent(tavix::current().commands.inval());
   space(LSVAL[0]);
 }
 
@@ -124,7 +125,7 @@ void space(int16_t n) {
         const char* name = div_trapmacro();
         char* body = name != nullptr ? macq1(name) : nullptr;
         if (body != nullptr) {
-          retract();
+          tavix::current().filler.retract();
           pbstr(body);
           return;
         }
@@ -149,7 +150,7 @@ void space(int16_t n) {
     char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
     const bool running = body != nullptr && trap_running(TRAPNAM);
     if (body != nullptr && !running) {
-      retract();
+      tavix::current().filler.retract();
       pbcmd("go", target);
       trap_springs(TRAPNAM);
       pbstr(body);
@@ -175,8 +176,8 @@ void need(int16_t n) {
   if (DIVERTING != 0) {
     int t = div_trapline();
     if (t > DLINES && DLINES + n >= t) {
-      Brk();
-      if (interrupted()) return;
+      tavix::current().filler.Brk();
+      if (tavix::current().filler.interrupted()) return;
       space(static_cast<int16_t>(t - DLINES));
     }
     return;
@@ -184,10 +185,10 @@ void need(int16_t n) {
   if (VLINENO >= FOOTLOC) return;
   // The lines left are counted in 16 bits, as every position on the page.
   if (static_cast<int16_t>(TRAPLOC - n) > VLINENO || TRAPLOC < VLINENO) return;
-  Brk();
-  if (interrupted()) return;
+  tavix::current().filler.Brk();
+  if (tavix::current().filler.interrupted()) return;
   space(135);
-  if (interrupted()) return;
+  if (tavix::current().filler.interrupted()) return;
   CURPAG = CURPAG + 1;
   NEWPAG = CURPAG;
 }
@@ -208,9 +209,9 @@ void pbcmd(const char* name, int16_t n) {
 // title's changes (print modes, extent) are not saved over it.
 static void title_env_end(int16_t ev) {
   if (ev == 1)
-    chgenv(-1, 1);
+    tavix::current().filler.chgenv(-1, 1);
   else
-    chgenv(1, ev);
+    tavix::current().filler.chgenv(1, ev);
 }
 
 // Starts a page: advances the page number, pauses if asked, and prints the
@@ -220,7 +221,7 @@ static void phead() {
   VLINENO = -1;
   setTRAP();
   int16_t ev = EVVAL[0];
-  chgenv(ev, 1);
+  tavix::current().filler.chgenv(ev, 1);
   XF = 0;
   UF = 0;
   MCNT = 1;
@@ -253,7 +254,7 @@ static void phead() {
 static void pfoot() {
   traps_page_ended();
   int16_t ev = EVVAL[0];
-  chgenv(ev, 1);
+  tavix::current().filler.chgenv(ev, 1);
   XF = 0;
   UF = 0;
   MCNT = 1;

@@ -21,52 +21,26 @@
 #include "driver/driver.h"
 #include "format/format.h"
 
-namespace {
+bool Filler::interrupted() const { return R.run != CmdRun::none && interrupted_since(R.begun); }
 
-// The built-in command that the dispatcher is running.
-enum class CmdRun : int8_t {
-  none,     // no built-in command is running
-  running,  // running; an interrupting trap pushes its line back
-  done,     // running, its line used up or already given back
-};
-
-struct Resumption {
-  unsigned traps = 0;             // traps that have interrupted the output
-  CmdRun run = CmdRun::none;      // state of the running command
-  char* line = nullptr;           // its line from the control character
-  TrapMark begun = 0;             // the mark taken when it began
-};
-
-Resumption R;
-
-}  // namespace
-
-void start_resumption() { R = Resumption{}; }
-
-TrapMark trap_mark() { return R.traps; }
-
-bool interrupted_since(TrapMark mark) { return R.traps != mark; }
-
-bool interrupted() { return R.run != CmdRun::none && interrupted_since(R.begun); }
-
-void cmd_line_used() {
+void Filler::cmd_line_used() {
   if (R.run == CmdRun::running) R.run = CmdRun::done;
 }
 
-RunningCommand::RunningCommand(char* line) {
-  R.run = CmdRun::running;
-  R.line = line;
-  R.begun = trap_mark();
+RunningCommand::RunningCommand(Filler& f, char* line) : f_(f) {
+  f_.R.run = Filler::CmdRun::running;
+  f_.R.line = line;
+  f_.R.begun = f_.trap_mark();
 }
 
 RunningCommand::~RunningCommand() {
-  R.run = CmdRun::none;
-  R.line = nullptr;
+  f_.R.run = Filler::CmdRun::none;
+  f_.R.line = nullptr;
 }
 
 // Before a trap macro runs: gives back to the input what the interrupted work
 // has not yet done, followed by a .ti with the indent in force.
-void retract() {
+void Filler::retract() {
   note_costly();
   ++R.traps;
   int16_t t = TIVAL;

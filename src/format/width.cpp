@@ -33,7 +33,7 @@ int64_t pagenum_width(int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
 // WBOT for a word (inword 1, which must hold no blank), else to LTOP and LBOT.
 // A "#" counts as the page number in format fmt/fmtwidth, or one column when
 // pagenum is negative.
-int16_t strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
+int16_t Filler::strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
   const char tf = static_cast<char>(TFVAL[0]);
   const char cf = static_cast<char>(tavix::current().commands.cfval());
   // Columns and levels are 16-bit counts: a string of many page numbers in a

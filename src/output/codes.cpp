@@ -81,7 +81,7 @@ int decimal(const char* s) {
 // first character of the faulty word.
 int getcode(char* rec) {
   char word[LINESIZE];
-  if (gwLIN(word) == 0) return 0;
+  if (tavix::current().filler.gwLIN(word) == 0) return 0;
   int16_t base;
   switch (word[0]) {
     case 'B': case 'b': base = 2; break;
@@ -94,7 +94,7 @@ int getcode(char* rec) {
   rec[0] = 0;
   int count = 0;
   while (count <= MAXCODES) {
-    while (gwLIN(word) == 0) {
+    while (tavix::current().filler.gwLIN(word) == 0) {
       if (!nextline()) return 0;
     }
     if (word[0] == ';') {  // comment: the rest of the line is skipped
@@ -147,8 +147,8 @@ void outstr(const char* rec) {
 // control flag f.
 void getot() {
   char word[LINESIZE];
-  gwLIN(word);  // the command word
-  if (gwLIN(word) == 0) return;
+  tavix::current().filler.gwLIN(word);  // the command word
+  if (tavix::current().filler.gwLIN(word) == 0) return;
   // The flags are compared with their current values.
   const char flag = word[0];
   const char c = word[1];
@@ -167,7 +167,7 @@ void getot() {
 // .ou base codes . : sends the codes to the printer at once.
 void ocode() {
   char word[LINESIZE];
-  gwLIN(word);  // the command word
+  tavix::current().filler.gwLIN(word);  // the command word
   char rec[RECSIZE];
   // Sent at once: a line still being filled is printed after the codes.
   if (getcode(rec) == '.')
@@ -180,8 +180,8 @@ void ocode() {
 // switch to them (to whole line feeds when n is 1).
 void getfr() {
   char word[LINESIZE];
-  gwLIN(word);  // the command word
-  if (gwLIN(word) == 0) return;
+  tavix::current().filler.gwLIN(word);  // the command word
+  if (tavix::current().filler.gwLIN(word) == 0) return;
   int n = decimal(word);
   if (n < 1) n = 1;
   if (n > 4) n = 4;

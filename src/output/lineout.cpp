@@ -49,13 +49,15 @@ void blankb(int16_t n) {
 // Makes the print line of a text line (indent, text, tabs expanded) and sends
 // it on, numbered.
 void putline(const char* line) {
-  map_text_line(line == OUTBUF);
+  const Filler& filler = tavix::current().filler;
+  map_text_line(line == filler.outbuf());
   // Whether the print line holds blanks and printing characters only: the
   // indent is blanks, and the text is looked at as it is copied.
-  bool plain = BPOS == 0 && TIVAL >= 0;
+  const int16_t ti = filler.tival();
+  bool plain = BPOS == 0 && ti >= 0;
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
   const unsigned char cf = static_cast<unsigned char>(tavix::current().commands.cfval());
-  blankb(TIVAL);
+  blankb(ti);
   // putout for every character of line: the line is copied in one piece,
   // then looked at eight bytes at a time for the few bytes that change
   // (control bytes, among them the newline, and the unpaddable space) or that

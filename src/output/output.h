@@ -2,9 +2,10 @@
 //
 //   lineout.cpp  putout, blankb, putline, putlinout, offset: the print line,
 //                page offset and line numbers
-//   printer.cpp  class_, printout, padv, flp, prpass, lbc, retype, initxu,
-//                trch, pcont, fraction, whole, strikes_of: passes and paper
-//                motion; force_general_passes
+//   printer.cpp  class_, printout, flp, prpass, lbc, retype, initxu, trch,
+//                pcont, strikes_of: the passes; force_general_passes
+//   motion.cpp   padv, fraction, whole, the motion around a print line
+//                (start_line_motion ... end_line_motion): the paper's motion
 //   stream.cpp   the output stream: its file (output_file), cputc, cwrite:
 //                the bytes of the output, gathered in the stream's own buffer
 //                and written a full buffer at a time, their count toward the
@@ -120,7 +121,6 @@ void printout(int numbered);
 // printout for a print line known to hold blanks and printing characters only
 // (no control function, translation flag or control byte).
 void printout_plain(int numbered);
-void padv();
 int16_t lbc(int16_t row, const char* s);
 // The strikes of a character printed with the strike count mcnt (MCNT): the
 // count itself up to 6; past it, where bold or double strike were switched on
@@ -128,7 +128,27 @@ int16_t lbc(int16_t row, const char* s);
 // more strikes cannot darken the paper, they only take time and paper.
 int16_t strikes_of(int16_t mcnt);
 void initxu();
+
+// ---- motion.cpp: the paper's motion
+// Feeds the paper down to the logical position (VLINENO, FVLINENO); a
+// position above the paper is reported and the paper stays.
+void padv();
+// The printer's line-feed mode: fractional feeds (when .fr defined them) and
+// back to whole ones.
+void fraction();
 void whole();
+// The motion around one print line: the position saved and the paper's lead
+// over the line's baseline (start_line_motion), the paper moved to the line's
+// top row (move_to_line), fed from row to row (row_feed), the position
+// restored with the line's bottom row (end_line_motion).
+struct LineMotion {
+  int16_t savev, savefv;  // the logical position before the line
+  int16_t lead;           // the paper's lead over the baseline, in steps
+};
+LineMotion start_line_motion();
+void move_to_line(int16_t g);
+void row_feed();
+void end_line_motion(const LineMotion& m, int16_t bottom);
 
 // ---- stream.cpp: the output stream, owned by the output side
 // The output stream's buffer: the bytes reach the output file in writes of

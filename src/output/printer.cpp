@@ -34,7 +34,6 @@ static void print_line(int numbered, bool plain);
 static int retype();
 static void trch(char c);
 static void pcont(char c);
-static void fraction();
 
 namespace {
 
@@ -57,14 +56,6 @@ bool general_passes() {
   }();
   const int forced = forced_general.load(std::memory_order_relaxed);
   return forced >= 0 ? forced != 0 : on;
-}
-
-// Writes n line feeds, counting them in the paper position *pos.
-void feeds(int n, int16_t* pos) {
-  for (int i = 0; i < n; i++) {
-    out('\n');
-    *pos = static_cast<int16_t>(*pos + 1);
-  }
 }
 
 // Writes blanks until the print head stands at the scan column.
@@ -118,13 +109,10 @@ void sendcode(char f, char c, char* const* table) {
 
 // The end of printout: the print line emptied, the positions restored, the
 // line counted.
-void finish_line(int16_t savev, int16_t savefv, int16_t bottom, bool numbers) {
+void finish_line(const LineMotion& m, int16_t bottom, bool numbers) {
   BPOS = 0;
   OUTBUF2[0] = 0;
-  VLINENO = savev;
-  OLDLN = savev;
-  OLDBOT = bottom;
-  FVLINENO = savefv;
+  end_line_motion(m, bottom);
   if (numbers) LN = static_cast<int16_t>(LN + 1);
 }
 
@@ -147,9 +135,7 @@ bool has_control_byte() {
 // holds no control byte, so the passes would have reported nothing.
 void unstruck(int16_t top, int16_t bottom) {
   for (int r = top; r < bottom; r++) {
-    fraction();
-    out('\n');
-    FPLINENO = static_cast<int16_t>(FPLINENO + 1);
+    row_feed();
   }
   const char t = tf(), f = cf();
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE - 1));
@@ -205,14 +191,10 @@ static void print_line(int numbered, bool plain) {
   if (general) plain = false;
   count_output();
   map_printed();
-  const int16_t savev = VLINENO;
-  const int16_t savefv = FVLINENO;
+  const LineMotion m = start_line_motion();
   const bool numbers = numbered == 1 && NUMBERING != 0;
 
-  // The paper's lead over the line's baseline, in steps; one more when the
-  // paper stands on the previous line's printed baseline row.
-  int16_t g = static_cast<int16_t>((PLINENO - VLINENO) * FRVAL + FPLINENO - FVLINENO);
-  if (OLDBOT == 0) g = static_cast<int16_t>(g + 1);
+  int16_t g = m.lead;
 
   int16_t top = 0, bottom = 0;
   if (!plain) excurs(OUTBUF2, &top, &bottom);
@@ -225,18 +207,17 @@ static void print_line(int numbered, bool plain) {
   }
 
   if (top > g) g = top;
-  FVLINENO = static_cast<int16_t>(FVLINENO + g);
-  padv();
+  move_to_line(g);
 
   if (lint_mode() && (plain || !has_control_byte())) {
     if (!plain) unstruck(top, bottom);
-    finish_line(savev, savefv, bottom, numbers);
+    finish_line(m, bottom, numbers);
     return;
   }
 
   if (!general && top == 0 && bottom == 0 &&
       (plain_line(numbers, plain) || simple_line(numbers))) {
-    finish_line(savev, savefv, bottom, numbers);
+    finish_line(m, bottom, numbers);
     return;
   }
 
@@ -249,9 +230,7 @@ static void print_line(int numbered, bool plain) {
     } while (retype() == 1);
     if (r == 0 && numbers) line_number();
     if (r < bottom) {
-      fraction();
-      out('\n');
-      FPLINENO = static_cast<int16_t>(FPLINENO + 1);
+      row_feed();
     }
   }
 
@@ -259,59 +238,7 @@ static void print_line(int numbered, bool plain) {
   flp(static_cast<int16_t>(bottom + 1), 1);
   // Nothing is struck again after the final pass.
   cleardbuf();
-  finish_line(savev, savefv, bottom, numbers);
-}
-
-// Moves the paper from (PLINENO, FPLINENO) to (VLINENO, FVLINENO) with whole
-// and fractional line feeds; it never moves up.
-void padv() {
-  const int16_t fr = FRVAL < 1 ? 1 : FRVAL;
-  int dl = VLINENO - PLINENO;
-  int df = FVLINENO - FPLINENO;
-  while (df < 0) {
-    dl -= 1;
-    df += fr;
-  }
-  while (df >= fr) {
-    dl += 1;
-    df -= fr;
-  }
-
-  if (dl < 0) {
-    // The target lies above the paper: reported, and the paper stays.
-    message("padv():VL=%d,PL=%d\n", VLINENO, PLINENO);
-    VLINENO = static_cast<int16_t>(VLINENO + dl);
-    FVLINENO = static_cast<int16_t>(FVLINENO + df);
-    while (FVLINENO < 0) {
-      VLINENO = static_cast<int16_t>(VLINENO + 1);
-      FVLINENO = static_cast<int16_t>(FVLINENO + fr);
-    }
-    while (FVLINENO >= fr) {
-      VLINENO = static_cast<int16_t>(VLINENO - 1);
-      FVLINENO = static_cast<int16_t>(FVLINENO - fr);
-    }
-    return;
-  }
-
-  // The feeds of the mode the printer is in go first, so that one motion
-  // needs at most one switch of the line-feed mode.
-  if (FRQ != 0) {
-    feeds(df, &FPLINENO);
-    if (dl > 0) {
-      whole();
-      feeds(dl, &PLINENO);
-    }
-  } else {
-    feeds(dl, &PLINENO);
-    if (df > 0) {
-      fraction();
-      feeds(df, &FPLINENO);
-    }
-  }
-  while (FPLINENO >= fr) {
-    PLINENO = static_cast<int16_t>(PLINENO + 1);
-    FPLINENO = static_cast<int16_t>(FPLINENO - fr);
-  }
+  finish_line(m, bottom, numbers);
 }
 
 // Prints one row of the line: passes until all its characters are struck, then
@@ -513,21 +440,5 @@ static void trch(char c) { sendcode(tf(), c, TPTR); }
 
 // Sends the control function of c defined by .ou, or the flag and c.
 static void pcont(char c) { sendcode(cf(), c, CPTR); }
-
-// Switches the printer to fractional line feeds, when .fr defined them.
-static void fraction() {
-  if (FRQ == 0 && FRSTRING != nullptr && FRVAL != 1) {
-    outstr(FRSTRING);
-    FRQ = 1;
-  }
-}
-
-// Switches the printer back to whole line feeds.
-void whole() {
-  if (FRQ != 0 && WHSTRING != nullptr) {
-    outstr(WHSTRING);
-    FRQ = 0;
-  }
-}
 
 void force_general_passes(int on) { forced_general.store(on, std::memory_order_relaxed); }

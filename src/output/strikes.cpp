@@ -181,7 +181,7 @@ bool simple_line(bool numbers) {
     if (times > most) most = times;
   };
   for (int i = 0; i < len; i++) {
-    if (std::endian::native == std::endian::little && i + 8 <= len) {
+    if (bytes::LOW_BYTE_FIRST && i + 8 <= len) {
       // Eight blanks and printing characters are taken at once, their
       // printing characters marked for cross-out and underline as the modes
       // say and kept for the later strikes that bold and double strike ask

@@ -5,10 +5,22 @@
 // it; which byte is found by looking at the eight bytes one by one.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace bytes {
+
+// The scans that find the first marked byte of a word from its lowest set
+// bit need the bytes in a little-endian machine's order; elsewhere they take
+// their portable path, one byte at a time.  A build with
+// TAVIX_PORTABLE_SCANS takes the portable path here too, so that the suite
+// runs it (CI builds one).
+#ifdef TAVIX_PORTABLE_SCANS
+constexpr bool LOW_BYTE_FIRST = false;
+#else
+constexpr bool LOW_BYTE_FIRST = std::endian::native == std::endian::little;
+#endif
 
 constexpr uint64_t ONES = 0x0101010101010101ULL;
 constexpr uint64_t HIGHS = 0x8080808080808080ULL;

@@ -191,7 +191,7 @@ int read_run(FILE* fp, char* dst, int cap, int esc) {
   // Eight bytes at a time are copied whole; where one of them needs a look,
   // the lowest marked byte (always a true one) is found at once: a tab is
   // taken and the scan goes on after it, anything else ends the run.
-  if constexpr (std::endian::native == std::endian::little) {
+  if constexpr (bytes::LOW_BYTE_FIRST) {
     while (k + 8 <= n) {
       const uint64_t x = bytes::load8(p + k);
       const uint64_t m = bytes::below(x, 32) | bytes::above(x, 126) | (has_esc ? bytes::equal(x, e) : 0);

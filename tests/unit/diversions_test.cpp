@@ -229,7 +229,7 @@ TEST(Diversions, AppendingToAPlainMacro) {
 }
 
 TEST(Diversions, TrapCommandAndMessages) {
-  start_state();
+  FreshEngine e;
   std::string longname(60, 'n');
   testing::internal::CaptureStderr();
   command(dtset, "dt 3 X");
@@ -258,11 +258,11 @@ TEST(Diversions, TrapCommandAndMessages) {
       {"dt", 0, ""},
   };
   for (const auto& k : cases) {
-    SENTENCE = 0;
+    tavix::current().filler.restore_sentence(0);
     command(dtset, k.line);
     EXPECT_EQ(div_trapline(), k.trapline) << k.line;
     EXPECT_STREQ(div_trapmacro(), k.macro) << k.line;
-    EXPECT_EQ(SENTENCE, 0);
+    EXPECT_EQ(tavix::current().filler.sentence(), 0);
   }
   command(dtset, "dt 2 T");
   enddiv();

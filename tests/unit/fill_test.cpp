@@ -10,46 +10,50 @@
 
 namespace {
 
-std::string padded(const char* line, int n, int words) {
+std::string padded(Filler& f, const char* line, int n, int words) {
   char buf[LINESIZE];
   strcpy(buf, line);
-  spread(buf, static_cast<int16_t>(n), static_cast<int16_t>(words));
+  f.spread(buf, static_cast<int16_t>(n), static_cast<int16_t>(words));
   return buf;
 }
 
 }  // namespace
 
 TEST(Spread, BothMarginsAlternate) {
-  set_start_values();
-  DOTJ = 1;
-  DIR = 0;
+  FreshEngine e;
+  Filler& f = e->filler;
+  f.set_adjust("b");
+  ASSERT_EQ(f.dir(), 0);
   // First line: the extra blanks gather on the left, next line on the right.
-  EXPECT_EQ(padded("aaa bbb ccc", 5, 3), "aaa    bbb   ccc");
-  EXPECT_EQ(DIR, 1);
-  EXPECT_EQ(padded("aaa bbb ccc", 5, 3), "aaa   bbb    ccc");
-  EXPECT_EQ(DIR, 0);
+  EXPECT_EQ(padded(f, "aaa bbb ccc", 5, 3), "aaa    bbb   ccc");
+  EXPECT_EQ(f.dir(), 1);
+  EXPECT_EQ(padded(f, "aaa bbb ccc", 5, 3), "aaa   bbb    ccc");
+  EXPECT_EQ(f.dir(), 0);
   // Trailing blanks go before padding; one gap takes everything.
-  EXPECT_EQ(padded("ab cd  ", 3, 2), "ab    cd");
+  EXPECT_EQ(padded(f, "ab cd  ", 3, 2), "ab    cd");
   // Four gaps, six blanks: rounded-up shares from the right, then
   // rounded-down ones.
-  EXPECT_EQ(padded("a b c d e", 6, 5), "a  b  c   d   e");
-  EXPECT_EQ(padded("a b c d e", 6, 5), "a   b   c  d  e");
+  EXPECT_EQ(padded(f, "a b c d e", 6, 5), "a  b  c   d   e");
+  EXPECT_EQ(padded(f, "a b c d e", 6, 5), "a   b   c  d  e");
 }
 
 TEST(Spread, SentenceGapsCountAsBlanks) {
-  set_start_values();
-  DOTJ = 1;
-  DIR = 1;  // flips to 0: larger shares to the right
+  FreshEngine e;
+  Filler& f = e->filler;
+  f.set_adjust("b");
+  padded(f, "a b", 1, 2);  // the side turns: the next line flips it back to 0,
+  ASSERT_EQ(f.dir(), 1);   // larger shares to the right
   // The two blanks after the period are two places for padding.
-  EXPECT_EQ(padded("end.  Next word", 3, 3), "end.   Next   word");
+  EXPECT_EQ(padded(f, "end.  Next word", 3, 3), "end.   Next   word");
 }
 
 TEST(Spread, CentreAndRight) {
-  set_start_values();
-  DOTJ = 3;
-  EXPECT_EQ(padded("ab cd ", 5, 1), "   ab cd  ");
-  DOTJ = 5;
-  EXPECT_EQ(padded("ab cd ", 5, 1), "     ab cd");
+  FreshEngine e;
+  Filler& f = e->filler;
+  f.set_adjust("c");
+  EXPECT_EQ(padded(f, "ab cd ", 5, 1), "   ab cd  ");
+  f.set_adjust("r");
+  EXPECT_EQ(padded(f, "ab cd ", 5, 1), "     ab cd");
 }
 
 TEST(Spread, NothingToDo) {
@@ -57,30 +61,31 @@ TEST(Spread, NothingToDo) {
     int dotj, n, words;
   } cases[] = {{1, 0, 3}, {1, -2, 3}, {0, 5, 3}, {1, 5, 1}};
   for (auto& c : cases) {
-    set_start_values();
-    DOTJ = static_cast<int16_t>(c.dotj);
-    DIR = 0;
-    EXPECT_EQ(padded("aa bb cc ", c.n, c.words), "aa bb cc ");
-    EXPECT_EQ(DIR, 0);
+    FreshEngine e;
+    Filler& f = e->filler;
+    f.set_adjust(c.dotj == 0 ? "l" : "b");
+    EXPECT_EQ(padded(f, "aa bb cc ", c.n, c.words), "aa bb cc ");
+    EXPECT_EQ(f.dir(), 0);
   }
 }
 
 TEST(Spread, StaysInsideTheBuffer) {
-  set_start_values();
+  FreshEngine e;
+  Filler& f = e->filler;
   // 240 characters of which few are visible (bold codes), padded by 60.
   std::string line;
   for (int k = 0; k < 40; ++k) line += "^Bx^b ";
   line.pop_back();
   // Only the 15 blanks that fit are inserted.
-  DOTJ = 1;
-  std::string out = padded(line.c_str(), 60, 40);
+  f.set_adjust("b");
+  std::string out = padded(f, line.c_str(), 60, 40);
   EXPECT_EQ(out.size(), static_cast<size_t>(LINESIZE - 1));
   EXPECT_EQ(out.substr(0, 5), "^Bx^b");
   EXPECT_EQ(out.substr(out.size() - 5), "^Bx^b");
-  DOTJ = 3;
-  EXPECT_EQ(padded(line.c_str(), 60, 1), std::string(8, ' ') + line + std::string(7, ' '));
-  DOTJ = 5;
-  EXPECT_EQ(padded(line.c_str(), 60, 1), std::string(15, ' ') + line);
+  f.set_adjust("c");
+  EXPECT_EQ(padded(f, line.c_str(), 60, 1), std::string(8, ' ') + line + std::string(7, ' '));
+  f.set_adjust("r");
+  EXPECT_EQ(padded(f, line.c_str(), 60, 1), std::string(15, ' ') + line);
 }
 
 TEST(TruncBl, RemovesTrailingWhiteSpace) {
@@ -114,41 +119,44 @@ TEST(Getwrd, SentenceEnds) {
       {"plain\n", "plain", 0},
   };
   for (auto& c : cases) {
-    set_start_values();
+    FreshEngine e;
+    Filler& f = e->filler;
     char src[LINESIZE], word[LINESIZE];
     strcpy(src, c.line);
-    SENTENCE = 7;
-    EXPECT_EQ(getwrd(src, word), 1) << c.line;
+    f.restore_sentence(7);
+    EXPECT_EQ(f.getwrd(src, word), 1) << c.line;
     EXPECT_STREQ(word, c.word);
-    EXPECT_EQ(SENTENCE, c.sentence) << c.line;
+    EXPECT_EQ(f.sentence(), c.sentence) << c.line;
   }
 }
 
 TEST(Getwrd, ConsumesWordsAndTabs) {
-  set_start_values();
+  FreshEngine e;
+  Filler& f = e->filler;
   char src[] = "\tone^ttwo^T three\n";
   char word[LINESIZE];
-  EXPECT_EQ(getwrd(src, word), 1);
+  EXPECT_EQ(f.getwrd(src, word), 1);
   EXPECT_STREQ(word, "one");
   EXPECT_STREQ(src, "      two   three\n");
-  EXPECT_EQ(getwrd(src, word), 1);
+  EXPECT_EQ(f.getwrd(src, word), 1);
   EXPECT_STREQ(word, "two");
-  EXPECT_EQ(getwrd(src, word), 1);
+  EXPECT_EQ(f.getwrd(src, word), 1);
   EXPECT_STREQ(word, "three");
-  EXPECT_EQ(getwrd(src, word), 0);
+  EXPECT_EQ(f.getwrd(src, word), 0);
   EXPECT_STREQ(word, "");
-  EXPECT_EQ(SENTENCE, 0);
+  EXPECT_EQ(f.sentence(), 0);
 }
 
 TEST(Getwrd, OverlongWordIsCut) {
-  set_start_values();
+  FreshEngine e;
+  Filler& f = e->filler;
   std::string s(400, 'w');
   s += " next";
   std::string buf = s;
   char word[LINESIZE];
-  EXPECT_EQ(getwrd(buf.data(), word), 1);
+  EXPECT_EQ(f.getwrd(buf.data(), word), 1);
   EXPECT_EQ(strlen(word), static_cast<size_t>(LINESIZE - 1));
-  EXPECT_EQ(getwrd(buf.data(), word), 1);
+  EXPECT_EQ(f.getwrd(buf.data(), word), 1);
   EXPECT_STREQ(word, "next");
 }
 
@@ -168,12 +176,13 @@ TEST(DoTI, LeadingWhiteSpaceBecomesIndent) {
   };
   for (auto& c : cases) {
     FreshEngine e;
+    Filler& f = e->filler;
     ASSERT_EQ(e->commands.verifyRR("L----l----l----l----R"), 1);
-    TIVAL = static_cast<int16_t>(c.ti_before);
+    f.set_next_indent(static_cast<int16_t>(c.ti_before));
     char line[LINESIZE];
     strcpy(line, c.line);
-    doTI(line);
-    EXPECT_EQ(TIVAL, c.ti_after) << c.line;
+    f.doTI(line);
+    EXPECT_EQ(f.tival(), c.ti_after) << c.line;
     EXPECT_STREQ(line, c.rest);
   }
 }
@@ -192,11 +201,11 @@ TEST(DoTI, TabStopsOfTheRuler) {
   };
   for (auto& c : cases) {
     FreshEngine e;
+    Filler& f = e->filler;
     ASSERT_EQ(e->commands.verifyRR(c.ruler), 1) << c.ruler;
-    TIVAL = 0;
     char line[] = "\tx\n";
-    doTI(line);
-    EXPECT_EQ(TIVAL, c.ti_after) << c.ruler;
+    f.doTI(line);
+    EXPECT_EQ(f.tival(), c.ti_after) << c.ruler;
   }
 }
 
@@ -211,15 +220,16 @@ TEST(Fill, SentenceSpacingAndWidth) {
   };
   const Case cases[] = {{"one two.\n", "one two.  "}, {"^Bone^b two.\n", "^Bone^b two.  "}};
   for (const Case& c : cases) {
-    set_start_values();
+    FreshEngine e;
+    Filler& f = e->filler;
     std::strcpy(LINE, c.line);
     LIN = LINE;
-    text();
-    EXPECT_STREQ(OUTBUF, c.pending) << c.line;
-    EXPECT_EQ(OUTPOS, static_cast<int16_t>(std::strlen(c.pending))) << c.line;
-    EXPECT_EQ(OUTW, 10) << c.line;
-    EXPECT_EQ(OUTWRDS, 2) << c.line;
-    EXPECT_STREQ(GPWBUF, "") << c.line;
+    f.text();
+    EXPECT_STREQ(f.outbuf(), c.pending) << c.line;
+    EXPECT_EQ(f.outpos(), static_cast<int16_t>(std::strlen(c.pending))) << c.line;
+    EXPECT_EQ(f.outw(), 10) << c.line;
+    EXPECT_EQ(f.outwrds(), 2) << c.line;
+    EXPECT_STREQ(f.gpwbuf(), "") << c.line;
   }
 }
 
@@ -232,13 +242,14 @@ TEST(Adjust, ModesByFirstLetter) {
       {".ad l\n", 0}, {".ad right\n", 5}, {".ad z\n", 5}, {".ad Centre\n", 3},
   };
   for (auto& c : cases) {
-    set_start_values();
-    DOTJ = 5;
-    JUSTIFY = 0;
+    FreshEngine e;
+    Filler& f = e->filler;
+    f.set_adjust("r");
+    f.no_adjust();
     strcpy(LINE, c.line);
     LIN = LINE + 1;
-    adjust();
-    EXPECT_EQ(JUSTIFY, 1) << c.line;
-    EXPECT_EQ(DOTJ, c.dotj) << c.line;
+    f.adjust();
+    EXPECT_EQ(f.justify(), 1) << c.line;
+    EXPECT_EQ(f.dotj(), c.dotj) << c.line;
   }
 }

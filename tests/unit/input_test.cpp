@@ -254,6 +254,7 @@ TEST(Fgets3, LongLinesSplitAt254) {
 }
 
 TEST(Fgets3, ReadOnlyNames) {
+  FreshEngine e;
   start("\\.l\\ \\.p\\ \\.m3\\ \\.L\\ \\.u\\ \\.j\\ \\.o\\ \\#\\ \\.c\\\n\\.c\\ \\.F\\ \\.y\\\n");
   std::snprintf(FSTACK[0].name, NAMESIZE, "%s", "DOC.TXT");
   EXPECT_EQ(lines(), (std::vector<std::string>{"66 66 2 1 1 1 0 1 0\n", "1 DOC.TXT 0\n"}));
@@ -446,11 +447,13 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
     ifs += ".if 1\n";
   }
   for (const std::string* doc : {&blocks, &ifs}) {
+    FreshEngine e;
     start(*doc);
     EXPECT_EQ(fatal_end([] { dolns(); }),
               "action(): conditionals and blocks nested more than 1000 deep\n");
   }
   std::string skipped = ".if 0 .{\n" + blocks;
+  FreshEngine e;
   start(skipped);
   EXPECT_EQ(fatal_end([] { dolns(); }),
             "inaction(): conditionals and blocks nested more than 1000 deep\n");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "driver/state.h"
 #include "format/format.h"
 #include "output/output.h"
@@ -424,14 +425,14 @@ TEST(Codes, GetcodeSyntax) {
       {"x D 1 2\n", "3\n", 0, nullptr, 0, "\nGETCODE: end of input in code sequence"},
   };
   for (auto& k : cases) {
-    set_start_values();
+    FreshEngine e;
     ifp = nullptr;
     std::snprintf(LINE, sizeof LINE, "%s", k.line);
     LIN = LINE;
     pbstr(k.more);
     char rec[130] = {0};
     char word[LINESIZE];
-    gwLIN(word);
+    tavix::current().filler.gwLIN(word);
     testing::internal::CaptureStderr();
     int r = getcode(rec);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), k.err) << k.line;

@@ -26,11 +26,11 @@ TEST(Defaults, StartValues) {
 TEST(Defaults, EveryEnvironmentStartsTheSame) {
   for (int16_t ev = 1; ev < 4; ev++) {
     FreshEngine e;
-    chgenv(0, ev);
+    e->filler.chgenv(0, ev);
     EXPECT_EQ(e->commands.rmval(), 66) << "environment " << ev;
     EXPECT_EQ(MCNT, 1);
-    EXPECT_EQ(FILL, 1);
-    EXPECT_EQ(JUSTIFY, 1);
+    EXPECT_EQ(e->filler.fill(), 1);
+    EXPECT_EQ(e->filler.justify(), 1);
     EXPECT_EQ(LSVAL[0], 1);
     EXPECT_EQ(std::strncmp(e->commands.ruler(), "L----l----l", 11), 0);
   }

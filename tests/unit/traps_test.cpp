@@ -12,8 +12,8 @@
 
 namespace {
 
+// The trap table empty and no page begun, in the fresh engine of the test.
 void fresh() {
-  start_state();
   for (auto& t : Ttable) {
     t.line = 0;
     t.macro[0] = 0;
@@ -32,6 +32,7 @@ void run(void (*handler)(), const char* line) {
 }  // namespace
 
 TEST(Traps, NearestTrapBelowALine) {
+  FreshEngine e;
   fresh();
   char* name = nullptr;
   EXPECT_EQ(dotT(10, &name), 31767);
@@ -62,6 +63,7 @@ TEST(Traps, NearestTrapBelowALine) {
 }
 
 TEST(Traps, NextStopNeverBelowTheFooterArea) {
+  FreshEngine e;
   fresh();
   VLINENO = -1;
   setTRAP();
@@ -88,6 +90,7 @@ TEST(Traps, NextStopNeverBelowTheFooterArea) {
 }
 
 TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
+  FreshEngine e;
   fresh();
   run(when, "wh 10 AA");
   run(when, "wh 10 BB");  // same line: the macro is replaced
@@ -100,9 +103,9 @@ TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
   EXPECT_EQ(Ttable[0].macro[0], 0);
 
   // The sentence flag survives the word reader.
-  SENTENCE = 0;
+  e->filler.restore_sentence(0);
   run(when, "wh 5 end.");
-  EXPECT_EQ(SENTENCE, 0);
+  EXPECT_EQ(e->filler.sentence(), 0);
   EXPECT_STREQ(Ttable[0].macro, "end.");
 
   // Names longer than an entry holds are refused.
@@ -120,6 +123,7 @@ TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
 }
 
 TEST(Traps, ChangeTrap) {
+  FreshEngine e;
   fresh();
   run(when, "wh 10 AA");
   run(changetrap, "ch AA -5");
@@ -131,6 +135,7 @@ TEST(Traps, ChangeTrap) {
 }
 
 TEST(Traps, InputLineTrapAndEndMacro) {
+  FreshEngine e;
   fresh();
   run(itset, "it 2 IT");
   EXPECT_EQ(INTRAP, 2);
@@ -206,6 +211,7 @@ std::string title_line(const char* l, const char* c, const char* r, int16_t page
 }
 
 TEST(Titles, LayoutOfTheThreeParts) {
+  FreshEngine e;
   fresh();
   margins(0, 65);
   std::string t = title_line("Left", "Centre", "Page #", 3);
@@ -224,6 +230,7 @@ TEST(Titles, LayoutOfTheThreeParts) {
 }
 
 TEST(Titles, PageNumberFormat) {
+  FreshEngine e;
   fresh();
   margins(0, 10);
   std::snprintf(LINE, sizeof LINE, "af # i\n");
@@ -233,34 +240,40 @@ TEST(Titles, PageNumberFormat) {
 }
 
 TEST(Environments, SlotsKeepTheirOwnState) {
+  FreshEngine e;
   fresh();
-  std::strcpy(OUTBUF, "pending words ");
-  OUTPOS = 14;
-  FILL = 0;
+  Filler& f = e->filler;
+  std::strcpy(LINE, "pending words\n");
+  LIN = LINE;
+  f.text();
+  ASSERT_STREQ(f.outbuf(), "pending words ");
+  f.set_fill(0);
   LSVAL[2] = 7;
   margins(0, 40);
-  chgenv(0, 2);  // slot 2 still holds the start state
-  EXPECT_EQ(OUTPOS, 0);
-  EXPECT_STREQ(OUTBUF, "");
-  EXPECT_EQ(FILL, 1);
+  f.chgenv(0, 2);  // slot 2 still holds the start state
+  EXPECT_EQ(f.outpos(), 0);
+  EXPECT_STREQ(f.outbuf(), "");
+  EXPECT_EQ(f.fill(), 1);
   EXPECT_EQ(rmval(), 66);
   EXPECT_EQ(LSVAL[2], 1);
 
-  TIVAL = 9;
-  chgenv(2, 0);
-  EXPECT_STREQ(OUTBUF, "pending words ");
-  EXPECT_EQ(OUTPOS, 14);
-  EXPECT_EQ(FILL, 0);
+  f.set_next_indent(9);
+  f.chgenv(2, 0);
+  EXPECT_STREQ(f.outbuf(), "pending words ");
+  EXPECT_EQ(f.outpos(), 14);
+  EXPECT_EQ(f.fill(), 0);
   EXPECT_EQ(LSVAL[2], 7);
-  EXPECT_EQ(TIVALs[2], 9);
 
-  chgenv(0, 4);  // out of range: nothing at all, not even the save
-  chgenv(-2, 1);
-  EXPECT_EQ(OUTPOSs[0], 14);
+  f.set_fill(1);
+  f.chgenv(0, 4);  // out of range: nothing at all, not even the save
+  f.chgenv(-2, 1);
+  EXPECT_EQ(f.fill(), 1);
   EXPECT_EQ(rmval(), 40);
-  FILL = 1;
-  chgenv(-1, 0);  // load only
-  EXPECT_EQ(FILL, 0);
+  f.chgenv(-1, 0);  // load only: slot 0 holds what was saved into it last
+  EXPECT_EQ(f.fill(), 0);
+  EXPECT_EQ(f.outpos(), 14);
+  f.chgenv(-1, 2);
+  EXPECT_EQ(f.tival(), 9);  // what slot 2 was given
 }
 
 // What a trap that interrupts a built-in command gives back: its whole line
@@ -272,32 +285,33 @@ TEST(TrapResumption, RunningCommandGivesItsLineBackOnce) {
     while (BINP > 0) s.push_back(static_cast<char>(ngetc(nullptr)));
     return s;
   };
-  start_state();
+  FreshEngine e;
+  Filler& f = e->filler;
   char line[] = ".bp 3\n";
   {
-    RunningCommand running(line);
-    EXPECT_FALSE(interrupted());
-    TIVAL = 5;
-    retract();
-    EXPECT_TRUE(interrupted());
+    RunningCommand running(f, line);
+    EXPECT_FALSE(f.interrupted());
+    f.set_next_indent(5);
+    f.retract();
+    EXPECT_TRUE(f.interrupted());
     EXPECT_EQ(given_back(), ".ti 5\n.bp 3\n");
-    retract();  // a second trap in the same command: its line is back already
+    f.retract();  // a second trap in the same command: its line is back already
     EXPECT_EQ(given_back(), ".ti 5\n");
   }
-  EXPECT_FALSE(interrupted());  // no command is running
+  EXPECT_FALSE(f.interrupted());  // no command is running
   {
-    RunningCommand running(line);
-    cmd_line_used();
-    retract();
-    EXPECT_TRUE(interrupted());
+    RunningCommand running(f, line);
+    f.cmd_line_used();
+    f.retract();
+    EXPECT_TRUE(f.interrupted());
     EXPECT_EQ(given_back(), ".ti 5\n");
   }
   // Work other than a command asks about the mark it took.
-  const TrapMark mark = trap_mark();
-  EXPECT_FALSE(interrupted_since(mark));
+  const TrapMark mark = f.trap_mark();
+  EXPECT_FALSE(f.interrupted_since(mark));
   LIN = nullptr;
-  retract();
-  EXPECT_TRUE(interrupted_since(mark));
-  EXPECT_FALSE(interrupted());
+  f.retract();
+  EXPECT_TRUE(f.interrupted_since(mark));
+  EXPECT_FALSE(f.interrupted());
   EXPECT_EQ(given_back(), ".ti 5\n");
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "driver/engine.h"
 #include "format/format.h"
 #include "start_state.h"
 
@@ -16,7 +17,10 @@ struct WidthCase {
   bool malformed;
 };
 
-int16_t measure(const char* s, int inword) { return strln4(s, inword, -1, ' ', 1); }
+// The width of s in the run of the engine made for the test.
+int16_t measure(const char* s, int inword) {
+  return tavix::current().filler.strln4(s, inword, -1, ' ', 1);
+}
 
 }  // namespace
 
@@ -47,7 +51,7 @@ TEST(Width, ControlFunctionNotation) {
       {"^Qa", 1, 3, true},                  // code letter without a definition
   };
   for (const WidthCase& c : cases) {
-    set_start_values();
+    FreshEngine e;
     testing::internal::CaptureStderr();
     int16_t w = measure(c.text, c.inword);
     std::string err = testing::internal::GetCapturedStderr();
@@ -60,7 +64,7 @@ TEST(Width, ControlFunctionNotation) {
 }
 
 TEST(Width, RestoreWithoutSaveNeedsTheColumnsBack) {
-  set_start_values();
+  FreshEngine e;
   // The restore sends the column to -255; 255 more letters bring it to 0.
   std::string s = "^)" + std::string(255, 'a');
   testing::internal::CaptureStderr();
@@ -69,7 +73,7 @@ TEST(Width, RestoreWithoutSaveNeedsTheColumnsBack) {
 }
 
 TEST(Width, DefinedControlCodesTakeNoRoom) {
-  set_start_values();
+  FreshEngine e;
   static char rec[1] = {0};
   CPTR['Q' - 32] = rec;
   EXPECT_EQ(measure("^Qab", 1), 2);
@@ -91,48 +95,48 @@ TEST(Width, ChangedControlCharacters) {
 }
 
 TEST(Width, ExtentsOfWordsAndLines) {
-  set_start_values();
+  FreshEngine e;
   EXPECT_EQ(measure("a^+b^-^-c^+", 1), 3);
-  EXPECT_EQ(WTOP, -1);
-  EXPECT_EQ(WBOT, 1);
-  EXPECT_EQ(LTOP, 0);
+  EXPECT_EQ(e->filler.wtop(), -1);
+  EXPECT_EQ(e->filler.wbot(), 1);
+  EXPECT_EQ(e->filler.ltop(), 0);
 
   EXPECT_EQ(measure("x^-^-y^+^+", 0), 2);
-  EXPECT_EQ(LTOP, 0);
-  EXPECT_EQ(LBOT, 2);
+  EXPECT_EQ(e->filler.ltop(), 0);
+  EXPECT_EQ(e->filler.lbot(), 2);
 
   // A malformed word leaves the extents as they were ...
   testing::internal::CaptureStderr();
   measure("^+^+a", 1);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(WTOP, -1);
-  EXPECT_EQ(WBOT, 1);
+  EXPECT_EQ(e->filler.wtop(), -1);
+  EXPECT_EQ(e->filler.wbot(), 1);
   // ... except when the only fault is a string that ends short of its width.
   testing::internal::CaptureStderr();
   EXPECT_EQ(measure("^+a^-b^H", 1), 8);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(WTOP, -1);
-  EXPECT_EQ(WBOT, 0);
+  EXPECT_EQ(e->filler.wtop(), -1);
+  EXPECT_EQ(e->filler.wbot(), 0);
 }
 
 TEST(Width, PageNumberInTitles) {
-  set_start_values();
+  FreshEngine e;
   // A four-letter word, a blank and the page number 12, plain format.
-  EXPECT_EQ(strln4("Page #", 0, 12, ' ', 1), 7);
+  EXPECT_EQ(e->filler.strln4("Page #", 0, 12, ' ', 1), 7);
   // Padded to a width of 4.
-  EXPECT_EQ(strln4("#", 0, 12, '0' << 8 | ' ', 4), 4);
+  EXPECT_EQ(e->filler.strln4("#", 0, 12, '0' << 8 | ' ', 4), 4);
   // 129 page numbers 254 columns wide still count; 130 run the 16-bit column
   // past 32767, and the title is malformed.
   std::string many(129, '#');
-  EXPECT_EQ(strln4(many.c_str(), 0, 1, '0' << 8 | ' ', 254), 129 * 254);
+  EXPECT_EQ(e->filler.strln4(many.c_str(), 0, 1, '0' << 8 | ' ', 254), 129 * 254);
   many += '#';
   testing::internal::CaptureStderr();
-  EXPECT_EQ(strln4(many.c_str(), 0, 1, '0' << 8 | ' ', 254), 130);
+  EXPECT_EQ(e->filler.strln4(many.c_str(), 0, 1, '0' << 8 | ' ', 254), 130);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "STRLN4:<" + many + "> is illegally formed\n");
 }
 
 TEST(Width, HighBytesArePrintable) {
-  set_start_values();
+  FreshEngine e;
   testing::internal::CaptureStderr();
   EXPECT_EQ(measure("\xe9t\xe9", 1), 3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
