@@ -109,7 +109,7 @@ class Commands {
   void tl();
   void unknown();
 
-  [[maybe_unused]] tavix::Engine& e_;
+  tavix::Engine& e_;
 
   // ---- the argument scan
   const char* xptr = nullptr;     // scan position of the expression evaluator
