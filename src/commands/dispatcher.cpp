@@ -63,14 +63,14 @@ void Commands::ce() {
 void Commands::pl() {
   int16_t lo = static_cast<int16_t>(M1VAL[0] + M2VAL[0] + M3VAL[0] + M4VAL[0] + 1);
   setstk(PLVAL, 66, lo, 135);
-  setTRAP();
+  e_.traps.setTRAP();
   form_length_changed();
 }
 
 // .m3 and .m4 move the footer area, so the trap position is recomputed.
 void Commands::margin_trap(int16_t* stk) {
   setstk(stk, 2, 0, 135);
-  setTRAP();
+  e_.traps.setTRAP();
 }
 
 void Commands::bp() {
@@ -175,13 +175,13 @@ void Commands::fo() {
 }
 
 void Commands::wh() {
-  when();
-  setTRAP();
+  e_.traps.when();
+  e_.traps.setTRAP();
 }
 
 void Commands::ch() {
-  changetrap();
-  setTRAP();
+  e_.traps.changetrap();
+  e_.traps.setTRAP();
 }
 
 void Commands::tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
@@ -257,8 +257,8 @@ void Commands::comand() {
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;
     case Cmd::wh: wh(); break;
     case Cmd::ch: ch(); break;
-    case Cmd::it: itset(); break;
-    case Cmd::em: EMset(); break;
+    case Cmd::it: e_.traps.itset(); break;
+    case Cmd::em: e_.traps.EMset(); break;
     case Cmd::dt: dtset(); break;
     case Cmd::tl: tl(); break;
     case Cmd::go: go(); break;

@@ -11,9 +11,9 @@
 //   registers.cpp  dovar (.nr), regist, assignfmt (.af), picfmt, itoC, itoR,
 //                  itoA, showr (-R)
 //   titles.cpp     gettl3, title3 (.tl), puttl3, puttl, putnum
-//   traps.cpp      when (.wh), changetrap (.ch), itset (.it), EMset (.em),
-//                  dotT, setTRAP, trap_running: the trap that does not
-//                  spring inside its own macro
+//   traps.cpp      Traps: when (.wh), changetrap (.ch), itset (.it), EMset
+//                  (.em), dotT, setTRAP, trap_running: the trap that does
+//                  not spring inside its own macro
 #pragma once
 
 #include <cstddef>
@@ -63,16 +63,79 @@ class Titles {
   [[maybe_unused]] tavix::Engine& e_;
 };
 
-// The page traps, the input-line trap and the end macro
-// (traps.cpp; the engine, driver/engine.h, holds it).
+struct TrapRec {                 // one page trap
+  int16_t line = 0;              // page line; negative counts from the bottom
+  char macro[10] = {};           // trap macro name; empty = free entry
+};
+
+// The page traps (.wh, .ch), the input-line trap (.it), the end macro (.em),
+// and which trap macros are still being read (traps.cpp; the engine,
+// driver/engine.h, holds it).  The page cycle asks it where to stop next
+// (setTRAP) and which trap springs there (trapnam).
 class Traps {
  public:
+  static constexpr int NTRAPS = 10;
+
   explicit Traps(tavix::Engine& e) : e_(e) {}
   Traps(const Traps&) = delete;
   Traps& operator=(const Traps&) = delete;
 
+  // The commands .wh, .ch, .it and .em, on the command line at LIN.
+  void when();
+  void changetrap();
+  void itset();
+  void EMset();
+
+  // Distance from line to the nearest page trap strictly below it, 31767
+  // when there is none; *name (when asked for) gets that trap's macro name.
+  int16_t dotT(int16_t line, const char** name = nullptr) const;
+  // Computes the next stop of the page cycle below the current line (the
+  // nearest trap or the footer area) and the trap found there (trapnam).
+  void setTRAP();
+  // Macro name of the trap found by the last setTRAP; null when none.
+  const char* trapnam() const { return TRAPNAM; }
+  // Entry i of the trap table (0 <= i < NTRAPS).
+  const TrapRec& entry(int i) const { return Ttable[i]; }
+
+  // The macro of the page trap whose name trapnam is (an entry of the table)
+  // is still being read: that trap does not spring again until it has ended.
+  bool trap_running(const char* trapnam);
+  // That trap springs: its macro is about to be pushed back above what is
+  // pending now.
+  void trap_springs(const char* trapnam);
+  // For --lint: a page has begun while a trap macro of an earlier page still
+  // runs; a page has ended with traps that lie in its bottom margins.
+  void traps_page_begun();
+  void traps_page_ended();
+
+  // Counts one text line against the input-line trap: the trap's macro name
+  // when this line springs it, else null.
+  const char* count_input_line();
+  int16_t intrap() const { return INTRAP; }      // text lines still to count
+  const char* itstring() const { return ITstring; }
+  const char* emstring() const { return EMstring; }  // end macro; empty if none
+
  private:
-  [[maybe_unused]] tavix::Engine& e_;
+  // A page trap whose macro is still being read: the place of the push-back
+  // stack below its body (null when none runs) and the page it sprang on.  A
+  // trap does not spring again while its own macro runs: a footer macro whose
+  // .bp runs the next page past the trap line would otherwise call itself on
+  // every page until the push-back stack is full.
+  struct Running {
+    const char* below = nullptr;
+    int64_t page = 0;
+  };
+  void settle();
+  int entry_of(const char* trapnam) const;
+  int16_t line_of(int i) const;
+
+  tavix::Engine& e_;
+  TrapRec Ttable[NTRAPS];          // page traps; all free, line 0
+  const char* TRAPNAM = nullptr;   // macro name of the nearest trap found
+  int16_t INTRAP = 0;              // text lines until the input-line trap
+  char ITstring[LINESIZE] = {};    // input-line trap macro
+  char EMstring[LINESIZE] = {};    // end macro
+  Running running[NTRAPS];         // the trap macros being read
 };
 
 // ---- records.cpp
@@ -203,22 +266,3 @@ void title3(char* line, int64_t pagenum, int16_t fmt, int16_t width);
 void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width);
 
-// ---- traps.cpp
-void when();
-void changetrap();
-void itset();
-void EMset();
-int16_t dotT(int16_t line, char** name = nullptr);
-void setTRAP();
-// The macro of the page trap whose name TRAPNAM is (an entry of Ttable) is
-// still being read: that trap does not spring again until it has ended.
-bool trap_running(const char* trapnam);
-// That trap springs: its macro is about to be pushed back above what is
-// pending now.
-void trap_springs(const char* trapnam);
-// For --lint: a page has begun while a trap macro of an earlier page still
-// runs; a page has ended with traps that lie in its bottom margins.
-void traps_page_begun();
-void traps_page_ended();
-// No trap macro runs (reset_state).
-void reset_traps();

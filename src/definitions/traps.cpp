@@ -12,14 +12,13 @@
 
 namespace {
 
-constexpr int NTRAPS = 10;
-constexpr int TRAPNAMELEN = static_cast<int>(sizeof(Ttable[0].macro)) - 1;  // 9
+constexpr int NTRAPS = Traps::NTRAPS;
+constexpr int TRAPNAMELEN = static_cast<int>(sizeof(TrapRec::macro)) - 1;  // 9
 
 // Reads the word that follows a numeric argument (the trap macro name) into
 // word.  The word reader also decides the sentence flag; a trap command must
 // leave that flag as it found it.
-int word_after(const char* end, char* word) {
-  Filler& f = tavix::current().filler;
+int word_after(Filler& f, const char* end, char* word) {
   int16_t keep = f.sentence();
   int got = 0;
   word[0] = 0;
@@ -38,53 +37,38 @@ bool name_fits(const char* cmd, const char* word) {
   return false;
 }
 
-// A page trap whose macro is still being read: the place of the push-back
-// stack below its body (null when none runs) and the page it sprang on.  A
-// trap does not spring again while its own macro runs: a footer macro whose
-// .bp runs the next page past the trap line would otherwise call itself on
-// every page until the push-back stack is full.
-struct Running {
-  const char* below = nullptr;
-  int64_t page = 0;
-};
-Running running[NTRAPS];
+}  // namespace
 
 // Forgets the macros that have ended: the stack has gone below the body, to
 // the .go line pushed under it.  (When the body's last line is read the stack
 // stands at the place itself: that line's command is still part of the run.)
-void settle() {
+void Traps::settle() {
   const char* low = pushback_low();
   for (Running& r : running)
     if (r.below && low < r.below) r.below = nullptr;
 }
 
-// The entry whose macro name TRAPNAM points at, or -1.
-int entry_of(const char* trapnam) {
+// The entry whose macro name trapnam points at (TRAPNAM's kind), or -1.
+int Traps::entry_of(const char* trapnam) const {
   for (int i = 0; i < NTRAPS; i++)
     if (Ttable[i].macro == trapnam) return i;
   return -1;
 }
 
 // The page line of entry i, bottom-relative lines converted.
-int16_t line_of(int i) {
+int16_t Traps::line_of(int i) const {
   int16_t t = Ttable[i].line;
   return t < 0 ? static_cast<int16_t>(t + PLVAL[0]) : t;
 }
 
-}  // namespace
-
-void reset_traps() {
-  for (Running& r : running) r = Running{};
-}
-
-bool trap_running(const char* trapnam) {
+bool Traps::trap_running(const char* trapnam) {
   const int i = entry_of(trapnam);
   if (i < 0) return false;
   settle();
   return running[i].below != nullptr;
 }
 
-void trap_springs(const char* trapnam) {
+void Traps::trap_springs(const char* trapnam) {
   const int i = entry_of(trapnam);
   if (i < 0) return;
   settle();
@@ -92,7 +76,7 @@ void trap_springs(const char* trapnam) {
   pushback_low_reset();
 }
 
-void traps_page_begun() {
+void Traps::traps_page_begun() {
   if (!lint_mode()) return;
   settle();
   for (int i = 0; i < NTRAPS; i++)
@@ -100,7 +84,7 @@ void traps_page_begun() {
       lint_trap_next_page(Ttable[i].macro, line_of(i));
 }
 
-void traps_page_ended() {
+void Traps::traps_page_ended() {
   if (!lint_mode()) return;
   for (int i = 0; i < NTRAPS; i++)
     if (Ttable[i].macro[0] != 0 && line_of(i) >= FOOTLOC)
@@ -109,15 +93,15 @@ void traps_page_ended() {
 
 // .wh N name: one trap per stored line; a second .wh for the same line
 // replaces its macro, and .wh N without a name frees the entry.
-void when() {
+void Traps::when() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(LIN, &sign, &end);
   if (val == NOVALUE) return;
   int16_t line = (sign == '-') ? static_cast<int16_t>(-val) : val;
 
   char word[LINESIZE];
-  word_after(end, word);
+  word_after(e_.filler, end, word);
   if (!name_fits(".wh", word)) return;
 
   int slot = -1;
@@ -138,9 +122,9 @@ void when() {
 
 // .ch name [N]: moves the first trap of that macro to line N, or removes it
 // when no line is given.
-void changetrap() {
+void Traps::changetrap() {
   char word[LINESIZE];
-  Filler& f = tavix::current().filler;
+  Filler& f = e_.filler;
   int16_t keep = f.sentence();
   f.gwLIN(word);  // the command name
   int got = f.gwLIN(word);
@@ -149,7 +133,7 @@ void changetrap() {
 
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(LIN, &sign, &end);
   f.restore_sentence(keep);
 
   for (int i = 0; i < NTRAPS; i++) {
@@ -163,10 +147,10 @@ void changetrap() {
 }
 
 // .it N name: the macro runs after the N-th following text line.
-void itset() {
+void Traps::itset() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(LIN, &sign, &end);
   const int16_t before = INTRAP;
   INTRAP = val;
   if (val == NOVALUE || sign == '-') {
@@ -175,7 +159,7 @@ void itset() {
     return;
   }
   char word[LINESIZE];
-  word_after(end, word);
+  word_after(e_.filler, end, word);
   if (!ascii_name(word, ".it")) {
     INTRAP = before;
     return;
@@ -184,9 +168,9 @@ void itset() {
 }
 
 // .em name: the macro runs once after the last input.
-void EMset() {
+void Traps::EMset() {
   char word[LINESIZE];
-  Filler& f = tavix::current().filler;
+  Filler& f = e_.filler;
   int16_t keep = f.sentence();
   f.gwLIN(word);  // the command name
   if (!f.gwLIN(word)) word[0] = 0;
@@ -200,7 +184,7 @@ void EMset() {
 // left alone when there is none.  Bottom-relative lines are converted here,
 // so they follow the page length in force.  Nothing else is changed: reading
 // .t asks for the distance only.
-int16_t dotT(int16_t line, char** name) {
+int16_t Traps::dotT(int16_t line, const char** name) const {
   int16_t best = 31767;
   for (int i = 0; i < NTRAPS; i++) {
     if (Ttable[i].macro[0] == 0) continue;
@@ -217,8 +201,14 @@ int16_t dotT(int16_t line, char** name) {
 
 // The next stop of the page cycle below VLINENO: the nearest trap or the
 // first line of the bottom margins, whichever comes first.
-void setTRAP() {
+void Traps::setTRAP() {
   FOOTLOC = static_cast<int16_t>(PLVAL[0] - M3VAL[0] - M4VAL[0]);
   TRAPLOC = static_cast<int16_t>(VLINENO + dotT(VLINENO, &TRAPNAM));
   if (TRAPLOC > FOOTLOC) TRAPLOC = FOOTLOC;
+}
+
+const char* Traps::count_input_line() {
+  if (INTRAP == 0) return nullptr;
+  INTRAP = static_cast<int16_t>(INTRAP - 1);
+  return INTRAP == 0 ? ITstring : nullptr;
 }

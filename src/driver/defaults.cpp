@@ -28,6 +28,5 @@ void reset_state() {
   reset_stdin_lines();
   reset_where();
   reset_lint();
-  reset_traps();
   set_start_values();
 }

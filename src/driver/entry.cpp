@@ -351,11 +351,11 @@ void after_last_input(const char* arg) {
 
 // The end macro, the text still pushed back, and the last page.
 void end_of_run() {
-  if (EMstring[0]) {
-    if (char* body = macq1(EMstring))
+  if (const char* em = tavix::current().traps.emstring(); em[0]) {
+    if (char* body = macq1(em))
       pbstr(body);
     else
-      lint_missing_macro("end", EMstring);
+      lint_missing_macro("end", em);
   }
   dolns();
   while (BINP > 0) dolns();

@@ -247,7 +247,8 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".j") == 0)
     v = tavix::current().filler.justify() ? tavix::current().filler.dotj() : 0;
   else if (std::strcmp(name, ".l") == 0)
-    v = static_cast<int16_t>(tavix::current().commands.rmval() - tavix::current().commands.inval());
+    v = static_cast<int16_t>(tavix::current().commands.rmval() -
+                             tavix::current().commands.inval());
   else if (std::strcmp(name, ".o") == 0)
     v = dotO;
   else if (std::strcmp(name, ".p") == 0)
@@ -262,7 +263,7 @@ static int readonly(char* name) {
         if (v < 0) v = 135;
       }
     } else {
-      v = dotT(VLINENO);
+      v = tavix::current().traps.dotT(VLINENO);
     }
   } else if (std::strcmp(name, ".u") == 0)
     v = tavix::current().filler.fill();

@@ -50,13 +50,8 @@ char EHEAD[LINESIZE], OHEAD[LINESIZE];
 char EFOOT[LINESIZE], OFOOT[LINESIZE];
 char *EH2, *EH3, *OH2, *OH3;
 char *EF2, *EF3, *OF2, *OF3;
-TrapRec Ttable[10];
-char* TRAPNAM;
 int16_t TRAPLOC;
 int16_t FOOTLOC;
-int16_t INTRAP;
-char ITstring[LINESIZE];
-char EMstring[LINESIZE];
 
 // ---- The page
 int16_t LSVAL[4];
@@ -168,12 +163,7 @@ void set_start_values() {
   OH2 = OH3 = OHEAD;
   EF2 = EF3 = EFOOT;
   OF2 = OF3 = OFOOT;
-  std::memset(static_cast<void*>(Ttable), 0, sizeof Ttable);
-  TRAPNAM = nullptr;
   TRAPLOC = FOOTLOC = 62;
-  INTRAP = 0;
-  zero(ITstring);
-  zero(EMstring);
 
   // ---- The page
   stack(LSVAL, 1);

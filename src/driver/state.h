@@ -80,18 +80,8 @@ extern char EHEAD[LINESIZE], OHEAD[LINESIZE];  // even and odd header titles; em
 extern char EFOOT[LINESIZE], OFOOT[LINESIZE];  // even and odd footer titles; empty
 extern char *EH2, *EH3, *OH2, *OH3;  // starts of centre and right parts of the headers
 extern char *EF2, *EF3, *OF2, *OF3;  // the same for the footers
-
-struct TrapRec {                 // one page trap
-  int16_t line;                  // page line; negative counts from the bottom
-  char macro[10];                // trap macro name; empty = free entry
-};
-extern TrapRec Ttable[10];       // page traps; all free, line 0
-extern char* TRAPNAM;            // macro name of the nearest trap found; null
 extern int16_t TRAPLOC;          // page line of the next stop; 62
 extern int16_t FOOTLOC;          // first line of the bottom margins; 62
-extern int16_t INTRAP;           // text lines until the input-line trap; 0
-extern char ITstring[LINESIZE];  // input-line trap macro; empty
-extern char EMstring[LINESIZE];  // end macro; empty
 
 // ---- The page (the line being filled: Filler, format.h; the indent and margin: Commands) --
 extern int16_t LSVAL[4];         // line spacing stack; 1

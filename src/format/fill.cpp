@@ -281,16 +281,13 @@ int Filler::gwLIN(char* word) {
 // unfilled, breaks for an empty line, or fills its words into OUTBUF.
 void Filler::text() {
   if (LIN == nullptr) return;
-  if (INTRAP != 0) {
-    INTRAP = static_cast<int16_t>(INTRAP - 1);
-    if (INTRAP == 0) {
-      char* body = macq1(ITstring);
-      if (body != nullptr) {
-        note_costly();
-        pbstr(body);
-      } else {
-        lint_missing_macro("input-line trap", ITstring);
-      }
+  if (const char* trap = e_.traps.count_input_line()) {
+    char* body = macq1(trap);
+    if (body != nullptr) {
+      note_costly();
+      pbstr(body);
+    } else {
+      lint_missing_macro("input-line trap", trap);
     }
   }
   if (FILL != 0 && (LIN[0] == ' ' || LIN[0] == '\n' || LIN[0] == '\t' || is_tab_mark(LIN)))

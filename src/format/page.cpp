@@ -147,21 +147,23 @@ void space(int16_t n) {
       return;
     }
     if (VLINENO < TRAPLOC) return;
-    char* body = TRAPNAM != nullptr ? macq1(TRAPNAM) : nullptr;
-    const bool running = body != nullptr && trap_running(TRAPNAM);
+    Traps& traps = tavix::current().traps;
+    const char* trapnam = traps.trapnam();
+    char* body = trapnam != nullptr ? macq1(trapnam) : nullptr;
+    const bool running = body != nullptr && traps.trap_running(trapnam);
     if (body != nullptr && !running) {
       tavix::current().filler.retract();
       pbcmd("go", target);
-      trap_springs(TRAPNAM);
+      traps.trap_springs(trapnam);
       pbstr(body);
-      setTRAP();
+      traps.setTRAP();
       return;
     }
     // A trap whose macro does not exist springs without effect, and so does
     // one whose macro is running now: the motion goes on to its target, so
     // that no space and no page end is lost.
-    if (!running) lint_missing_macro("trap", TRAPNAM);
-    setTRAP();
+    if (!running) lint_missing_macro("trap", trapnam);
+    traps.setTRAP();
     if (VLINENO >= target) return;
     VLINENO = target;
   }
@@ -219,7 +221,7 @@ static void title_env_end(int16_t ev) {
 static void phead() {
   note_costly();
   VLINENO = -1;
-  setTRAP();
+  tavix::current().traps.setTRAP();
   int16_t ev = EVVAL[0];
   tavix::current().filler.chgenv(ev, 1);
   XF = 0;
@@ -227,7 +229,7 @@ static void phead() {
   MCNT = 1;
   CURPAG = NEWPAG;
   NEWPAG = NEWPAG + 1;
-  traps_page_begun();
+  tavix::current().traps.traps_page_begun();
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0 && !safe_mode()) {
@@ -252,7 +254,7 @@ static void phead() {
 // Ends a page: prints the footer in the bottom margin and moves the paper to
 // the top of the next page.
 static void pfoot() {
-  traps_page_ended();
+  tavix::current().traps.traps_page_ended();
   int16_t ev = EVVAL[0];
   tavix::current().filler.chgenv(ev, 1);
   XF = 0;

@@ -12,145 +12,138 @@
 
 namespace {
 
-// The trap table empty and no page begun, in the fresh engine of the test.
-void fresh() {
-  for (auto& t : Ttable) {
-    t.line = 0;
-    t.macro[0] = 0;
-  }
-  TRAPNAM = nullptr;
-  VLINENO = -1;
-}
-
-// Runs a command handler on a command line (the text after the period).
-void run(void (*handler)(), const char* line) {
+// Runs a command of the trap unit on a command line.
+void run(Traps& traps, void (Traps::*handler)(), const char* line) {
   std::snprintf(LINE, sizeof LINE, "%s\n", line);
   LIN = LINE;
-  handler();
+  (traps.*handler)();
 }
 
 }  // namespace
 
 TEST(Traps, NearestTrapBelowALine) {
   FreshEngine e;
-  fresh();
-  char* name = nullptr;
-  EXPECT_EQ(dotT(10, &name), 31767);
+  Traps& traps = e->traps;
+  const char* name = nullptr;
+  EXPECT_EQ(traps.dotT(10, &name), 31767);
   EXPECT_EQ(name, nullptr);
 
-  run(when, "wh 20 AA");
-  run(when, "wh -3 BB");  // 63 on a 66-line page
-  EXPECT_EQ(dotT(10, &name), 10);
+  run(traps, &Traps::when, "wh 20 AA");
+  run(traps, &Traps::when, "wh -3 BB");  // 63 on a 66-line page
+  EXPECT_EQ(traps.dotT(10, &name), 10);
   EXPECT_STREQ(name, "AA");
-  EXPECT_EQ(dotT(20, &name), 43);  // a trap at the line itself is not found
+  EXPECT_EQ(traps.dotT(20, &name), 43);  // a trap at the line itself is not found
   EXPECT_STREQ(name, "BB");
-  EXPECT_EQ(dotT(63), 31767);
+  EXPECT_EQ(traps.dotT(63), 31767);
 
   PLVAL[0] = 64;  // bottom-relative lines follow the page length
-  EXPECT_EQ(dotT(20), 41);
+  EXPECT_EQ(traps.dotT(20), 41);
 
   // Moved onto one line, the lower-numbered entry wins.
-  run(changetrap, "ch BB 20");
-  EXPECT_EQ(dotT(0, &name), 20);
+  run(traps, &Traps::changetrap, "ch BB 20");
+  EXPECT_EQ(traps.dotT(0, &name), 20);
   EXPECT_STREQ(name, "AA");
 
   // Asking for the distance alone (reading .t) leaves the trap that the
   // page cycle will spring as it is.
-  setTRAP();
-  char* const next = TRAPNAM;
-  dotT(20);
-  EXPECT_EQ(TRAPNAM, next);
+  traps.setTRAP();
+  const char* const next = traps.trapnam();
+  traps.dotT(20);
+  EXPECT_EQ(traps.trapnam(), next);
 }
 
 TEST(Traps, NextStopNeverBelowTheFooterArea) {
   FreshEngine e;
-  fresh();
+  Traps& traps = e->traps;
   VLINENO = -1;
-  setTRAP();
+  traps.setTRAP();
   EXPECT_EQ(FOOTLOC, 62);
   EXPECT_EQ(TRAPLOC, 62);
 
-  run(when, "wh 30 T");
+  run(traps, &Traps::when, "wh 30 T");
   VLINENO = 4;
-  setTRAP();
+  traps.setTRAP();
   EXPECT_EQ(TRAPLOC, 30);
   VLINENO = 30;
-  setTRAP();
+  traps.setTRAP();
   EXPECT_EQ(TRAPLOC, 62);
 
-  run(when, "wh 62 AT");  // at the footer area: the footer comes first
-  run(when, "wh 30");
+  run(traps, &Traps::when, "wh 62 AT");  // at the footer area: the footer comes first
+  run(traps, &Traps::when, "wh 30");
   PLVAL[0] = 20;
   M3VAL[0] = 1;
   M4VAL[0] = 1;
   VLINENO = 0;
-  setTRAP();
+  traps.setTRAP();
   EXPECT_EQ(FOOTLOC, 18);
   EXPECT_EQ(TRAPLOC, 18);
 }
 
 TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
   FreshEngine e;
-  fresh();
-  run(when, "wh 10 AA");
-  run(when, "wh 10 BB");  // same line: the macro is replaced
-  EXPECT_STREQ(Ttable[0].macro, "BB");
-  EXPECT_EQ(Ttable[1].macro[0], 0);
-  run(when, "wh 10");  // no name: the trap goes, the entry is free
-  EXPECT_EQ(Ttable[0].macro[0], 0);
-  EXPECT_EQ(dotT(0), 31767);
-  run(when, "wh");  // no value: nothing
-  EXPECT_EQ(Ttable[0].macro[0], 0);
+  Traps& traps = e->traps;
+  run(traps, &Traps::when, "wh 10 AA");
+  run(traps, &Traps::when, "wh 10 BB");  // same line: the macro is replaced
+  EXPECT_STREQ(traps.entry(0).macro, "BB");
+  EXPECT_EQ(traps.entry(1).macro[0], 0);
+  run(traps, &Traps::when, "wh 10");  // no name: the trap goes, the entry is free
+  EXPECT_EQ(traps.entry(0).macro[0], 0);
+  EXPECT_EQ(traps.dotT(0), 31767);
+  run(traps, &Traps::when, "wh");  // no value: nothing
+  EXPECT_EQ(traps.entry(0).macro[0], 0);
 
   // The sentence flag survives the word reader.
   e->filler.restore_sentence(0);
-  run(when, "wh 5 end.");
+  run(traps, &Traps::when, "wh 5 end.");
   EXPECT_EQ(e->filler.sentence(), 0);
-  EXPECT_STREQ(Ttable[0].macro, "end.");
+  EXPECT_STREQ(traps.entry(0).macro, "end.");
 
   // Names longer than an entry holds are refused.
-  run(when, "wh 7 ABCDEFGHIJ");
-  EXPECT_EQ(dotT(0), 5);
+  run(traps, &Traps::when, "wh 7 ABCDEFGHIJ");
+  EXPECT_EQ(traps.dotT(0), 5);
 
   for (int i = 1; i < 10; i++) {
     std::string cmd = "wh " + std::to_string(20 + i) + " M" + std::to_string(i);
-    run(when, cmd.c_str());
+    run(traps, &Traps::when, cmd.c_str());
   }
-  run(when, "wh 21 NEW");  // a known line needs no free entry
-  EXPECT_STREQ(Ttable[1].macro, "NEW");
-  run(when, "wh 50");      // nor does removing a trap that is not there
-  EXPECT_TRUE(ends_with_message([] { run(when, "wh 50 X"); }, "\\.wh: used up entire trap table"));
+  run(traps, &Traps::when, "wh 21 NEW");  // a known line needs no free entry
+  EXPECT_STREQ(traps.entry(1).macro, "NEW");
+  run(traps, &Traps::when, "wh 50");      // nor does removing a trap that is not there
+  EXPECT_TRUE(ends_with_message([&] { run(traps, &Traps::when, "wh 50 X"); }, "\\.wh: used up entire trap table"));
 }
 
 TEST(Traps, ChangeTrap) {
   FreshEngine e;
-  fresh();
-  run(when, "wh 10 AA");
-  run(changetrap, "ch AA -5");
-  EXPECT_EQ(Ttable[0].line, -5);
-  run(changetrap, "ch ZZ 3");  // no such trap: nothing
-  EXPECT_EQ(Ttable[0].line, -5);
-  run(changetrap, "ch AA");  // no value: removed
-  EXPECT_EQ(Ttable[0].macro[0], 0);
+  Traps& traps = e->traps;
+  run(traps, &Traps::when, "wh 10 AA");
+  run(traps, &Traps::changetrap, "ch AA -5");
+  EXPECT_EQ(traps.entry(0).line, -5);
+  run(traps, &Traps::changetrap, "ch ZZ 3");  // no such trap: nothing
+  EXPECT_EQ(traps.entry(0).line, -5);
+  run(traps, &Traps::changetrap, "ch AA");  // no value: removed
+  EXPECT_EQ(traps.entry(0).macro[0], 0);
 }
 
 TEST(Traps, InputLineTrapAndEndMacro) {
   FreshEngine e;
-  fresh();
-  run(itset, "it 2 IT");
-  EXPECT_EQ(INTRAP, 2);
-  EXPECT_STREQ(ITstring, "IT");
-  run(itset, "it -2 IT");
-  EXPECT_EQ(INTRAP, 0);
-  EXPECT_STREQ(ITstring, "");
-  run(itset, "it 3");  // counts down, but nothing runs
-  EXPECT_EQ(INTRAP, 3);
-  EXPECT_STREQ(ITstring, "");
+  Traps& traps = e->traps;
+  run(traps, &Traps::itset, "it 2 IT");
+  EXPECT_EQ(traps.intrap(), 2);
+  EXPECT_STREQ(traps.itstring(), "IT");
+  EXPECT_EQ(traps.count_input_line(), nullptr);
+  EXPECT_STREQ(traps.count_input_line(), "IT");  // the second text line springs it
+  EXPECT_EQ(traps.count_input_line(), nullptr);  // once
+  run(traps, &Traps::itset, "it -2 IT");
+  EXPECT_EQ(traps.intrap(), 0);
+  EXPECT_STREQ(traps.itstring(), "");
+  run(traps, &Traps::itset, "it 3");  // counts down, but nothing runs
+  EXPECT_EQ(traps.intrap(), 3);
+  EXPECT_STREQ(traps.itstring(), "");
 
-  run(EMset, "em FINI");
-  EXPECT_STREQ(EMstring, "FINI");
-  run(EMset, "em");
-  EXPECT_STREQ(EMstring, "");
+  run(traps, &Traps::EMset, "em FINI");
+  EXPECT_STREQ(traps.emstring(), "FINI");
+  run(traps, &Traps::EMset, "em");
+  EXPECT_STREQ(traps.emstring(), "");
 }
 
 TEST(Titles, ParsingWithAnyDelimiter) {
@@ -212,7 +205,6 @@ std::string title_line(const char* l, const char* c, const char* r, int16_t page
 
 TEST(Titles, LayoutOfTheThreeParts) {
   FreshEngine e;
-  fresh();
   margins(0, 65);
   std::string t = title_line("Left", "Centre", "Page #", 3);
   EXPECT_EQ(t, "Left" + std::string(25, ' ') + "Centre" + std::string(24, ' ') + "Page 3");
@@ -231,7 +223,6 @@ TEST(Titles, LayoutOfTheThreeParts) {
 
 TEST(Titles, PageNumberFormat) {
   FreshEngine e;
-  fresh();
   margins(0, 10);
   std::snprintf(LINE, sizeof LINE, "af # i\n");
   LIN = LINE;
@@ -241,7 +232,6 @@ TEST(Titles, PageNumberFormat) {
 
 TEST(Environments, SlotsKeepTheirOwnState) {
   FreshEngine e;
-  fresh();
   Filler& f = e->filler;
   std::strcpy(LINE, "pending words\n");
   LIN = LINE;
