@@ -164,15 +164,9 @@ void Commands::nm() {
   setnxtval(&a.end, &LNI, 0, 0, 135);
 }
 
-void Commands::he() {
-  gettl3(LIN, EHEAD, &EH2, &EH3);
-  gettl3(LIN, OHEAD, &OH2, &OH3);
-}
+void Commands::he() { e_.titles.set_header(Titles::Pages::both, LIN); }
 
-void Commands::fo() {
-  gettl3(LIN, EFOOT, &EF2, &EF3);
-  gettl3(LIN, OFOOT, &OF2, &OF3);
-}
+void Commands::fo() { e_.titles.set_footer(Titles::Pages::both, LIN); }
 
 void Commands::wh() {
   e_.traps.when();
@@ -184,7 +178,7 @@ void Commands::ch() {
   e_.traps.setTRAP();
 }
 
-void Commands::tl() { title3(LIN, CURPAG, pagfmt_word(), pagfmt_width()); }
+void Commands::tl() { e_.titles.title3(LIN, CURPAG); }
 
 void Commands::unknown() {
   message("UNKNOWN COMMAND: <%s>\n", LINE);
@@ -219,10 +213,10 @@ void Commands::comand() {
     case Cmd::ne: ne(); break;
     case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
-    case Cmd::eh: gettl3(LIN, EHEAD, &EH2, &EH3); break;
-    case Cmd::oh: gettl3(LIN, OHEAD, &OH2, &OH3); break;
-    case Cmd::ef: gettl3(LIN, EFOOT, &EF2, &EF3); break;
-    case Cmd::of: gettl3(LIN, OFOOT, &OF2, &OF3); break;
+    case Cmd::eh: e_.titles.set_header(Titles::Pages::even, LIN); break;
+    case Cmd::oh: e_.titles.set_header(Titles::Pages::odd, LIN); break;
+    case Cmd::ef: e_.titles.set_footer(Titles::Pages::even, LIN); break;
+    case Cmd::of: e_.titles.set_footer(Titles::Pages::odd, LIN); break;
     case Cmd::ab: ab(); break;
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;

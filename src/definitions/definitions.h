@@ -10,7 +10,8 @@
 //   diversions.cpp dappend (.di/.da), divert, enddiv, dtset (.dt)
 //   registers.cpp  dovar (.nr), regist, assignfmt (.af), picfmt, itoC, itoR,
 //                  itoA, showr (-R)
-//   titles.cpp     gettl3, title3 (.tl), puttl3, puttl, putnum
+//   titles.cpp     Titles: the stored titles (.he, .fo, .eh, .oh, .ef, .of),
+//                  title3 (.tl); gettl3, puttl3, puttl, putnum
 //   traps.cpp      Traps: when (.wh), changetrap (.ch), itset (.it), EMset
 //                  (.em), dotT, setTRAP, trap_running: the trap that does
 //                  not spring inside its own macro
@@ -51,16 +52,52 @@ class Diversions {
   [[maybe_unused]] tavix::Engine& e_;
 };
 
-// The header and footer titles and the page-number format
-// (titles.cpp; the engine, driver/engine.h, holds it).
+// The stored header and footer titles of even and odd pages and the
+// page-number format (titles.cpp; the engine, driver/engine.h, holds it).
+// The commands store them; the page cycle lays them out.
 class Titles {
  public:
   explicit Titles(tavix::Engine& e) : e_(e) {}
   Titles(const Titles&) = delete;
   Titles& operator=(const Titles&) = delete;
 
+  // The pages a stored title is for: .he and .fo set both, .eh and .ef the
+  // even pages, .oh and .of the odd ones.
+  enum class Pages { both, even, odd };
+  // The title on the title command line (a delimiter, then three parts)
+  // becomes the header or the footer of those pages.
+  void set_header(Pages which, char* line);
+  void set_footer(Pages which, char* line);
+  // Lays out the header or the footer of page number page (an odd or an even
+  // page) and hands it on like .tl.
+  void put_header(bool odd, int64_t page) const;
+  void put_footer(bool odd, int64_t page) const;
+  // .tl: the title on the command line, output at once with the page number
+  // pagenum; nothing is stored.
+  void title3(char* line, int64_t pagenum);
+
+  // .af # fmt: the page-number format described by fmt (as picfmt reads it).
+  void set_page_format(const char* fmt);
+  // Format word of PAGFMT (letter | fill << 8) and its width, as itoC and
+  // strln4 take them; its letter and fill character for the listing.
+  int16_t pagfmt_word() const {
+    return static_cast<int16_t>(static_cast<unsigned char>(PAGFMT[0]) |
+                                static_cast<unsigned char>(PAGFMT[1]) << 8);
+  }
+  int16_t pagfmt_width() const;
+  char pagfmt_letter() const { return PAGFMT[0]; }
+  char pagfmt_fill() const { return PAGFMT[1]; }
+
  private:
-  [[maybe_unused]] tavix::Engine& e_;
+  tavix::Engine& e_;
+  // Page-number format: letter, fill, 16-bit width (see get16), as a
+  // register's; decimal, blank fill, width 1.
+  char PAGFMT[4] = {' ', ' ', 1, 0};
+  char EHEAD[LINESIZE] = {}, OHEAD[LINESIZE] = {};  // even and odd header titles
+  char EFOOT[LINESIZE] = {}, OFOOT[LINESIZE] = {};  // even and odd footer titles
+  // Starts of the centre and right parts of the headers and the footers.
+  char *EH2 = EHEAD, *EH3 = EHEAD, *OH2 = OHEAD, *OH3 = OHEAD;
+  char *EF2 = EFOOT, *EF3 = EFOOT, *OF2 = OFOOT, *OF3 = OFOOT;
 };
 
 struct TrapRec {                 // one page trap
@@ -257,12 +294,9 @@ void assignfmt();
 char* picfmt(const char* fmt, char* target);
 int16_t itoC(int64_t n, char* buf, int16_t fmtword, int16_t width);
 void showr();
-int16_t pagfmt_word();             // format word of PAGFMT (letter | fill << 8)
-int16_t pagfmt_width();            // width of PAGFMT
 
 // ---- titles.cpp
 void gettl3(char* line, char* buf, char** p2, char** p3);
-void title3(char* line, int64_t pagenum, int16_t fmt, int16_t width);
 void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width);
 

@@ -104,7 +104,7 @@ void assignfmt() {
   }
   fmt[n] = 0;
   if (std::strcmp(name, "#") == 0) {
-    picfmt(fmt, PAGFMT);
+    tavix::current().titles.set_page_format(fmt);
     return;
   }
   if (char* r = regist(name)) picfmt(fmt, r + RG_LETTER);
@@ -234,7 +234,9 @@ static char* itoA(int64_t n, char* buf) {
 // -R: the page number and every register, newest first.
 void showr() {
   fputs("REGISTERS and <values> and [format]:\n", console_err());
-  fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(NEWPAG), PAGFMT[1], PAGFMT[0], get16(PAGFMT + 2));
+  const Titles& titles = tavix::current().titles;
+  fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(NEWPAG),
+          titles.pagfmt_fill(), titles.pagfmt_letter(), titles.pagfmt_width());
   for (char* r = rec_link(RLINK); r; r = rec_link(r)) {
     const char* p = rec_payload(r);
     fprintf(console_err(), "%s ", rec_name(r));
@@ -249,10 +251,3 @@ int16_t regfmt(const char* reg, char* buf) {
                                       static_cast<unsigned char>(reg[RG_FILL]) << 8);
   return itoC(get16(reg + RG_VALUE), buf, word, get16(reg + RG_WIDTH));
 }
-
-int16_t pagfmt_word() {
-  return static_cast<int16_t>(static_cast<unsigned char>(PAGFMT[0]) |
-                              static_cast<unsigned char>(PAGFMT[1]) << 8);
-}
-
-int16_t pagfmt_width() { return get16(PAGFMT + 2); }

@@ -61,13 +61,41 @@ void gettl3(char* line, char* buf, char** p2, char** p3) {
   lint_title_rest(line, s);
 }
 
+void Titles::set_header(Pages which, char* line) {
+  if (which != Pages::odd) gettl3(line, EHEAD, &EH2, &EH3);
+  if (which != Pages::even) gettl3(line, OHEAD, &OH2, &OH3);
+}
+
+void Titles::set_footer(Pages which, char* line) {
+  if (which != Pages::odd) gettl3(line, EFOOT, &EF2, &EF3);
+  if (which != Pages::even) gettl3(line, OFOOT, &OF2, &OF3);
+}
+
+void Titles::put_header(bool odd, int64_t page) const {
+  if (odd)
+    puttl3(OHEAD, OH2, OH3, page, pagfmt_word(), pagfmt_width());
+  else
+    puttl3(EHEAD, EH2, EH3, page, pagfmt_word(), pagfmt_width());
+}
+
+void Titles::put_footer(bool odd, int64_t page) const {
+  if (odd)
+    puttl3(OFOOT, OF2, OF3, page, pagfmt_word(), pagfmt_width());
+  else
+    puttl3(EFOOT, EF2, EF3, page, pagfmt_word(), pagfmt_width());
+}
+
+void Titles::set_page_format(const char* fmt) { picfmt(fmt, PAGFMT); }
+
+int16_t Titles::pagfmt_width() const { return get16(PAGFMT + 2); }
+
 // .tl: a title line output at once; nothing is stored.
-void title3(char* line, int64_t pagenum, int16_t fmt, int16_t width) {
+void Titles::title3(char* line, int64_t pagenum) {
   char work[512];
   char *p2, *p3;
   gettl3(line, work, &p2, &p3);
   int16_t diverting = DIVERTING;
-  puttl3(work, p2, p3, pagenum, fmt, width);
+  puttl3(work, p2, p3, pagenum, pagfmt_word(), pagfmt_width());
   // In a diversion the title is ended like any collected line, so that it is
   // read back as a line of its own; like a title on the page it makes no line
   // advance of its own and does not count in the line total.

@@ -205,9 +205,10 @@ static int readonly(char* name) {
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
     int64_t page = page_number();
-    int16_t width = pagfmt_width();
+    const Titles& titles = tavix::current().titles;
+    int16_t width = titles.pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
-    itoC(page, buf, pagfmt_word(), width);
+    itoC(page, buf, titles.pagfmt_word(), width);
     pbstr(buf);
     return 1;
   }

@@ -45,11 +45,6 @@ char* Dpc2;
 char* Dprev;
 int16_t Di, Di2;
 int16_t Dp1, Dp2, Dp3;
-char PAGFMT[4];
-char EHEAD[LINESIZE], OHEAD[LINESIZE];
-char EFOOT[LINESIZE], OFOOT[LINESIZE];
-char *EH2, *EH3, *OH2, *OH3;
-char *EF2, *EF3, *OF2, *OF3;
 int16_t TRAPLOC;
 int16_t FOOTLOC;
 
@@ -152,17 +147,6 @@ void set_start_values() {
   Dsiz = 0;
   Dpe = Dpc2 = Dprev = nullptr;
   Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
-  PAGFMT[0] = PAGFMT[1] = ' ';
-  PAGFMT[2] = 1;  // width 1, as a little-endian 16-bit value
-  PAGFMT[3] = 0;
-  zero(EHEAD);
-  zero(OHEAD);
-  zero(EFOOT);
-  zero(OFOOT);
-  EH2 = EH3 = EHEAD;
-  OH2 = OH3 = OHEAD;
-  EF2 = EF3 = EFOOT;
-  OF2 = OF3 = OFOOT;
   TRAPLOC = FOOTLOC = 62;
 
   // ---- The page

@@ -75,11 +75,6 @@ extern char* Dprev;              // record behind which the staged block goes; n
 extern int16_t Di;               // width of the diverted line so far; 0
 extern int16_t Di2;              // furthest column before a move back; 0
 extern int16_t Dp1, Dp2, Dp3;    // columns saved at the three motion marks; 0
-extern char PAGFMT[4];           // page-number format: letter, fill, width (le16); ' ', ' ', 1
-extern char EHEAD[LINESIZE], OHEAD[LINESIZE];  // even and odd header titles; empty
-extern char EFOOT[LINESIZE], OFOOT[LINESIZE];  // even and odd footer titles; empty
-extern char *EH2, *EH3, *OH2, *OH3;  // starts of centre and right parts of the headers
-extern char *EF2, *EF3, *OF2, *OF3;  // the same for the footers
 extern int16_t TRAPLOC;          // page line of the next stop; 62
 extern int16_t FOOTLOC;          // first line of the bottom margins; 62
 

@@ -370,7 +370,7 @@ inline void Filler::place_word(int len) {
     WTOP = WBOT = 0;
     w = len + SENTENCE;
   } else {
-    w = strln4(GPWBUF, 1, -1, pagfmt_word(), pagfmt_width()) + SENTENCE;
+    w = strln4(GPWBUF, 1, -1, e_.titles.pagfmt_word(), e_.titles.pagfmt_width()) + SENTENCE;
   }
   bool broke = false;
   if (!word_fits(OUTPOS, OUTW, SENTENCE, len, w, avail_width())) {
@@ -467,7 +467,7 @@ void Filler::doTI(char* line) {
 
 // Sets the temporary indent that centres line between indent and right margin.
 void Filler::center(char* line) {
-  int w = strln4(line, 0, -1, pagfmt_word(), pagfmt_width());
+  int w = strln4(line, 0, -1, e_.titles.pagfmt_word(), e_.titles.pagfmt_width());
   int t = (e_.commands.rmval() + TIVAL - w) / 2;
   TIVAL = static_cast<int16_t>(t > 0 ? t : 0);
   OUTTOP = LTOP;

@@ -242,10 +242,7 @@ static void phead() {
   FPLINENO = PLINENO = FVLINENO = VLINENO = 0;
   if (M1VAL[0] > 0) {
     VLINENO = static_cast<int16_t>(M1VAL[0] - 1);
-    if (odd_page())
-      puttl3(OHEAD, OH2, OH3, CURPAG, pagfmt_word(), pagfmt_width());
-    else
-      puttl3(EHEAD, EH2, EH3, CURPAG, pagfmt_word(), pagfmt_width());
+    tavix::current().titles.put_header(odd_page(), CURPAG);
   }
   title_env_end(ev);
   VLINENO = static_cast<int16_t>(M1VAL[0] + M2VAL[0]);
@@ -263,10 +260,7 @@ static void pfoot() {
   VLINENO = static_cast<int16_t>(FOOTLOC + M3VAL[0]);
   FVLINENO = 0;
   if (M4VAL[0] > 0) {
-    if (odd_page())
-      puttl3(OFOOT, OF2, OF3, CURPAG, pagfmt_word(), pagfmt_width());
-    else
-      puttl3(EFOOT, EF2, EF3, CURPAG, pagfmt_word(), pagfmt_width());
+    tavix::current().titles.put_footer(odd_page(), CURPAG);
   }
   VLINENO = PLVAL[0];
   FVLINENO = 0;

@@ -197,7 +197,8 @@ std::string title_line(const char* l, const char* c, const char* r, int16_t page
   std::snprintf(LINE, sizeof LINE, "di TT\n");
   LIN = LINE;
   dappend(Cmd::di);
-  puttl3(l, c, r, page, pagfmt_word(), pagfmt_width());
+  const Titles& titles = tavix::current().titles;
+  puttl3(l, c, r, page, titles.pagfmt_word(), titles.pagfmt_width());
   enddiv();
   const char* body = find2("TT", MLINK);
   return body ? body : "<none>";
