@@ -149,7 +149,7 @@ void Commands::ev() {
   if (EVVAL[0] != old) e_.filler.chgenv(old, EVVAL[0]);
 }
 
-void Commands::pm() { showm(arg1().val); }
+void Commands::pm() { e_.definitions.showm(arg1().val); }
 
 void Commands::nm() {
   Arg a = arg1();
@@ -225,22 +225,22 @@ void Commands::comand() {
     case Cmd::ad: e_.filler.adjust(); break;
     case Cmd::na: e_.filler.no_adjust(); break;
     case Cmd::fr: getfr(); break;
-    case Cmd::ds: insert(); break;
+    case Cmd::ds: e_.definitions.insert(); break;
     case Cmd::de:
-    case Cmd::am: mappend(code); break;
-    case Cmd::nr: dovar(); break;
+    case Cmd::am: e_.definitions.mappend(code); break;
+    case Cmd::nr: e_.definitions.dovar(); break;
     case Cmd::di:
     case Cmd::da: dappend(code); break;
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: e_.filler.spread_and_break(); break;
-    case Cmd::af: assignfmt(); break;
+    case Cmd::af: e_.definitions.assignfmt(); break;
     case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
     case Cmd::rl: rlcmd(); break;
     case Cmd::ev: ev(); break;
-    case Cmd::rm: rmdef(); break;
-    case Cmd::rn: rndef(); break;
+    case Cmd::rm: e_.definitions.rmdef(); break;
+    case Cmd::rn: e_.definitions.rndef(); break;
     case Cmd::pm: pm(); break;
     case Cmd::mc: exitm(".mc not implemented yet!\n");
     case Cmd::nm: nm(); break;

@@ -23,6 +23,7 @@
 #include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 namespace {
@@ -92,7 +93,7 @@ int16_t Commands::expr3() {
   // tests the page about to begin.
   // Expressions are 16-bit: a page number past 32767 wraps there, as any value.
   if (n == 1 && name[0] == '#') return static_cast<int16_t>(page_number());
-  char* reg = n ? find2(name, RLINK) : nullptr;
+  char* reg = n ? e_.definitions.find2(name, Head::RLINK) : nullptr;
   if (!reg) {
     xptr = start;
     jumper();

@@ -4,8 +4,7 @@
 //                  the lists and the index of names that searches use, ascii_name
 //   strings.cpp    insert (.ds), find2, transfer, showit (-I), dashes
 //   macros.cpp     mappend (.de/.am), apatch, mpatch, find, findany, find0,
-//                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M),
-//                  release_definitions
+//                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M)
 //   invoke.cpp     macq1, pbmac: macro calls and argument substitution
 //   diversions.cpp dappend (.di/.da), divert, enddiv, dtset (.dt)
 //   registers.cpp  dovar (.nr), regist, assignfmt (.af), picfmt, itoC, itoR,
@@ -15,10 +14,18 @@
 //   traps.cpp      Traps: when (.wh), changetrap (.ch), itset (.it), EMset
 //                  (.em), dotT, setTRAP, trap_running: the trap that does
 //                  not spring inside its own macro
+//
+// The definitions store (class Definitions) holds the lists and what the
+// first five files keep; their routines that use it are its members, the
+// others (the record fields, transfer, the number formats) free functions.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "commands/commands.h"
 #include "driver/driver.h"
@@ -28,16 +35,201 @@ namespace tavix {
 class Engine;
 }
 
-// The definitions store: strings, macros and registers
-// (records.cpp, strings.cpp, macros.cpp, invoke.cpp, registers.cpp; the engine, driver/engine.h, holds it).
+// The three lists of definition records, by the names of their heads: the
+// named strings, the macros and diversions, the number registers.
+enum class Head { SLINK, MLINK, RLINK };
+
+// ---- records.cpp: the parts of a record that need no store
+// A definition record is a heap block: a link word (pointer to the next, older
+// record), the name with its zero byte, then the payload.  A list head is a
+// record with an empty name.
+char* rec_link(const char* rec);
+void rec_setlink(char* rec, char* next);  // the link word alone (records.cpp)
+char* rec_name(char* rec);           // the name field
+char* rec_payload(char* rec);        // just past the name's zero byte
+int16_t get16(const char* p);        // unaligned 16-bit fields of records
+void put16(char* p, int16_t v);
+// Under --utf8 and --cp437 names stay ASCII: false, with a warning naming the
+// command, for a name that holds a printer character above 127 (such names
+// would meet the generated names of continuation blocks and diversion
+// records).  Always true otherwise.
+bool ascii_name(const char* name, const char* cmd);
+// The bodies of macros and diversions are stored in blocks.  A block is
+// closed once its running count of text reaches BLOCKLIMIT and goes on in a
+// block named by the patch line at its end: a period, the two bytes of a
+// patch name and a newline, PATCHLEN bytes.
+constexpr int BLOCKLIMIT = 1000;
+constexpr int PATCHLEN = 4;
+
+// ---- strings.cpp: the text copier and the listings' closing line
+int transfer(char** s, char** d, char c);
+void dashes();
+
+// ---- registers.cpp: number formats
+// Payload of a register record: 16-bit value, format letter, fill character,
+// 16-bit width (the last three fields are laid out like PAGFMT).
+constexpr int RG_VALUE = 0, RG_LETTER = 2, RG_FILL = 3, RG_WIDTH = 4, RG_SIZE = 6;
+// A register's value in its own format (reg = payload from find2 on RLINK);
+// buf must hold 255 bytes.  Returns the length.
+int16_t regfmt(const char* reg, char* buf);
+char* picfmt(const char* fmt, char* target);
+int16_t itoC(int64_t n, char* buf, int16_t fmtword, int16_t width);
+
+// The definitions store: the records of the named strings, the macros and
+// diversions, and the number registers; the three lists they are linked into
+// (SLINK, MLINK, RLINK) with the index of names that searches use; the
+// serials that the listings print in place of addresses; the patch names of
+// continued blocks and the staging of macro bodies (records.cpp, strings.cpp,
+// macros.cpp, invoke.cpp, registers.cpp; the engine, driver/engine.h, holds
+// it).  Every record of the lists is released with the store.
 class Definitions {
  public:
   explicit Definitions(tavix::Engine& e) : e_(e) {}
+  ~Definitions();
   Definitions(const Definitions&) = delete;
   Definitions& operator=(const Definitions&) = delete;
 
+  // ---- records.cpp
+  // Every record carries a serial number, unique for the run, that the
+  // listings print in place of an address.  Records are linked into the
+  // lists, unlinked, renamed and replaced only through the calls below, which
+  // keep the index of names that rec_find consults.  A place in a list is a
+  // record of it or the list's front (its head, before the newest record).
+  char* rec_alloc(size_t size);        // null when the heap is exhausted
+  void rec_free(char* rec);            // releases a record (unlinked first if linked)
+  unsigned rec_id(const char* rec) const;  // serial of a record (0 for a list head)
+  size_t rec_size(const char* rec) const;  // bytes of the record (HEADSIZE for a list head)
+  // The place in front of the newest record of the list.
+  const char* front(Head list) const;
+  // Links rec, its name written, into the list directly behind the place prev
+  // (the front: as the newest).
+  void rec_link_behind(Head list, const char* prev, char* rec);
+  // Takes rec out of its list; returns it.
+  char* rec_unlink(char* rec);
+  // copy, a copy of the linked record old, takes old's place; old is in no
+  // list afterwards.
+  void rec_replace(char* old, char* copy);
+  // Writes name (of the length of rec's name) over rec's name.
+  void rec_rename(char* rec, const char* name);
+  // The newest record called name in the list, or null (also for an empty
+  // name): constant time on average however long the list.
+  char* rec_find(const char* name, Head list) const;
+  // The place before rec (the front for the newest); null when rec is not in
+  // the list.
+  const char* rec_before(Head list, const char* rec) const;
+
+  // ---- strings.cpp
+  void insert();
+  // A new string record in front of SLINK; ends the run with nomem without heap.
+  void newstring(const char* name, const char* value, const char* nomem);
+  char* find2(const char* name, Head list) const;
+  void showit() const;
+
+  // ---- macros.cpp
+  void mappend(Cmd code);
+  // Appends the next patch line to text and hands its name out in PN; when the
+  // 16129 names are used up the run ends ("apatch(): no more patch names").
+  void apatch(char* body);
+  // The patch name handed out last (PN).
+  const char* pn() const { return PN; }
+  // Patches the last block of the named chain (given room for the line first)
+  // and returns it; null when no macro has the name.
+  char* mpatch(const char* name, Head list);
+  // The n bytes of text are the text of a macro or diversion block whose chain
+  // goes on: it ends with the patch line that names the block following it.
+  bool continued_block(const char* text, size_t n) const;
+  char* find(const char* name, Head list) const;
+  char* findany(const char* name) const;
+  const char* find0(const char* name, Head list) const;
+  const char* find0any(const char* name) const;
+  void rndef();
+  void rmdef();
+  void rm1(const char* name);
+  void showm(int16_t mode);
+
+  // ---- invoke.cpp
+  char* macq1(const char* start) const;
+  void pbmac(const char* body, ArgRec* args) const;
+
+  // ---- registers.cpp
+  void dovar();
+  // Value field of the register (see get16), created if new; null for a name of
+  // more than 55 characters, which no register can have.
+  char* regist(const char* name);
+  void assignfmt();
+  void showr() const;
+
  private:
-  [[maybe_unused]] tavix::Engine& e_;
+  // ---- records.cpp
+  // The index of one list: the newest record of every name in it, and the
+  // place given to the last record put at its front (records.cpp explains).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>{}(s);
+    }
+  };
+  struct ListIndex {
+    std::unordered_map<std::string, char*, NameHash, std::equal_to<>> newest;
+    uint64_t top = 0;
+  };
+  char* head_of(int list);
+  const char* head_of(int list) const;
+  void renumber(int list);
+  uint64_t place_behind(int list, char* head, char* prev);
+  void join_name(int list, char* rec);
+  void leave_name(int list, char* rec);
+
+  // ---- macros.cpp
+  void block_start(const char* name);
+  void block_add(const char* s, size_t n);
+  char* block_close(char* prev, size_t extra);
+  void forget_chain();
+  char* chain_last(const char* name, Head list);
+  char* with_room(char* rec, Head list);
+  bool diversion_holds(const char* rec) const;
+
+  tavix::Engine& e_;
+
+  // ---- the lists and their index (records.cpp)
+  // The heads: a null link and an empty name.
+  char SLINK[HEADSIZE] = {};  // head of the named strings
+  char MLINK[HEADSIZE] = {};  // head of macros and diversions
+  char RLINK[HEADSIZE] = {};  // head of the number registers
+  ListIndex lists[3];
+  unsigned next_serial = 1;
+  long long stored = 0;  // bytes of the records that exist, headers included
+
+  // ---- patch names and .rm (macros.cpp)
+  // The next patch line: '.', 0xFE, 0xFE, '\n'.
+  char PatchName[5] = {'.', static_cast<char>(0xFE), static_cast<char>(0xFE), '\n', 0};
+  // The patch name handed out last: 0xFE 0xFE.
+  char PN[3] = {static_cast<char>(0xFE), static_cast<char>(0xFE), 0};
+  int16_t RMRPT = 0;  // .rm reports unknown names after "?"
+
+  // ---- staging of macro bodies (macros.cpp)
+  // A block of a body is staged here: the name with its zero byte, then the
+  // text.  A block is closed once its running count reaches BLOCKLIMIT, which
+  // keeps its text well below the room kept here (lines missing their newline
+  // get one when stored, so the text may exceed the count by a few bytes).
+  char block[2 * BLOCKLIMIT + 2 * LINESIZE] = {};
+  size_t block_len = 0;  // bytes used in block (name, its zero byte, text)
+  // The chain found last and its last block, so that appending to one macro
+  // again and again does not walk its whole chain each time.  Chains only grow
+  // at their end; any release of a record forgets them.
+  char* known_first = nullptr;
+  char* known_last = nullptr;
+  // The line counts of whole chains that the listing has made, by the serial
+  // of the first block, each with the last block counted: a chain only grows
+  // at its end, so the next listing counts only the blocks added since (a
+  // diversion growing while a loop lists the macros on every pass would
+  // otherwise cost a walk of all its blocks each time).  Any release of a
+  // record, or a patch line added to a block, forgets them all.
+  struct ChainCount {
+    char* last;
+    int lines;
+  };
+  std::unordered_map<unsigned, ChainCount> chain_counts;
 };
 
 // The diversion being collected
@@ -175,96 +367,9 @@ class Traps {
   Running running[NTRAPS];         // the trap macros being read
 };
 
-// ---- records.cpp
-// A definition record is a heap block: a link word (pointer to the next, older
-// record), the name with its zero byte, then the payload.  A list head is a
-// record with an empty name.  Every record also carries a serial number, unique
-// for the run, that the listings print in place of an address.  Records are
-// linked into the lists SLINK, MLINK and RLINK, unlinked, renamed and
-// replaced only through the calls below, which keep the index of names that
-// rec_find consults.
-char* rec_alloc(size_t size);        // null when the heap is exhausted
-void rec_free(char* rec);            // releases a record (unlinked first if linked)
-unsigned rec_id(const char* rec);    // serial of a record (0 for a list head)
-size_t rec_size(const char* rec);    // bytes of the record (HEADSIZE for a list head)
-char* rec_link(const char* rec);
-void rec_setlink(char* rec, char* next);  // the link word alone (records.cpp)
-char* rec_name(char* rec);           // the name field
-char* rec_payload(char* rec);        // just past the name's zero byte
-int16_t get16(const char* p);        // unaligned 16-bit fields of records
-void put16(char* p, int16_t v);
-// Links rec, its name written, into the list at head directly behind prev
-// (the head itself: at the front).
-void rec_link_behind(char* head, char* prev, char* rec);
-// Takes rec out of its list; returns it.
-char* rec_unlink(char* rec);
-// copy, a copy of the linked record old, takes old's place; old is in no
-// list afterwards.
-void rec_replace(char* old, char* copy);
-// Writes name (of the length of rec's name) over rec's name.
-void rec_rename(char* rec, const char* name);
-// The newest record called name in the list at head, or null (also for an
-// empty name): constant time on average however long the list.
-char* rec_find(const char* name, char* head);
-// Forgets every name and starts the serials at 1 again (the lists have been
-// emptied).
-void rec_restart();
-// Releases every record of the three lists, which are empty afterwards, and
-// restarts.
-void rec_release_all();
-// Under --utf8 and --cp437 names stay ASCII: false, with a warning naming the
-// command, for a name that holds a printer character above 127 (such names
-// would meet the generated names of continuation blocks and diversion
-// records).  Always true otherwise.
-bool ascii_name(const char* name, const char* cmd);
-// The record whose link is rec (the head for the newest); null when rec is
-// not in the list at head.
-char* rec_before(char* head, const char* rec);
-// The bodies of macros and diversions are stored in blocks.  A block is
-// closed once its running count of text reaches BLOCKLIMIT and goes on in a
-// block named by the patch line at its end: a period, the two bytes of a
-// patch name and a newline, PATCHLEN bytes.
-constexpr int BLOCKLIMIT = 1000;
-constexpr int PATCHLEN = 4;
-
-// ---- strings.cpp
-void insert();
-// A new string record in front of SLINK; ends the run with nomem without heap.
-void newstring(const char* name, const char* value, const char* nomem);
-char* find2(const char* name, char* head);
-int transfer(char** s, char** d, char c);
-void showit();
-void dashes();
-
-// ---- macros.cpp
-void mappend(Cmd code);
-// Appends the next patch line to text and hands its name out in PN; when the
-// 16129 names are used up the run ends ("apatch(): no more patch names").
-void apatch(char* body);
-// Patches the last block of the named chain (given room for the line first)
-// and returns it; null when no macro has the name.
-char* mpatch(const char* name, char* head);
-// The n bytes of text are the text of a macro or diversion block whose chain
-// goes on: it ends with the patch line that names the block following it.
-bool continued_block(const char* text, size_t n);
-char* find(const char* name, char* head);
-char* findany(const char* name);
-char* find0(const char* name, char* head);
-char* find0any(const char* name);
-void rndef();
-void rmdef();
-void rm1(const char* name);
-void showm(int16_t mode);
-// Releases every string, macro, diversion and register (reset_state).
-void release_definitions();
-
-// ---- invoke.cpp
-char* macq1(const char* start);
-void pbmac(const char* body, ArgRec* args);
-
 // ---- diversions.cpp
-// Forgets the block of a diversion left in the work area (release_definitions;
-// Dbuff and its pointers are start values of the state register).
+// Forgets the block of a diversion left in the work area (reset_state; Dbuff
+// and its pointers are start values of the state register).
 void forget_diversion_work();
 // Statistics record of a diversion: link, name 0x7F, then these payload fields.
 constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
@@ -278,22 +383,6 @@ const char* div_trapmacro();       // trap macro name of the current diversion
 // warning on the error stream; does nothing otherwise.  The end-of-run flush
 // calls it before each final spacing, so that the spacing reaches the page.
 void enddiv_at_end();
-
-// ---- registers.cpp
-// Payload of a register record: 16-bit value, format letter, fill character,
-// 16-bit width (the last three fields are laid out like PAGFMT).
-constexpr int RG_VALUE = 0, RG_LETTER = 2, RG_FILL = 3, RG_WIDTH = 4, RG_SIZE = 6;
-void dovar();
-// Value field of the register (see get16), created if new; null for a name of
-// more than 55 characters, which no register can have.
-char* regist(const char* name);
-// A register's value in its own format (reg = payload from find2 on RLINK);
-// buf must hold 255 bytes.  Returns the length.
-int16_t regfmt(const char* reg, char* buf);
-void assignfmt();
-char* picfmt(const char* fmt, char* target);
-int16_t itoC(int64_t n, char* buf, int16_t fmtword, int16_t width);
-void showr();
 
 // ---- titles.cpp
 void gettl3(char* line, char* buf, char** p2, char** p3);

@@ -42,12 +42,12 @@ char* stage_limit() { return Dbuff + sizeof Dbuff - PATCHLEN - 2; }
 bool is_stats(char* rec) {
   const char* n = rec_name(rec);
   return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0 &&
-         rec_size(rec) == STATRECSIZE && rec[STATSIZE] == STATMARK;
+         tavix::current().definitions.rec_size(rec) == STATRECSIZE && rec[STATSIZE] == STATMARK;
 }
 
 // A fresh statistics record: width 0, no lines, no trap set.
 char* new_stats(const char* who) {
-  char* r = rec_alloc(STATRECSIZE);
+  char* r = tavix::current().definitions.rec_alloc(STATRECSIZE);
   if (!r) exitm(who);
   r[STATSIZE] = STATMARK;
   char* n = rec_name(r);
@@ -62,7 +62,9 @@ char* new_stats(const char* who) {
 }
 
 // Links rec into MLINK directly behind prev.
-void link_behind(char* prev, char* rec) { rec_link_behind(MLINK, prev, rec); }
+void link_behind(const char* prev, char* rec) {
+  tavix::current().definitions.rec_link_behind(Head::MLINK, prev, rec);
+}
 
 // Starts a new block called name in the work area.
 void start_block(const char* name) {
@@ -79,21 +81,21 @@ void start_block(const char* name) {
 void close_block(bool split, const char* who) {
   *Dpc2 = 0;
   if (split) {
-    apatch(text_start);
+    tavix::current().definitions.apatch(text_start);
     Dpc2 += std::strlen(Dpc2);
   }
   size_t used = static_cast<size_t>(Dpc2 - Dbuff) + 1;
-  char* rec = rec_alloc(sizeof(char*) + used + SPARE);
+  char* rec = tavix::current().definitions.rec_alloc(sizeof(char*) + used + SPARE);
   if (!rec) exitm(who);
   std::memcpy(rec_name(rec), Dbuff, used);
 
-  char* prev = Dprev;
+  const char* prev = Dprev;
   if (first_open) {
     // In front of the statistics record, behind anything defined since the
     // diversion began.
-    prev = Dstats ? rec_before(MLINK, Dstats) : nullptr;
+    prev = Dstats ? tavix::current().definitions.rec_before(Head::MLINK, Dstats) : nullptr;
     if (!prev) {
-      prev = MLINK;
+      prev = tavix::current().definitions.front(Head::MLINK);
       Dstats = nullptr;
     }
   }
@@ -192,9 +194,11 @@ void dappend(Cmd code) {
 
   // .da of a known name continues its chain: a patch line on its last block
   // calls the new one.
-  char* last = code == Cmd::da && find(name, MLINK) ? mpatch(name, MLINK) : nullptr;
+  Definitions& defs = tavix::current().definitions;
+  char* last =
+      code == Cmd::da && defs.find(name, Head::MLINK) ? defs.mpatch(name, Head::MLINK) : nullptr;
   if (last) {
-    start_block(PN);
+    start_block(defs.pn());
     Dprev = last;
     first_open = false;
     Dsiz = 9;
@@ -213,8 +217,8 @@ void dappend(Cmd code) {
     }
   } else {
     Dstats = new_stats("dappend(): cannot malloc\n");
-    link_behind(MLINK, Dstats);
-    Dprev = MLINK;
+    link_behind(defs.front(Head::MLINK), Dstats);
+    Dprev = nullptr;  // no block closed yet
     first_open = true;
     start_block(name);
     DLINES = DWIDTH = Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
@@ -236,7 +240,7 @@ void divert(const char* piece) {
   bool fits = static_cast<size_t>(stage_limit() - Dpc2) >= len;
   if (Dsiz >= BLOCKLIMIT && (at_line_start || !fits)) {
     close_block(true, "divert(): cannot malloc\n");
-    start_block(PN);
+    start_block(tavix::current().definitions.pn());
     Dsiz = static_cast<int16_t>(len + 7);
     Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
   }

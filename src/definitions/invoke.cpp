@@ -7,7 +7,7 @@
 
 // The body of the newest macro named by the run of name characters that
 // begins at start, or null.
-char* macq1(const char* start) {
+char* Definitions::macq1(const char* start) const {
   if (!start) return nullptr;
   char name[LINESIZE + 1];
   size_t n = 0;
@@ -18,7 +18,7 @@ char* macq1(const char* start) {
     n++;
   }
   name[n] = 0;
-  return find2(name, MLINK);
+  return find2(name, Head::MLINK);
 }
 
 // Pushes body back so that it is read next, with $1 to $9 replaced by the
@@ -26,7 +26,7 @@ char* macq1(const char* start) {
 // pushed from its end, so a $ sees the already substituted text after it: the
 // character on top of the push-back stack.  Argument text is never searched
 // for $.
-void pbmac(const char* body, ArgRec* args) {
+void Definitions::pbmac(const char* body, ArgRec* args) const {
   size_t n = std::strlen(body);
   if (n == 0) return;
   int count = args->count < 0 ? 0 : args->count > 9 ? 9 : args->count;

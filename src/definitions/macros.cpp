@@ -3,20 +3,12 @@
 // listing of .pm and -M.
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 #include "definitions/definitions.h"
 #include "format/format.h"
 #include "output/output.h"
 
 namespace {
-
-// A block of a body is staged here: the name with its zero byte, then the
-// text.  A block is closed once its running count reaches BLOCKLIMIT, which
-// keeps its text well below the room kept here (lines missing their newline get
-// one when stored, so the text may exceed the count by a few bytes).
-char block[2 * BLOCKLIMIT + 2 * LINESIZE];
-size_t block_len;  // bytes used in block (name, its zero byte, text)
 
 // A continuation block of a long macro: its name is a generated patch name.
 bool continuation(const char* rec) {
@@ -37,96 +29,10 @@ bool named_as_stats(char* rec) {
   return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0;
 }
 
-// Starts staging a new block called name.
-void block_start(const char* name) {
-  size_t n = std::strlen(name);
-  std::memcpy(block, name, n + 1);
-  block_len = n + 1;
-}
-
-// Appends n bytes of s to the staged block, cut where the room for a patch
-// line begins.
-void block_add(const char* s, size_t n) {
-  size_t room = sizeof block - 1 - PATCHLEN - block_len;
-  if (n > room) n = room;
-  std::memcpy(block + block_len, s, n);
-  block_len += n;
-  block[block_len] = 0;
-}
-
-// Copies the staged block to a heap record of its size plus extra bytes and
-// links it in directly behind prev.  Returns the new record.
-char* block_close(char* prev, size_t extra) {
-  block[block_len] = 0;
-  size_t used = block_len + 1;
-  char* r = rec_alloc(sizeof(char*) + used + extra);
-  if (!r) exitm("mappend(): cannot malloc\n");
-  std::memcpy(rec_name(r), block, used);
-  rec_link_behind(MLINK, prev, r);
-  return r;
-}
-
-// The chain found last and its last block, so that appending to one macro
-// again and again does not walk its whole chain each time.  Chains only grow
-// at their end; any release of a record forgets them.
-char* known_first = nullptr;
-char* known_last = nullptr;
-
-// The line counts of whole chains that the listing has made, by the serial
-// of the first block, each with the last block counted: a chain only grows
-// at its end, so the next listing counts only the blocks added since (a
-// diversion growing while a loop lists the macros on every pass would
-// otherwise cost a walk of all its blocks each time).  Any release of a
-// record, or a patch line added to a block, forgets them all.
-struct ChainCount {
-  char* last;
-  int lines;
-};
-std::unordered_map<unsigned, ChainCount> chain_counts;
-
-void forget_chain() {
-  known_first = known_last = nullptr;
-  chain_counts.clear();
-}
-
 int newlines(const char* text) {
   int n = 0;
   for (const char* c = text; *c; c++) n += *c == '\n';
   return n;
-}
-
-// The last block of the newest chain called name, or null.
-char* chain_last(const char* name, char* head) {
-  char* first = find(name, head);
-  if (!first) return nullptr;
-  char* r = first == known_first && known_last ? known_last : first;
-  for (char* n = rec_link(r); n && continuation(n); n = rec_link(n)) r = n;
-  known_first = first;
-  known_last = r;
-  return r;
-}
-
-// Makes sure that rec has room for a patch line after its text; a record
-// without the spare bytes is replaced by a larger copy.  Returns the record,
-// or null if it has no room and is not in the list.
-char* with_room(char* rec, char* head) {
-  char* body = rec_payload(rec);
-  size_t size = static_cast<size_t>(body - rec) + std::strlen(body) + 1 + PATCHLEN;
-  if (rec_size(rec) >= size) return rec;
-  char* prev = rec_before(head, rec);
-  if (!prev) return nullptr;
-  char* r = rec_alloc(size);
-  if (!r) exitm("mappend(): cannot malloc\n");
-  std::memcpy(r, rec, rec_size(rec));
-  rec_replace(rec, r);
-  rec_free(rec);
-  forget_chain();
-  return r;
-}
-
-// True while rec is held by the diversion being collected.
-bool diversion_holds(const char* rec) {
-  return DIVERTING && (rec == Dstats || (rec == Dprev && Dprev != MLINK));
 }
 
 // Length of the macro name at p: the run of name characters.
@@ -148,10 +54,77 @@ void not_ended(const char* name, const MessagePlace& at) {
 
 }  // namespace
 
+// Starts staging a new block called name.
+void Definitions::block_start(const char* name) {
+  size_t n = std::strlen(name);
+  std::memcpy(block, name, n + 1);
+  block_len = n + 1;
+}
+
+// Appends n bytes of s to the staged block, cut where the room for a patch
+// line begins.
+void Definitions::block_add(const char* s, size_t n) {
+  size_t room = sizeof block - 1 - PATCHLEN - block_len;
+  if (n > room) n = room;
+  std::memcpy(block + block_len, s, n);
+  block_len += n;
+  block[block_len] = 0;
+}
+
+// Copies the staged block to a heap record of its size plus extra bytes and
+// links it in directly behind prev.  Returns the new record.
+char* Definitions::block_close(char* prev, size_t extra) {
+  block[block_len] = 0;
+  size_t used = block_len + 1;
+  char* r = rec_alloc(sizeof(char*) + used + extra);
+  if (!r) exitm("mappend(): cannot malloc\n");
+  std::memcpy(rec_name(r), block, used);
+  rec_link_behind(Head::MLINK, prev, r);
+  return r;
+}
+
+void Definitions::forget_chain() {
+  known_first = known_last = nullptr;
+  chain_counts.clear();
+}
+
+// The last block of the newest chain called name, or null.
+char* Definitions::chain_last(const char* name, Head list) {
+  char* first = find(name, list);
+  if (!first) return nullptr;
+  char* r = first == known_first && known_last ? known_last : first;
+  for (char* n = rec_link(r); n && continuation(n); n = rec_link(n)) r = n;
+  known_first = first;
+  known_last = r;
+  return r;
+}
+
+// Makes sure that rec has room for a patch line after its text; a record
+// without the spare bytes is replaced by a larger copy.  Returns the record,
+// or null if it has no room and is not in the list.
+char* Definitions::with_room(char* rec, Head list) {
+  char* body = rec_payload(rec);
+  size_t size = static_cast<size_t>(body - rec) + std::strlen(body) + 1 + PATCHLEN;
+  if (rec_size(rec) >= size) return rec;
+  if (!rec_before(list, rec)) return nullptr;
+  char* r = rec_alloc(size);
+  if (!r) exitm("mappend(): cannot malloc\n");
+  std::memcpy(r, rec, rec_size(rec));
+  rec_replace(rec, r);
+  rec_free(rec);
+  forget_chain();
+  return r;
+}
+
+// True while rec is held by the diversion being collected.
+bool Definitions::diversion_holds(const char* rec) const {
+  return DIVERTING && (rec == Dstats || (Dprev && rec == Dprev));
+}
+
 // .de and .am (code Cmd::de, Cmd::am): the name, then body lines up to a line that
 // begins with ".;;" or the end of the input.  Escapes in the body are expanded
 // now by the line reader; a doubled escape character keeps one for the call.
-void mappend(Cmd code) {
+void Definitions::mappend(Cmd code) {
   const MessagePlace at = where_mark();
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
@@ -175,7 +148,7 @@ void mappend(Cmd code) {
 
   char* prev = MLINK;  // the block being staged goes directly behind prev
   int count;
-  char* last = code == Cmd::am ? chain_last(name, MLINK) : nullptr;
+  char* last = code == Cmd::am ? chain_last(name, Head::MLINK) : nullptr;
   if (last && diversion_holds(last)) {
     // The diversion being collected continues this very block; appending
     // here would cut it off.  The body is read and dropped.
@@ -185,7 +158,7 @@ void mappend(Cmd code) {
     if (!ended) not_ended(name, at);
     return;
   }
-  if (last) last = mpatch(name, MLINK);
+  if (last) last = mpatch(name, Head::MLINK);
   if (last) {
     prev = last;
     block_start(PN);
@@ -222,7 +195,7 @@ void mappend(Cmd code) {
 // PatchName on to the next name.  The names run 0xFE 0xFE, 0xFE 0xFD, ...,
 // 0xFE 0x80, 0xFD 0xFE, ... down to 0x80 0x80; a name below that would no
 // longer mark a continuation block, so running out ends the run.
-void apatch(char* body) {
+void Definitions::apatch(char* body) {
   if (static_cast<unsigned char>(PatchName[1]) < 0x80)
     exitm("apatch(): no more patch names\n");
   std::strcat(body, PatchName);
@@ -239,17 +212,17 @@ void apatch(char* body) {
 
 // Appends a patch line to the last block of the newest chain called name and
 // returns that block; null if there is no such macro.
-char* mpatch(const char* name, char* head) {
-  char* r = chain_last(name, head);
+char* Definitions::mpatch(const char* name, Head list) {
+  char* r = chain_last(name, list);
   if (!r) return nullptr;
-  r = with_room(r, head);
+  r = with_room(r, list);
   if (!r) return nullptr;
   apatch(rec_payload(r));
   chain_counts.clear();
   return r;
 }
 
-bool continued_block(const char* text, size_t n) {
+bool Definitions::continued_block(const char* text, size_t n) const {
   if (n < PATCHLEN) return false;
   const char* p = text + n - PATCHLEN;
   if (p[0] != '.' || p[3] != '\n' || static_cast<unsigned char>(p[1]) < 0x80 ||
@@ -258,40 +231,40 @@ bool continued_block(const char* text, size_t n) {
   // Patch names are never handed out twice: the block of that name follows
   // the one continued by it, and no other.
   const char name[3] = {p[1], p[2], 0};
-  char* next = find(name, MLINK);
+  char* next = find(name, Head::MLINK);
   if (!next) return false;
-  char* before = rec_before(MLINK, next);
-  return before && before != MLINK && rec_payload(before) == text;
+  const char* before = rec_before(Head::MLINK, next);
+  return before && before != MLINK && rec_payload(const_cast<char*>(before)) == text;
 }
 
 // The newest record called name in the list, or null.
-char* find(const char* name, char* head) { return rec_find(name, head); }
+char* Definitions::find(const char* name, Head list) const { return rec_find(name, list); }
 
 // find in the macros, then the strings, then the registers.
-char* findany(const char* name) {
-  char* r = find(name, MLINK);
-  if (!r) r = find(name, SLINK);
-  if (!r) r = find(name, RLINK);
+char* Definitions::findany(const char* name) const {
+  char* r = find(name, Head::MLINK);
+  if (!r) r = find(name, Head::SLINK);
+  if (!r) r = find(name, Head::RLINK);
   return r;
 }
 
 // The record before the newest one called name (the head when that one is the
 // newest), or null.
-char* find0(const char* name, char* head) {
-  char* r = rec_find(name, head);
-  return r ? rec_before(head, r) : nullptr;
+const char* Definitions::find0(const char* name, Head list) const {
+  char* r = rec_find(name, list);
+  return r ? rec_before(list, r) : nullptr;
 }
 
 // find0 in the macros, then the strings, then the registers.
-char* find0any(const char* name) {
-  char* r = find0(name, MLINK);
-  if (!r) r = find0(name, SLINK);
-  if (!r) r = find0(name, RLINK);
+const char* Definitions::find0any(const char* name) const {
+  const char* r = find0(name, Head::MLINK);
+  if (!r) r = find0(name, Head::SLINK);
+  if (!r) r = find0(name, Head::RLINK);
   return r;
 }
 
 // .rn old new: renames the newest definition of old, of the same length.
-void rndef() {
+void Definitions::rndef() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 2) {
@@ -315,7 +288,7 @@ void rndef() {
 }
 
 // .rm names...: removes the newest definition of each name.
-void rmdef() {
+void Definitions::rmdef() {
   RMRPT = 0;
   ArgRec rec;
   process(&rec);
@@ -329,12 +302,12 @@ void rmdef() {
 
 // Removes one definition: the newest of that name in the first list that has
 // it, with the continuation blocks and statistics record that follow it.
-void rm1(const char* name) {
+void Definitions::rm1(const char* name) {
   if (std::strcmp(name, "?") == 0) {
     RMRPT = 1;
     return;
   }
-  char* prev = find0any(name);
+  const char* prev = find0any(name);
   if (!prev) {
     if (RMRPT == 1) message("<%s> not found for .rm\n", name);
     return;
@@ -344,7 +317,7 @@ void rm1(const char* name) {
   // reaches its last closed block is left alone, and its statistics record,
   // which may follow a definition made while it collects, ends any group.
   char* stats = DIVERTING ? Dstats : nullptr;
-  char* held = DIVERTING && Dprev != MLINK ? Dprev : nullptr;
+  char* held = DIVERTING ? Dprev : nullptr;
   for (char* n = r; n && (n == r || (n != stats && belongs_before(n))); n = rec_link(n)) {
     if (n == held || n == stats) {
       message("<%s> is being diverted; .rm ignored\n", name);
@@ -357,17 +330,10 @@ void rm1(const char* name) {
     rec_free(n);
 }
 
-// Releases every record of the three lists; the lists are empty afterwards.
-void release_definitions() {
-  forget_chain();
-  forget_diversion_work();
-  rec_release_all();
-}
-
 // The listing of MLINK: mode 0 with every block's text, the continuation
 // blocks under their own names; mode 1 (any other mode) with the line count of
 // each macro's whole chain.
-void showm(int16_t mode) {
+void Definitions::showm(int16_t mode) {
   if (mode != 0) mode = 1;
   fputs("MACROS DEFINED:\n", console_err());
   char* r = rec_link(MLINK);

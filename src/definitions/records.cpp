@@ -25,49 +25,39 @@ struct alignas(std::max_align_t) RecHeader {
   uint32_t size;    // bytes of the record proper, as requested
   int list;         // 0 to 2: SLINK, MLINK, RLINK; -1 in no list
 };
-unsigned next_serial = 1;
-long long stored = 0;  // bytes of the records that exist, headers included
 
 RecHeader& hdr(const char* rec) {
   return *(reinterpret_cast<RecHeader*>(const_cast<char*>(rec)) - 1);
 }
-
-// The index of one list: the newest record of every name in it, and the
-// place given to the last record put at its front.  A record's place lies
-// between those of its neighbours, so that the order of two records of the
-// same name is known without a walk: the records of a name are chained from
-// the newest down, and every look-up, removal and renaming takes constant
-// time on average however many records the list holds.  The list itself,
-// its order and its shadowed records are what they were without the index.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
-struct ListIndex {
-  std::unordered_map<std::string, char*, NameHash, std::equal_to<>> newest;
-  uint64_t top = 0;
-};
-ListIndex lists[3];
 
 // Places of records put at the front lie FRONTSTEP apart; a record put
 // behind another takes a place at most NEXTSTEP below it, so that a chain of
 // blocks growing at its end finds room for a million blocks.
 constexpr uint64_t FRONTSTEP = uint64_t{1} << 40;
 constexpr uint64_t NEXTSTEP = uint64_t{1} << 20;
+}  // namespace
 
-int list_of(const char* head) {
-  if (head == SLINK) return 0;
-  if (head == MLINK) return 1;
-  if (head == RLINK) return 2;
-  return -1;
+// The index of one list (ListIndex) holds the newest record of every name in
+// it, and the place given to the last record put at its front.  A record's
+// place lies between those of its neighbours, so that the order of two
+// records of the same name is known without a walk: the records of a name are
+// chained from the newest down, and every look-up, removal and renaming takes
+// constant time on average however many records the list holds.  The list
+// itself, its order and its shadowed records are what they were without the
+// index.
+
+char* Definitions::head_of(int list) { return list == 0 ? SLINK : list == 1 ? MLINK : RLINK; }
+
+const char* Definitions::head_of(int list) const {
+  return list == 0 ? SLINK : list == 1 ? MLINK : RLINK;
 }
 
-char* head_of(int list) { return list == 0 ? SLINK : list == 1 ? MLINK : RLINK; }
+const char* Definitions::front(Head list) const { return head_of(static_cast<int>(list)); }
 
 // Gives the records of the list places FRONTSTEP apart again, the newest
 // highest: after many records put at the front, or when no place is left
 // between two neighbours.
-void renumber(int list) {
+void Definitions::renumber(int list) {
   uint64_t n = 0;
   for (char* r = rec_link(head_of(list)); r; r = rec_link(r)) n++;
   uint64_t place = n * FRONTSTEP;
@@ -79,7 +69,7 @@ void renumber(int list) {
 }
 
 // The place for a record linked in behind prev (the head: at the front).
-uint64_t place_behind(int list, char* head, char* prev) {
+uint64_t Definitions::place_behind(int list, char* head, char* prev) {
   ListIndex& ix = lists[list];
   for (;;) {
     if (prev == head) {
@@ -96,7 +86,7 @@ uint64_t place_behind(int list, char* head, char* prev) {
   }
 }
 
-void join_name(int list, char* rec) {
+void Definitions::join_name(int list, char* rec) {
   RecHeader& h = hdr(rec);
   h.newer = h.older = nullptr;
   auto& newest = lists[list].newest;
@@ -119,7 +109,7 @@ void join_name(int list, char* rec) {
   hdr(p).older = rec;
 }
 
-void leave_name(int list, char* rec) {
+void Definitions::leave_name(int list, char* rec) {
   RecHeader& h = hdr(rec);
   if (h.older) hdr(h.older).newer = h.newer;
   if (h.newer) {
@@ -137,17 +127,8 @@ void leave_name(int list, char* rec) {
   h.newer = h.older = nullptr;
 }
 
-// A list emptied behind the index's back (the start values, which clear the
-// heads) leaves nothing of itself in the index.
-void forget_if_emptied(int list) {
-  if (rec_link(head_of(list)) == nullptr && !lists[list].newest.empty()) {
-    lists[list].newest.clear();
-    lists[list].top = 0;
-  }
-}
-}  // namespace
-
-void rec_release_all() {
+// The store ends with the run: every record of the three lists is released.
+Definitions::~Definitions() {
   for (int list = 0; list < 3; list++) {
     char* r = rec_link(head_of(list));
     rec_setlink(head_of(list), nullptr);
@@ -158,18 +139,9 @@ void rec_release_all() {
       r = next;
     }
   }
-  rec_restart();
 }
 
-void rec_restart() {
-  for (ListIndex& ix : lists) {
-    ix.newest.clear();
-    ix.top = 0;
-  }
-  next_serial = 1;
-}
-
-char* rec_alloc(size_t size) {
+char* Definitions::rec_alloc(size_t size) {
   if (size < sizeof(char*) + 1) size = sizeof(char*) + 1;
   if (size > UINT32_MAX) return nullptr;
   note_stored(stored + static_cast<long long>(sizeof(RecHeader) + size));
@@ -185,26 +157,28 @@ char* rec_alloc(size_t size) {
   return rec;
 }
 
-void rec_free(char* rec) {
+void Definitions::rec_free(char* rec) {
   if (!rec) return;
   if (hdr(rec).list >= 0) rec_unlink(rec);
   stored -= static_cast<long long>(sizeof(RecHeader) + hdr(rec).size);
   std::free(&hdr(rec));
 }
 
-unsigned rec_id(const char* rec) {
+unsigned Definitions::rec_id(const char* rec) const {
   if (rec == SLINK || rec == MLINK || rec == RLINK) return 0;
   return hdr(rec).serial;
 }
 
-size_t rec_size(const char* rec) {
+size_t Definitions::rec_size(const char* rec) const {
   if (rec == SLINK || rec == MLINK || rec == RLINK) return HEADSIZE;
   return hdr(rec).size;
 }
 
-void rec_link_behind(char* head, char* prev, char* rec) {
-  const int list = list_of(head);
-  forget_if_emptied(list);
+void Definitions::rec_link_behind(Head which, const char* place, char* rec) {
+  const int list = static_cast<int>(which);
+  char* head = head_of(list);
+  // The place is the head or a record of the list, both the store's own.
+  char* prev = place == head ? head : const_cast<char*>(place);
   RecHeader& h = hdr(rec);
   h.place = place_behind(list, head, prev);
   char* next = rec_link(prev);
@@ -216,7 +190,7 @@ void rec_link_behind(char* head, char* prev, char* rec) {
   join_name(list, rec);
 }
 
-char* rec_unlink(char* rec) {
+char* Definitions::rec_unlink(char* rec) {
   RecHeader& h = hdr(rec);
   if (h.list < 0) return rec;
   leave_name(h.list, rec);
@@ -228,7 +202,7 @@ char* rec_unlink(char* rec) {
   return rec;
 }
 
-void rec_replace(char* old, char* copy) {
+void Definitions::rec_replace(char* old, char* copy) {
   RecHeader& o = hdr(old);
   RecHeader& c = hdr(copy);
   c.back = o.back;
@@ -251,17 +225,17 @@ void rec_replace(char* old, char* copy) {
   o.back = o.newer = o.older = nullptr;
 }
 
-void rec_rename(char* rec, const char* name) {
+void Definitions::rec_rename(char* rec, const char* name) {
   const int list = hdr(rec).list;
   if (list >= 0) leave_name(list, rec);
   std::memcpy(rec_name(rec), name, std::strlen(name));
   if (list >= 0) join_name(list, rec);
 }
 
-char* rec_find(const char* name, char* head) {
+char* Definitions::rec_find(const char* name, Head which) const {
   if (!name || !*name) return nullptr;
-  const int list = list_of(head);
-  if (rec_link(head) == nullptr) return nullptr;
+  const int list = static_cast<int>(which);
+  if (rec_link(head_of(list)) == nullptr) return nullptr;
   const auto& newest = lists[list].newest;
   if (newest.empty()) return nullptr;
   auto it = newest.find(std::string_view(name));
@@ -304,7 +278,7 @@ bool ascii_name(const char* name, const char* cmd) {
   return true;
 }
 
-char* rec_before(char* head, const char* rec) {
+const char* Definitions::rec_before(Head list, const char* rec) const {
   const RecHeader& h = hdr(rec);
-  return h.list >= 0 && h.list == list_of(head) ? h.back : nullptr;
+  return h.list >= 0 && h.list == static_cast<int>(list) ? h.back : nullptr;
 }

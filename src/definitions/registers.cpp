@@ -46,12 +46,12 @@ bool regname(char* name, const char* cmd) {
 // .nr name value: sets a register (created with 1 if new) or, for the name #,
 // the number of the next page.  Relative values with + and -; the result lies
 // between 0 (1 for #) and 30000.
-void dovar() {
+void Definitions::dovar() {
   char name[LINESIZE];
   if (!regname(name, ".nr")) return;
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(LIN, &sign, &end);
   if (std::strcmp(name, "#") == 0) {
     setpage(&NEWPAG, val, sign, NEWPAG, 1, REG_MAX);
     return;
@@ -70,8 +70,8 @@ void dovar() {
 // The value field of the newest register called name; a new register (value
 // 1, plain decimal) is made when there is none.  Null for a name that does not
 // fit a register record.
-char* regist(const char* name) {
-  if (char* p = find2(name, RLINK)) return p;
+char* Definitions::regist(const char* name) {
+  if (char* p = find2(name, Head::RLINK)) return p;
   size_t n = std::strlen(name);
   if (n > REGNAME_ROOM) return nullptr;
   char* r = rec_alloc(sizeof(char*) + n + 1 + RG_SIZE);
@@ -82,13 +82,13 @@ char* regist(const char* name) {
   p[RG_LETTER] = ' ';
   p[RG_FILL] = ' ';
   put16(p + RG_WIDTH, 1);
-  rec_link_behind(RLINK, RLINK, r);
+  rec_link_behind(Head::RLINK, RLINK, r);
   return p;
 }
 
 // .af name format: the format of a register (created if new) or, for the name
 // #, of the page number.
-void assignfmt() {
+void Definitions::assignfmt() {
   char name[LINESIZE];
   if (!regname(name, ".af")) return;
   char* p = LIN;
@@ -104,7 +104,7 @@ void assignfmt() {
   }
   fmt[n] = 0;
   if (std::strcmp(name, "#") == 0) {
-    tavix::current().titles.set_page_format(fmt);
+    e_.titles.set_page_format(fmt);
     return;
   }
   if (char* r = regist(name)) picfmt(fmt, r + RG_LETTER);
@@ -232,9 +232,9 @@ static char* itoA(int64_t n, char* buf) {
 }
 
 // -R: the page number and every register, newest first.
-void showr() {
+void Definitions::showr() const {
   fputs("REGISTERS and <values> and [format]:\n", console_err());
-  const Titles& titles = tavix::current().titles;
+  const Titles& titles = e_.titles;
   fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(NEWPAG),
           titles.pagfmt_fill(), titles.pagfmt_letter(), titles.pagfmt_width());
   for (char* r = rec_link(RLINK); r; r = rec_link(r)) {

@@ -14,7 +14,7 @@ constexpr size_t STRING_ROOM = 124;
 }  // namespace
 
 // .ds name value: defines (or redefines, shadowing the old one) a named string.
-void insert() {
+void Definitions::insert() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 1 || !rec.words[1]) {
@@ -47,7 +47,7 @@ void insert() {
     message("value of <%s> cut to %u characters by .ds\n", name,
             static_cast<unsigned>(vlen));
   }
-  if (char* old = find2(name, SLINK)) {
+  if (char* old = find2(name, Head::SLINK)) {
     message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
     message_more("...now it is defined to be <%s>\n", contents);
   }
@@ -56,20 +56,20 @@ void insert() {
 
 // Puts a string record of the name and value in front of the string list; the
 // run ends with nomem when the heap is exhausted.
-void newstring(const char* name, const char* value, const char* nomem) {
+void Definitions::newstring(const char* name, const char* value, const char* nomem) {
   size_t nlen = std::strlen(name), vlen = std::strlen(value);
   char* r = rec_alloc(sizeof(char*) + nlen + 1 + vlen + 1);
   if (!r) exitm(nomem);
   std::memcpy(rec_name(r), name, nlen + 1);
   std::memcpy(rec_name(r) + nlen + 1, value, vlen + 1);
-  rec_link_behind(SLINK, SLINK, r);
+  rec_link_behind(Head::SLINK, SLINK, r);
 }
 
 // The payload of the newest record of the list called name, or null.  The head
 // has an empty name, and an empty name is never searched, so the head itself is
 // never found.
-char* find2(const char* name, char* head) {
-  char* r = rec_find(name, head);
+char* Definitions::find2(const char* name, Head list) const {
+  char* r = rec_find(name, list);
   return r ? rec_payload(r) : nullptr;
 }
 
@@ -90,7 +90,7 @@ int transfer(char** s, char** d, char c) {
 }
 
 // -I: every string, newest first, shadowed ones after what shadows them.
-void showit() {
+void Definitions::showit() const {
   fputs("ENTRIES:\n", console_err());
   for (char* r = rec_link(SLINK); r; r = rec_link(r)) {
     fprintf(console_err(), "%u: ", rec_id(r));

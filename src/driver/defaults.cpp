@@ -20,7 +20,6 @@ void close_streams() {
 
 void reset_state() {
   close_streams();
-  release_definitions();
   release_codes();
   reset_output_stream();
   reset_map();

@@ -261,7 +261,7 @@ void option(const char* arg) {
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   switch (letter) {
     case 'M':
-      showm(0);
+      tavix::current().definitions.showm(0);
       break;
     case 'F':
       form_feed_now();
@@ -270,10 +270,10 @@ void option(const char* arg) {
       gloss();
       break;
     case 'I':
-      showit();
+      tavix::current().definitions.showit();
       break;
     case 'R':
-      showr();
+      tavix::current().definitions.showr();
       break;
     case 'S':
       if (!lint_mode()) PAGESTOP = 1;  // nothing is printed to wait for
@@ -352,7 +352,7 @@ void after_last_input(const char* arg) {
 // The end macro, the text still pushed back, and the last page.
 void end_of_run() {
   if (const char* em = tavix::current().traps.emstring(); em[0]) {
-    if (char* body = macq1(em))
+    if (char* body = tavix::current().definitions.macq1(em))
       pbstr(body);
     else
       lint_missing_macro("end", em);

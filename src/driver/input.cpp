@@ -192,7 +192,8 @@ void pbstr(const char* s) {
   BINP = static_cast<int16_t>(BINP + static_cast<int16_t>(n));
   // The text of a continued block ends with its patch line, whose period is
   // now PATCHLEN places above where s began.
-  if (beyond_ascii() && continued_block(s, n)) mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
+  if (beyond_ascii() && tavix::current().definitions.continued_block(s, n))
+    mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
 }
 
 void mark_patch_line(const char* period) {

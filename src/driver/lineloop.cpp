@@ -102,18 +102,18 @@ bool callable(const char* name) {
 // macro: the patch line of a macro or diversion continued in another block.
 bool patch_line(const char* name) {
   return static_cast<unsigned char>(name[0]) >= 0x80 && callable(name) &&
-         macq1(name) != nullptr;
+         tavix::current().definitions.macq1(name) != nullptr;
 }
 
 // A command line that is neither conditional nor block: a macro call, or a
 // built-in command.  Kept out of action so that the argument record is not in
 // every level of a deep nesting.
 [[gnu::noinline]] void command_line() {
-  if (char* body = callable(LIN) ? macq1(LIN) : nullptr) {
+  if (char* body = callable(LIN) ? tavix::current().definitions.macq1(LIN) : nullptr) {
     note_expansion();
     ArgRec rec;
     process(&rec);
-    pbmac(body, &rec);
+    tavix::current().definitions.pbmac(body, &rec);
   } else {
     tavix::current().commands.comand();
   }

@@ -33,13 +33,13 @@ void push_number(int v) {
 void expand(char* name) {
   note_expansion();
   if (readonly(name)) return;
-  if (char* reg = find2(name, RLINK)) {
+  if (char* reg = tavix::current().definitions.find2(name, Head::RLINK)) {
     char buf[LINESIZE + 64];
     regfmt(reg, buf);
     pbstr(buf);
     return;
   }
-  if (char* str = find2(name, SLINK)) {
+  if (char* str = tavix::current().definitions.find2(name, Head::SLINK)) {
     pbstr(str);
     return;
   }
@@ -63,7 +63,7 @@ void expand(char* name) {
     report_stdin_error();
     decode_answer(answer, line, NAMEMAX);
   }
-  newstring(name, answer, "fgets3(): cannot malloc\n");
+  tavix::current().definitions.newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);
 }
 

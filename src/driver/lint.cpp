@@ -124,7 +124,7 @@ void lint_command_word(const char* word) {
   // conditionals, which are run before any macro is looked for.
   if (code > Cmd::close_block) {
     std::string name(word, n);
-    if (macq1(name.c_str()) != nullptr) return;
+    if (tavix::current().definitions.macq1(name.c_str()) != nullptr) return;
   }
   lint("<.%.*s> runs <.%.2s>: only two letters of a command count, the rest of the word "
        "is ignored\n",

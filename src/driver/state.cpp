@@ -27,12 +27,6 @@ int64_t FIRSTPAGE;
 int64_t LASTPAGE;
 
 // ---- Definitions
-char SLINK[HEADSIZE];
-char MLINK[HEADSIZE];
-char RLINK[HEADSIZE];
-char PatchName[5];
-char PN[3];
-int16_t RMRPT;
 int16_t DIVERTING;
 int16_t DLINES;
 int16_t DWIDTH;
@@ -132,14 +126,6 @@ void set_start_values() {
   LASTPAGE = NOLASTPAGE;
 
   // ---- Definitions
-  zero(SLINK);
-  zero(MLINK);
-  zero(RLINK);
-  const char first_patch[5] = {'.', static_cast<char>(0xFE), static_cast<char>(0xFE), '\n', 0};
-  std::memcpy(PatchName, first_patch, sizeof PatchName);
-  PN[0] = PN[1] = static_cast<char>(0xFE);
-  PN[2] = 0;
-  RMRPT = 0;
   DIVERTING = DLINES = DWIDTH = 0;
   zero(DNAME);
   Dstats = nullptr;

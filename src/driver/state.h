@@ -56,12 +56,6 @@ extern int64_t FIRSTPAGE;        // first page printed (-O); 1
 extern int64_t LASTPAGE;         // last page printed (-O); NOLASTPAGE
 
 // ---- Definitions ---------------------------------------------------------------
-extern char SLINK[HEADSIZE];     // head of the named strings; null link, empty name
-extern char MLINK[HEADSIZE];     // head of macros and diversions; likewise
-extern char RLINK[HEADSIZE];     // head of the number registers; likewise
-extern char PatchName[5];        // next patch line: '.', 0xFE, 0xFE, '\n'
-extern char PN[3];               // patch name handed out last; 0xFE 0xFE
-extern int16_t RMRPT;            // .rm reports unknown names after "?"; 0
 extern int16_t DIVERTING;        // 1 while output is diverted; 0
 extern int16_t DLINES;           // line advances in the current diversion; 0
 extern int16_t DWIDTH;           // widest line of the current diversion; 0

@@ -282,7 +282,7 @@ int Filler::gwLIN(char* word) {
 void Filler::text() {
   if (LIN == nullptr) return;
   if (const char* trap = e_.traps.count_input_line()) {
-    char* body = macq1(trap);
+    char* body = e_.definitions.macq1(trap);
     if (body != nullptr) {
       note_costly();
       pbstr(body);

@@ -123,7 +123,7 @@ void space(int16_t n) {
       DLINES = static_cast<int16_t>(DLINES + 1);
       if (DLINES == div_trapline()) {
         const char* name = div_trapmacro();
-        char* body = name != nullptr ? macq1(name) : nullptr;
+        char* body = name != nullptr ? tavix::current().definitions.macq1(name) : nullptr;
         if (body != nullptr) {
           tavix::current().filler.retract();
           pbstr(body);
@@ -149,7 +149,7 @@ void space(int16_t n) {
     if (VLINENO < TRAPLOC) return;
     Traps& traps = tavix::current().traps;
     const char* trapnam = traps.trapnam();
-    char* body = trapnam != nullptr ? macq1(trapnam) : nullptr;
+    char* body = trapnam != nullptr ? tavix::current().definitions.macq1(trapnam) : nullptr;
     const bool running = body != nullptr && traps.trap_running(trapnam);
     if (body != nullptr && !running) {
       tavix::current().filler.retract();

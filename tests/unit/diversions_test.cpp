@@ -33,17 +33,18 @@ bool is_stats(char* rec) {
 // A plain macro record, as the macro store makes them (with spare bytes).
 char* add_macro(const char* name, const char* text) {
   size_t n = std::strlen(name), t = std::strlen(text);
-  char* r = rec_alloc(sizeof(char*) + n + 1 + t + 1 + 4);
+  Definitions& defs = tavix::current().definitions;
+  char* r = defs.rec_alloc(sizeof(char*) + n + 1 + t + 1 + 4);
   std::memcpy(rec_name(r), name, n + 1);
   std::memcpy(rec_payload(r), text, t + 1);
-  rec_link_behind(MLINK, MLINK, r);
+  defs.rec_link_behind(Head::MLINK, defs.front(Head::MLINK), r);
   return r;
 }
 
 // The blocks of the newest chain called name, in list order.
 std::vector<char*> chain(const char* name) {
   std::vector<char*> v;
-  char* r = find(name, MLINK);
+  char* r = tavix::current().definitions.find(name, Head::MLINK);
   if (!r) return v;
   v.push_back(r);
   for (r = rec_link(r); r && is_continuation(r); r = rec_link(r)) v.push_back(r);
@@ -98,7 +99,7 @@ TEST(Diversions, CollectedTextAndStatistics) {
   DLINES++;
   begin("di", Cmd::di);
   EXPECT_EQ(DIVERTING, 0);
-  EXPECT_STREQ(find2("XX", MLINK), "first line\nsecond\n\n");
+  EXPECT_STREQ(tavix::current().definitions.find2("XX", Head::MLINK), "first line\nsecond\n\n");
   char* st = after_chain("XX");
   ASSERT_TRUE(st && is_stats(st));
   EXPECT_EQ(get16(rec_payload(st) + DS_WIDTH), 10);
@@ -171,16 +172,16 @@ TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
   char* during = add_macro("NEW", "new\n");
   enddiv();
   // NEW stays in the list, and D is followed by its own statistics record.
-  EXPECT_EQ(rec_link(MLINK), during);
+  EXPECT_EQ(rec_link(tavix::current().definitions.front(Head::MLINK)), during);
   char* d = rec_link(during);
   EXPECT_STREQ(rec_name(d), "D");
   EXPECT_TRUE(is_stats(rec_link(d)));
   EXPECT_EQ(rec_link(rec_link(d)), older);
-  EXPECT_STREQ(find2("NEW", MLINK), "new\n");
+  EXPECT_STREQ(tavix::current().definitions.find2("NEW", Head::MLINK), "new\n");
 
   // Removing NEW leaves the diversion whole.
-  command(rmdef, "rm NEW");
-  EXPECT_EQ(rec_link(MLINK), d);
+  command([] { tavix::current().definitions.rmdef(); }, "rm NEW");
+  EXPECT_EQ(rec_link(tavix::current().definitions.front(Head::MLINK)), d);
   EXPECT_TRUE(is_stats(rec_link(d)));
 }
 
@@ -283,5 +284,5 @@ TEST(Diversions, OpenAtTheEndOfInput) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("<LATE>"), std::string::npos);
   EXPECT_EQ(DIVERTING, 0);
-  EXPECT_STREQ(find2("LATE", MLINK), "kept\n");
+  EXPECT_STREQ(tavix::current().definitions.find2("LATE", Head::MLINK), "kept\n");
 }

@@ -1,7 +1,8 @@
-// engine_per_test.cpp -- every test runs with an engine of its own current, as
-// every run of the program has: code that reaches the state through the
-// current engine finds the start state of a run that begins.  A test that
-// wants a fresh state part-way makes a FreshEngine of its own.
+// engine_per_test.cpp -- every unit test runs with a fresh engine current, so
+// that the code it calls finds the run's units (tavix::current()) even where
+// the test makes no engine of its own; start_state puts a new one in its
+// place.  A test that makes its own FreshEngine works on that one for its
+// length.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,16 +11,28 @@
 
 namespace {
 
-class EnginePerTest : public testing::EmptyTestEventListener {
- public:
-  void OnTestStart(const testing::TestInfo&) override { engine_ = std::make_unique<FreshEngine>(); }
-  void OnTestEnd(const testing::TestInfo&) override { engine_.reset(); }
+std::unique_ptr<FreshEngine> test_engine;
 
- private:
-  std::unique_ptr<FreshEngine> engine_;
+class EnginePerTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { restart_engine(); }
+  void OnTestEnd(const testing::TestInfo&) override { test_engine.reset(); }
 };
 
-[[maybe_unused]] const bool registered =
-    (testing::UnitTest::GetInstance()->listeners().Append(new EnginePerTest), true);
+const bool registered = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new EnginePerTest);
+  return true;
+}();
 
 }  // namespace
+
+void restart_engine() {
+  if (test_engine && &tavix::current() != &**test_engine) {
+    // The test's own engine is current, fresh as it was made: only the
+    // state still kept as globals is given its start values.
+    reset_state();
+    return;
+  }
+  // The engine made before is no longer current when the new one is made.
+  test_engine.reset();
+  test_engine = std::make_unique<FreshEngine>();
+}

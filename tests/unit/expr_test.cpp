@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "driver/state.h"
 #include "start_state.h"
 
@@ -172,8 +173,9 @@ TEST(Expr, DivisionWithoutQuotient) {
 TEST(Expr, RegistersByName) {
   FreshEngine engine;
   Commands& cmd = engine->commands;
-  char* ab1 = regist("ab1");
-  char* x = regist("x");
+  Definitions& defs = engine->definitions;
+  char* ab1 = defs.regist("ab1");
+  char* x = defs.regist("x");
   ASSERT_NE(ab1, nullptr);
   ASSERT_NE(x, nullptr);
   put16(ab1, 41);

@@ -228,19 +228,20 @@ TEST(Fgets3, EscapesAndLineEnds) {
     // Definitions made directly: a string s, a string t whose value holds an
     // escape, a register r shadowing the string r, a string .x shadowed by
     // the read-only name.
-    auto define = [](const char* name, const char* value) {
+    Definitions& defs = tavix::current().definitions;
+    auto define = [&defs](const char* name, const char* value) {
       size_t n = std::strlen(name), v = std::strlen(value);
-      char* rec = rec_alloc(sizeof(char*) + n + v + 2);
+      char* rec = defs.rec_alloc(sizeof(char*) + n + v + 2);
       std::memcpy(rec_name(rec), name, n + 1);
       std::memcpy(rec_name(rec) + n + 1, value, v + 1);
-      rec_link_behind(SLINK, SLINK, rec);
+      defs.rec_link_behind(Head::SLINK, defs.front(Head::SLINK), rec);
     };
     define("s", "val");
     define("t", "(\\s\\)");
     define("r", "string");
     define(".x", "string");
     define("nl2", "x\ny");
-    put16(regist("r"), 42);
+    put16(defs.regist("r"), 42);
     EXPECT_EQ(lines(), k.want) << k.name;
   }
 }
@@ -271,7 +272,7 @@ TEST(Fgets3, NamesAndAnswersAreBounded) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(got, (std::vector<std::string>{"<>\n", "<>\n"}));
   EXPECT_EQ(err, "\aPlease define <" + std::string(255, 'n') + ">:");
-  char* def = find2(std::string(255, 'n').c_str(), SLINK);
+  char* def = tavix::current().definitions.find2(std::string(255, 'n').c_str(), Head::SLINK);
   ASSERT_NE(def, nullptr);
   EXPECT_STREQ(def, "");
 }
@@ -279,10 +280,11 @@ TEST(Fgets3, NamesAndAnswersAreBounded) {
 TEST(Fgets3, SelfReferenceFillsThePushBack) {
   start("\\loop\\\n");
   size_t n = 4;
-  char* rec = rec_alloc(sizeof(char*) + 2 * n + 2 + 2);
+  Definitions& defs = tavix::current().definitions;
+  char* rec = defs.rec_alloc(sizeof(char*) + 2 * n + 2 + 2);
   std::memcpy(rec_name(rec), "loop", 5);
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
-  rec_link_behind(SLINK, SLINK, rec);
+  defs.rec_link_behind(Head::SLINK, defs.front(Head::SLINK), rec);
   EXPECT_TRUE(ends_with_message(
       [] { lines(); },
       "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$"));
@@ -345,8 +347,8 @@ TEST(Fgets3, LongAnswerIsCut) {
   testing::internal::CaptureStderr();
   lines();
   testing::internal::GetCapturedStderr();
-  char* q = find2("q", SLINK);
-  char* q2 = find2("q2", SLINK);
+  char* q = tavix::current().definitions.find2("q", Head::SLINK);
+  char* q2 = tavix::current().definitions.find2("q2", Head::SLINK);
   ASSERT_TRUE(q && q2);
   EXPECT_EQ(std::string(q), std::string(255, 'a'));
   EXPECT_STREQ(q2, "next");
@@ -364,7 +366,7 @@ TEST(Fgets3, LongUtf8AnswerKeepsCharacters) {
   testing::internal::CaptureStderr();
   lines();
   const std::string err = testing::internal::GetCapturedStderr();
-  char* q = find2("q", SLINK);
+  char* q = tavix::current().definitions.find2("q", Head::SLINK);
   ASSERT_TRUE(q);
   std::string want;
   for (int i = 0; i < 127; i++) want += "?\x81";

@@ -138,110 +138,114 @@ TEST(Transfer, PiecesUpToDelimiterNewlineOrEnd) {
 // Puts a record in front of a list, as the definition commands do; spare is
 // the room left after the payload (4 in a macro block closed at its end, none
 // in one closed by a split).
-char* add(char* head, const char* name, const char* payload, size_t spare = 4) {
+char* add(Definitions& d, Head list, const char* name, const char* payload, size_t spare = 4) {
   size_t n = std::strlen(name), p = std::strlen(payload);
-  char* r = rec_alloc(sizeof(char*) + n + 1 + p + 1 + spare);
+  char* r = d.rec_alloc(sizeof(char*) + n + 1 + p + 1 + spare);
   std::memcpy(rec_name(r), name, n + 1);
   std::memcpy(rec_name(r) + n + 1, payload, p + 1);
-  rec_link_behind(head, head, r);
+  d.rec_link_behind(list, d.front(list), r);
   return r;
 }
 
-std::vector<std::string> names(char* head) {
+std::vector<std::string> names(const Definitions& d, Head list) {
   std::vector<std::string> v;
-  for (char* r = rec_link(head); r; r = rec_link(r)) v.emplace_back(rec_name(r));
+  for (char* r = rec_link(d.front(list)); r; r = rec_link(r)) v.emplace_back(rec_name(r));
   return v;
 }
 
 TEST(Lists, NewestShadowsAndRemovalUncovers) {
-  set_start_values();
-  EXPECT_EQ(find2("x", SLINK), nullptr);  // empty list
-  EXPECT_EQ(find0("x", SLINK), nullptr);
-  add(SLINK, "x", "old");
-  add(SLINK, "y", "why");
-  char* newest = add(SLINK, "x", "new");
-  EXPECT_STREQ(find2("x", SLINK), "new");
-  EXPECT_EQ(find(".", SLINK), nullptr);
-  EXPECT_EQ(find2("", SLINK), nullptr);  // the head is never found
-  EXPECT_EQ(find2("X", SLINK), nullptr);  // case matters
-  EXPECT_EQ(find2("xx", SLINK), nullptr);
-  EXPECT_EQ(find("x", SLINK), newest);
-  EXPECT_EQ(find0("x", SLINK), SLINK);
-  EXPECT_EQ(find0("y", SLINK), newest);
+  FreshEngine e;
+  Definitions& d = e->definitions;
+  const Head S = Head::SLINK;
+  EXPECT_EQ(d.find2("x", S), nullptr);  // empty list
+  EXPECT_EQ(d.find0("x", S), nullptr);
+  add(d, S, "x", "old");
+  add(d, S, "y", "why");
+  char* newest = add(d, S, "x", "new");
+  EXPECT_STREQ(d.find2("x", S), "new");
+  EXPECT_EQ(d.find(".", S), nullptr);
+  EXPECT_EQ(d.find2("", S), nullptr);  // the head is never found
+  EXPECT_EQ(d.find2("X", S), nullptr);  // case matters
+  EXPECT_EQ(d.find2("xx", S), nullptr);
+  EXPECT_EQ(d.find("x", S), newest);
+  EXPECT_EQ(d.find0("x", S), d.front(S));
+  EXPECT_EQ(d.find0("y", S), newest);
 
-  rm1("x");
-  EXPECT_STREQ(find2("x", SLINK), "old");
-  rm1("x");
-  EXPECT_EQ(find2("x", SLINK), nullptr);
-  EXPECT_EQ(names(SLINK), std::vector<std::string>{"y"});
-  rm1("x");  // not defined: nothing happens
-  EXPECT_EQ(names(SLINK), std::vector<std::string>{"y"});
+  d.rm1("x");
+  EXPECT_STREQ(d.find2("x", S), "old");
+  d.rm1("x");
+  EXPECT_EQ(d.find2("x", S), nullptr);
+  EXPECT_EQ(names(d, S), std::vector<std::string>{"y"});
+  d.rm1("x");  // not defined: nothing happens
+  EXPECT_EQ(names(d, S), std::vector<std::string>{"y"});
 }
 
 TEST(Lists, MacrosBeforeStringsBeforeRegisters) {
-  set_start_values();
-  add(RLINK, "n", "r");
-  add(SLINK, "n", "s");
-  char* m = add(MLINK, "n", "m\n");
-  EXPECT_EQ(findany("n"), m);
-  EXPECT_EQ(find0any("n"), MLINK);
-  rm1("n");  // the macro goes first, then the string, then the register
-  EXPECT_STREQ(rec_payload(findany("n")), "s");
-  rm1("n");
-  EXPECT_STREQ(rec_payload(findany("n")), "r");
-  rm1("n");
-  EXPECT_EQ(findany("n"), nullptr);
+  FreshEngine e;
+  Definitions& d = e->definitions;
+  add(d, Head::RLINK, "n", "r");
+  add(d, Head::SLINK, "n", "s");
+  char* m = add(d, Head::MLINK, "n", "m\n");
+  EXPECT_EQ(d.findany("n"), m);
+  EXPECT_EQ(d.find0any("n"), d.front(Head::MLINK));
+  d.rm1("n");  // the macro goes first, then the string, then the register
+  EXPECT_STREQ(rec_payload(d.findany("n")), "s");
+  d.rm1("n");
+  EXPECT_STREQ(rec_payload(d.findany("n")), "r");
+  d.rm1("n");
+  EXPECT_EQ(d.findany("n"), nullptr);
 }
 
 TEST(Lists, RemovalTakesContinuationsAndStatistics) {
-  set_start_values();
-  add(MLINK, "older", "o\n");
-  add(MLINK, "\x7f", "");        // a diversion's statistics record
-  add(MLINK, "\xfe\xfd", "c\n");  // continuation blocks come behind the first
-  add(MLINK, "\xfe\xfe", "b\n");
-  add(MLINK, "div", "a\n");
-  add(MLINK, "newer", "n\n");
-  rm1("div");
-  EXPECT_EQ(names(MLINK), (std::vector<std::string>{"newer", "older"}));
+  FreshEngine e;
+  Definitions& d = e->definitions;
+  const Head M = Head::MLINK;
+  add(d, M, "older", "o\n");
+  add(d, M, "\x7f", "");        // a diversion's statistics record
+  add(d, M, "\xfe\xfd", "c\n");  // continuation blocks come behind the first
+  add(d, M, "\xfe\xfe", "b\n");
+  add(d, M, "div", "a\n");
+  add(d, M, "newer", "n\n");
+  d.rm1("div");
+  EXPECT_EQ(names(d, M), (std::vector<std::string>{"newer", "older"}));
 }
 
 TEST(Lists, PatchGoesOnTheLastBlockOfTheChain) {
-  set_start_values();
-  const char start[5] = {'.', '\xfe', '\xfe', '\n', 0};
-  std::memcpy(PatchName, start, sizeof start);
-  add(MLINK, "older", "o\n");
-  char* stats = add(MLINK, "\x7f", "");
-  add(MLINK, "\xfe\xfd", "c\n", 0);  // last block, without spare bytes
-  add(MLINK, "\xfe\xfe", "b\n.\xfe\xfd\n", 0);
-  char* first = add(MLINK, "m", "a\n.\xfe\xfe\n", 0);
-  EXPECT_EQ(mpatch("none", MLINK), nullptr);
+  FreshEngine e;
+  Definitions& d = e->definitions;
+  const Head M = Head::MLINK;
+  add(d, M, "older", "o\n");
+  char* stats = add(d, M, "\x7f", "");
+  add(d, M, "\xfe\xfd", "c\n", 0);  // last block, without spare bytes
+  add(d, M, "\xfe\xfe", "b\n.\xfe\xfd\n", 0);
+  char* first = add(d, M, "m", "a\n.\xfe\xfe\n", 0);
+  EXPECT_EQ(d.mpatch("none", M), nullptr);
 
   // The walk passes the continuation blocks and stops before the statistics
   // record; the block is given room for the patch line in a larger copy that
   // takes its place in the list.
-  char* last = mpatch("m", MLINK);
+  char* last = d.mpatch("m", M);
   ASSERT_NE(last, nullptr);
   EXPECT_STREQ(rec_name(last), "\xfe\xfd");
   EXPECT_STREQ(rec_payload(last), "c\n.\xfe\xfe\n");
-  EXPECT_STREQ(PN, "\xfe\xfe");
+  EXPECT_STREQ(d.pn(), "\xfe\xfe");
   EXPECT_EQ(rec_link(last), stats);
   EXPECT_EQ(rec_link(rec_link(first)), last);
-  EXPECT_EQ(names(MLINK),
+  EXPECT_EQ(names(d, M),
             (std::vector<std::string>{"m", "\xfe\xfe", "\xfe\xfd", "\x7f", "older"}));
-  std::memcpy(PatchName, start, sizeof start);
 }
 
 TEST(PatchNames, SequenceAndEnd) {
-  const char start[5] = {'.', '\xfe', '\xfe', '\n', 0};
-  std::memcpy(PatchName, start, sizeof start);
+  FreshEngine e;
+  Definitions& d = e->definitions;
   char text[16];
   std::vector<std::string> handed;
   for (int i = 0; i < 128; i++) {
     text[0] = 0;
-    apatch(text);
+    d.apatch(text);
     EXPECT_EQ(std::strlen(text), 4u);
-    EXPECT_EQ(std::string(text + 1, 2), std::string(PN));
-    handed.emplace_back(PN);
+    EXPECT_EQ(std::string(text + 1, 2), std::string(d.pn()));
+    handed.emplace_back(d.pn());
   }
   EXPECT_EQ(handed[0], "\xfe\xfe");
   EXPECT_EQ(handed[1], "\xfe\xfd");
@@ -249,19 +253,19 @@ TEST(PatchNames, SequenceAndEnd) {
   EXPECT_EQ(handed[127], "\xfd\xfe");
   EXPECT_STREQ(text, ".\xfd\xfe\n");
 
-  // The last name, 0x80 0x80, is handed out; there is none after it.
-  const char last[5] = {'.', '\x80', '\x80', '\n', 0};
-  std::memcpy(PatchName, last, sizeof last);
-  text[0] = 0;
-  apatch(text);
-  EXPECT_STREQ(PN, "\x80\x80");
+  // The last of the 127 * 127 names, 0x80 0x80, is handed out; there is none
+  // after it.
+  for (int i = 128; i < 127 * 127; i++) {
+    text[0] = 0;
+    d.apatch(text);
+  }
+  EXPECT_STREQ(d.pn(), "\x80\x80");
   EXPECT_TRUE(ends_with_message(
       [&] {
         text[0] = 0;
-        apatch(text);
+        d.apatch(text);
       },
       "no more patch names"));
-  std::memcpy(PatchName, start, sizeof start);
 }
 
 struct SubstCase {
@@ -277,6 +281,7 @@ std::string pop_all() {
 }
 
 TEST(Substitution, BackwardsThroughThePushBackStack) {
+  FreshEngine e;
   const SubstCase cases[] = {
       {"a $1 b\n", {"x"}, "a x b\n"},
       {"$1 $ \n", {}, " 0 \n"},         // missing argument; $ blank is the count
@@ -298,18 +303,19 @@ TEST(Substitution, BackwardsThroughThePushBackStack) {
     rec.words[0] = const_cast<char*>("m");
     for (size_t i = 0; i < c.args.size(); i++) rec.words[i + 1] = const_cast<char*>(c.args[i]);
     BINP = 0;
-    pbmac(c.body, &rec);
+    e->definitions.pbmac(c.body, &rec);
     EXPECT_EQ(pop_all(), c.want) << c.body;
   }
 }
 
 TEST(Substitution, PushedInFrontOfPendingText) {
+  FreshEngine e;
   ArgRec rec{};
   rec.count = 1;
   rec.words[1] = const_cast<char*>("A");
   BINP = 0;
   pbstr("rest\n");
-  pbmac("x$1\n", &rec);
+  e->definitions.pbmac("x$1\n", &rec);
   EXPECT_EQ(pop_all(), "xA\nrest\n");
 }
 

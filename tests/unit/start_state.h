@@ -16,7 +16,12 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-inline void start_state() { reset_state(); }
+// Every test runs with an engine of its own made current (engine_per_test.cpp);
+// start_state gives the test a new one in its place, the state of a run that
+// begins.  While a FreshEngine the test made is current, start_state gives
+// only the state still kept as globals its start values.
+void restart_engine();
+inline void start_state() { restart_engine(); }
 
 // A fresh engine, current for the length of a test: the state of a run that
 // begins, as the program has it.

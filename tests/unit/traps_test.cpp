@@ -200,7 +200,7 @@ std::string title_line(const char* l, const char* c, const char* r, int16_t page
   const Titles& titles = tavix::current().titles;
   puttl3(l, c, r, page, titles.pagfmt_word(), titles.pagfmt_width());
   enddiv();
-  const char* body = find2("TT", MLINK);
+  const char* body = tavix::current().definitions.find2("TT", Head::MLINK);
   return body ? body : "<none>";
 }
 
@@ -227,7 +227,7 @@ TEST(Titles, PageNumberFormat) {
   margins(0, 10);
   std::snprintf(LINE, sizeof LINE, "af # i\n");
   LIN = LINE;
-  assignfmt();
+  tavix::current().definitions.assignfmt();
   EXPECT_EQ(title_line("#", "", "", 14), "xiv" + std::string(7, ' '));
 }
 
