@@ -21,6 +21,7 @@ void close_streams() {
 void reset_state() {
   close_streams();
   release_codes();
+  forget_diversion_work();
   reset_output_stream();
   reset_map();
   reset_input();
