@@ -236,7 +236,7 @@ void Commands::comand() {
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: e_.filler.spread_and_break(); break;
     case Cmd::af: e_.definitions.assignfmt(); break;
-    case Cmd::ctrl_z: setp(&CZSUB, 154, 0, 255, true); break;
+    case Cmd::ctrl_z: e_.printer.set_czsub(arg1().val); break;
     case Cmd::rl: rlcmd(); break;
     case Cmd::ev: ev(); break;
     case Cmd::rm: e_.definitions.rmdef(); break;

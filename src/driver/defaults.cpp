@@ -22,8 +22,6 @@ void reset_state() {
   close_streams();
   release_codes();
   forget_diversion_work();
-  reset_output_stream();
-  reset_map();
   reset_input();
   reset_stdin_lines();
   reset_where();

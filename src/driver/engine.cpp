@@ -5,13 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/platform.h"
+
 namespace tavix {
 
 namespace {
 thread_local Engine* running = nullptr;
 }  // namespace
 
-Engine::Engine() {}
+Engine::Engine() {
+  // ---- output: the printer bytes go to the run's standard output until a
+  // file is named.
+  printer.start_output(console_out());
+}
 
 Engine::~Engine() {}
 

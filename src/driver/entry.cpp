@@ -210,7 +210,7 @@ RunFaults faults;
 void report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
-  if (output_error() != 0) err = output_error();
+  if (tavix::current().printer.output_error() != 0) err = tavix::current().printer.output_error();
   unplaced_message(true, "Error on writing <%s>: %s\n", faults.output.c_str(),
                    std::strerror(err != 0 ? err : EIO));
 }
@@ -240,7 +240,7 @@ void choose_output(int argc, char** argv) {
     errno = 0;
     FILE* f = open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
-    use_output_file(f);
+    tavix::current().printer.use_output_file(f);
     faults.output = name;
     return;
   }
@@ -264,7 +264,7 @@ void option(const char* arg) {
       tavix::current().definitions.showm(0);
       break;
     case 'F':
-      form_feed_now();
+      tavix::current().printer.form_feed_now();
       break;
     case 'G':
       gloss();
@@ -380,12 +380,12 @@ void end_of_run() {
 
 // The output's reader has gone (EPIPE): nothing more is written, and the
 // run ends quietly.
-static bool reader_gone(int err) { return (output_error() != 0 ? output_error() : err) == EPIPE; }
+static bool reader_gone(int err) { return (tavix::current().printer.output_error() != 0 ? tavix::current().printer.output_error() : err) == EPIPE; }
 
 void exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
-  if (int err = close_output_file(); err != 0 && !reader_gone(err)) report_write_error(err);
-  close_map();
+  if (int err = tavix::current().printer.close_output_file(); err != 0 && !reader_gone(err)) report_write_error(err);
+  tavix::current().printer.close_map();
   std::fflush(console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
   // formatter runs many documents in one process (the next one starts with
@@ -400,14 +400,14 @@ bool safe_mode() { return safe; }
 void safe_refused() { faults.refused = true; }
 
 [[noreturn]] static void end_for_closed_pipe() {
-  close_output_file();
-  close_map();
+  tavix::current().printer.close_output_file();
+  tavix::current().printer.close_map();
   std::fflush(console_err());
   throw FatalExit{PIPE_CLOSED_STATUS};
 }
 
 void check_output() {
-  if (output_failed()) {
+  if (tavix::current().printer.output_failed()) {
     if (reader_gone(errno)) end_for_closed_pipe();
     report_write_error(errno);
     exitm("");
@@ -478,7 +478,7 @@ void start_view(int argc, char** argv, const RunOptions& run) {
   std::string why;
   FILE* f = start_viewer(run.viewer, &why);
   if (!f) exitm(("tavix: " + why + "\n").c_str());
-  use_output_file(f);
+  tavix::current().printer.use_output_file(f);
   faults.output = "tavix-view";
   FFOPT = 1;
 }
@@ -509,7 +509,7 @@ int run_main(int argc, char** argv) {
   std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
   if (progress()) std::fputs(BANNER, console_err());
   // --lint writes nothing: the printer bytes are counted and dropped.
-  if (lint_mode()) use_output_file(nullptr);
+  if (lint_mode()) tavix::current().printer.use_output_file(nullptr);
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
@@ -536,7 +536,7 @@ int run_main(int argc, char** argv) {
     faults.refused = true;
   } else if (run.map) {
     errno = 0;
-    if (!open_map(run.map)) open_error(run.map, errno != 0 ? errno : EIO);
+    if (!tavix::current().printer.open_map(run.map)) open_error(run.map, errno != 0 ? errno : EIO);
   }
   int last_input = 0;
   for (int i = 1; i < argc; i++)
@@ -560,17 +560,17 @@ int run_main(int argc, char** argv) {
   int status = faults.open_failed || faults.refused || input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
-  if (int err = close_output_file()) {
+  if (int err = tavix::current().printer.close_output_file()) {
     if (reader_gone(err)) {
-      close_map();
+      tavix::current().printer.close_map();
       std::fflush(console_err());
       return PIPE_CLOSED_STATUS;
     }
     report_write_error(err);
     status = 1;
   }
-  if (int err = close_map()) {
-    unplaced_message(true, "Error on writing <%s>: %s\n", map_name().c_str(), std::strerror(err));
+  if (int err = tavix::current().printer.close_map()) {
+    unplaced_message(true, "Error on writing <%s>: %s\n", tavix::current().printer.map_name().c_str(), std::strerror(err));
     status = 1;
   }
   std::fflush(console_err());

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 
 namespace {
@@ -78,7 +79,7 @@ constexpr long long MAXSTORED = 256LL * 1024 * 1024 / RUNAWAY_DIVISOR;
 
 // The bound on output since input was read, and the one on messages.
 void check_run_bounds() {
-  check_output_bound();
+  tavix::current().printer.check_output_bound();
   if (error_bytes() > MAXMESSAGES) whole_run_bound(MAXMESSAGES, "bytes of messages written");
 }
 
@@ -156,10 +157,10 @@ void note_missing() { counts.missing(); }
 
 void runaway_input_read(bool sources_too) {
   counts.input_read(sources_too);
-  output_input_read();
+  tavix::current().printer.output_input_read();
 }
 
 void reset_runaway_counts() {
   counts = RunawayCounts{};
-  output_input_read();
+  tavix::current().printer.output_input_read();
 }

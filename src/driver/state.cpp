@@ -86,7 +86,6 @@ int16_t UCOL, XCOL;
 int16_t FIRST;
 int16_t BLKCNT;
 int16_t SCVAL[4];
-int16_t CZSUB;
 int16_t TFVAL[4];
 char* TPTR[96];
 char* CPTR[96];
@@ -164,7 +163,6 @@ void set_start_values() {
   UCOL = XCOL = -1;
   FIRST = BLKCNT = 0;
   stack(SCVAL, 32);
-  CZSUB = 154;
   stack(TFVAL, 126);
   zero(TPTR);
   zero(CPTR);

@@ -118,7 +118,6 @@ extern int16_t UCOL, XCOL;       // last used column of UBUF and XBUF; -1
 extern int16_t FIRST;            // first pass of a strike; 0
 extern int16_t BLKCNT;           // printable characters left in the row; 0
 extern int16_t SCVAL[4];         // unpaddable-space character stack; ' '
-extern int16_t CZSUB;            // byte written for Ctrl-Z; 154
 extern int16_t TFVAL[4];         // translation-flag character stack; '~'
 extern char* TPTR[96];           // translation code records; null
 extern char* CPTR[96];           // control-function code records; null
@@ -131,7 +130,7 @@ extern int16_t FRQ;              // printer is in fractional mode; 0
 // force from the moment the program is loaded.
 void set_start_values();
 // Returns the formatter to the state in which the program begins: closes the
-// input files and the output left open, releases every definition and output
+// input files, releases every definition and output
 // code, and sets the start values.  The run calls it first, so that a second
 // run in the same process (the fuzz target) starts from the same state.
 void reset_state();

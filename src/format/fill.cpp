@@ -160,7 +160,7 @@ bool word_fits(int pos, int outw, int sentence, int len, int w, int a) {
 // with the blanks after it.  s holds exactly the word: no terminator is
 // needed.
 inline void Filler::append_word(const char* s, int len, int w) {
-  if (OUTPOS == 0) map_first_word();
+  if (OUTPOS == 0) e_.printer.map_first_word();
   OUTW = static_cast<int16_t>(OUTW + w + 1);
   OUTcat(s, len);
   GPWBUF[0] = '\0';
@@ -228,7 +228,7 @@ inline char* Filler::fill_plain(char* from, const char* limit) {
     p = stop != '\0' ? q + 1 : q;  // the stop is a blank or a newline
   }
   if (placed) {
-    if (OUTPOS == 0) map_first_word();
+    if (OUTPOS == 0) e_.printer.map_first_word();
     OUTBUF[pos] = '\0';
     OUTPOS = static_cast<int16_t>(pos);
     OUTW = outw;

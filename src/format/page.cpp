@@ -38,13 +38,13 @@ void tell_form_length() {
   const int16_t n = PLVAL[0];
   if (FFOPT == 0 || SUPPRESS != 0 || n < 1 || n == FORMLEN) return;
   FORMLEN = n;
-  cputc(27);
-  cputc('C');
+  tavix::current().printer.cputc(27);
+  tavix::current().printer.cputc('C');
   if (n <= 127) {
-    cputc_exact(n);
+    tavix::current().printer.cputc_exact(n);
   } else {
-    cputc_exact(0);
-    cputc_exact(std::min((n + 5) / 6, 255));
+    tavix::current().printer.cputc_exact(0);
+    tavix::current().printer.cputc_exact(std::min((n + 5) / 6, 255));
   }
 }
 
@@ -233,7 +233,7 @@ static void phead() {
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0 && !safe_mode()) {
-    flush_output();  // the page before is on paper while the run waits
+    tavix::current().printer.flush_output();  // the page before is on paper while the run waits
     fputc(7, console_err());
     fflush(console_err());
     wait_key();
@@ -265,7 +265,7 @@ static void pfoot() {
   VLINENO = PLVAL[0];
   FVLINENO = 0;
   if (FFEED != 0 || FFOPT != 0)
-    cputc(12);
+    tavix::current().printer.cputc(12);
   else
     padv();
   // The paper may already stand below the end of the page (a header margin

@@ -140,7 +140,7 @@ int16_t digit(char c) {
 void outstr(const char* rec) {
   if (rec == nullptr) return;
   const int n = static_cast<unsigned char>(rec[0]);
-  for (int i = 1; i <= n; i++) cputc(rec[i]);
+  for (int i = 1; i <= n; i++) tavix::current().printer.cputc(rec[i]);
 }
 
 // .ot fc base codes . : defines the codes sent for c after the translation or

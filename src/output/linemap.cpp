@@ -13,27 +13,16 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 
-namespace {
-
-struct LineMap {
-  FILE* file = nullptr;     // --map FILE, while open
-  std::string name;         // its name, for a write error
-  std::string first_word;   // the place of the first word of the pending line
-  bool filled = false;      // the next print line is the pending filled line
-};
-LineMap map;
-
-}  // namespace
-
-bool open_map(const char* name) {
+bool Printer::open_map(const char* name) {
   map.name = name;
   map.file = open_output(name);
   return map.file != nullptr;
 }
 
-int close_map() {
+int Printer::close_map() {
   if (!map.file) return 0;
   int err = std::ferror(map.file) ? EIO : 0;
   errno = 0;
@@ -42,26 +31,11 @@ int close_map() {
   return err;
 }
 
-const std::string& map_name() { return map.name; }
-
-void reset_map() {
-  // A run that ended without closing its map (an embedding program's next
-  // run) closes it here.
-  if (map.file) std::fclose(map.file);
-  map.file = nullptr;
-  map.first_word.clear();
-  map.filled = false;
-}
-
-void map_first_word() {
+void Printer::map_first_word() {
   if (map.file) map.first_word = input_place();
 }
 
-void map_text_line(bool filled) { map.filled = filled; }
-
-void map_diverted() { map.filled = false; }
-
-void map_printed() {
+void Printer::map_printed() {
   const bool filled = map.filled;
   map.filled = false;
   if (!map.file || SUPPRESS != 0 || lint_mode()) return;

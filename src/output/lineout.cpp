@@ -50,7 +50,7 @@ void blankb(int16_t n) {
 // it on, numbered.
 void putline(const char* line) {
   const Filler& filler = tavix::current().filler;
-  map_text_line(line == filler.outbuf());
+  tavix::current().printer.map_text_line(line == filler.outbuf());
   // Whether the print line holds blanks and printing characters only: the
   // indent is blanks, and the text is looked at as it is copied.
   const int16_t ti = filler.tival();
@@ -116,7 +116,7 @@ static void send_line(int numbered, bool plain) {
   if (DIVERTING != 0) {
     // Diverted lines get neither the page offset nor a number; they get both
     // when the diversion is read back as text.
-    map_diverted();
+    tavix::current().printer.map_diverted();
     divert(OUTBUF2);
     BPOS = 0;
     OUTBUF2[0] = 0;

@@ -7,12 +7,13 @@
 // it, with the line's bottom row remembered (OLDLN, OLDBOT) for the lead of
 // the next line.
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
 namespace {
 
-void out(int c) { cputc(c); }
+void out(int c) { tavix::current().printer.cputc(c); }
 
 // Writes n line feeds, counting them in the paper position *pos.
 void feeds(int n, int16_t* pos) {

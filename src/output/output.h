@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "driver/state.h"
@@ -30,16 +31,152 @@ namespace tavix {
 class Engine;
 }
 
-// The printer: the print line, the passes, the codes, the line map, the output stream
-// (lineout.cpp, printer.cpp, strikes.cpp, codes.cpp, linemap.cpp, stream.cpp; the engine, driver/engine.h, holds it).
+// The output stream of a run (stream.cpp): the file the printer bytes go to
+// (standard output, a file named with }name; none under --lint) and the
+// bytes gathered for it, written a full buffer at a time; the byte written
+// for Ctrl-Z; the first write error; the bytes counted toward the runaway
+// bound on output.  The Printer holds it; its destructor closes a file of the
+// run's own that is still open (standard output stays).
+class OutputStream {
+ public:
+  explicit OutputStream(tavix::Engine& e);
+  ~OutputStream();
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  FILE* file() const { return fp_; }
+  // The file the bytes go to while no other is named: the run's standard
+  // output (the engine's start).
+  void start(FILE* f) { fp_ = f; }
+  void use(FILE* f);
+  int close();
+  void put(int c);
+  void exact(int c);
+  void write(const char* s, size_t n);
+  void raw(int c);
+  void count();
+  void check_bound();
+  void input_read();
+  int error() const { return write_errno_; }
+  long sent() const { return sent_; }
+  bool failed() const { return fp_ && std::ferror(fp_); }
+  void flush();
+  // .^z: the byte written for Ctrl-Z.
+  void set_czsub(int16_t val);
+
+ private:
+  void byte(char c);
+  void bytes(const char* s, size_t n);
+  bool suppressed() const;
+
+  [[maybe_unused]] tavix::Engine& e_;
+  FILE* fp_ = nullptr;
+  bool owned_ = false;             // fp_ was opened by the run (closed at the end)
+  // Bytes sent to the printer (or dropped outside the printed range) since the
+  // last count; handed to the runaway count line by line, so that the byte
+  // routines only add.
+  long written_ = 0;
+  // Bytes that reached the output (pages outside the printed range left
+  // out): the offset of the next byte in the printer stream, for the line map.
+  long sent_ = 0;
+  int write_errno_ = 0;            // errno of the first write that failed
+  long long output_ = 0;           // bytes counted toward the bound on output
+  long long errors_at_input_ = 0;  // error_bytes() when input was last read
+  std::unique_ptr<char[]> buf_;    // bytes not yet written
+  size_t n_ = 0;
+  int16_t CZSUB = 154;             // byte written for Ctrl-Z
+};
+
+// The printer: the print line, the passes, the codes, the line map, the
+// output stream (lineout.cpp, printer.cpp, strikes.cpp, codes.cpp,
+// linemap.cpp, stream.cpp; the engine, driver/engine.h, holds it).
 class Printer {
  public:
-  explicit Printer(tavix::Engine& e) : e_(e) {}
+  explicit Printer(tavix::Engine& e) : e_(e), stream(e) {}
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
+  // ---- stream.cpp: the output stream
+  // One byte, and n bytes, of formatted output: dropped on a page outside the
+  // printed range (-O), the byte 26 written as CZSUB, counted toward the
+  // runaway bound on output.
+  void cputc(int c) { stream.put(c); }
+  void cwrite(const char* s, size_t n) { stream.write(s, n); }
+  // A byte as cputc writes it, but a byte 26 arrives as it is: a count in a
+  // printer code (the form length of --form-feeds).
+  void cputc_exact(int c) { stream.exact(c); }
+  // Hands the bytes written since the last call to the runaway bound on
+  // output; printout calls it once a line.
+  void count_output() { stream.count(); }
+  // Ends the run when so much output (bytes written to standard error
+  // included) has been made without any input being read that the text can
+  // only be running away.
+  void check_output_bound() { stream.check_bound(); }
+  // Input has been read (or a run begins): the bound counts from here.
+  void output_input_read() { stream.input_read(); }
+  // The system's error number of the first write to the output that failed
+  // (0: none); whether the output stream has an error.
+  int output_error() const { return stream.error(); }
+  // The offset in the printer stream of the next byte sent to the output.
+  long output_offset() const { return stream.sent(); }
+  bool output_failed() const { return stream.failed(); }
+  // The output file: the run's standard output until use_output_file names
+  // another (}name; null under --lint, which writes nothing); null once
+  // closed.
+  FILE* output_file() const { return stream.file(); }
+  // The run's standard output, where the bytes go until a file is named
+  // (the engine's start).
+  void start_output(FILE* f) { stream.start(f); }
+  void use_output_file(FILE* f) { stream.use(f); }
+  // Flushes and closes the output; 0 when every byte written to it arrived
+  // and the close succeeded, else the system's error number.
+  int close_output_file() { return stream.close(); }
+  // -F: one form feed, written as it is, whatever page is being printed.
+  void form_feed_now() { stream.raw(12); }
+  // Hands the bytes gathered so far to the output file: before the pause of
+  // -S, so that the page is on paper while the run waits for its key.
+  void flush_output() { stream.flush(); }
+  // .^z n: the byte written for Ctrl-Z (absolute, 0 to 255; none: 154).
+  void set_czsub(int16_t val) { stream.set_czsub(val); }
+
+  // ---- linemap.cpp: the line map of --map
+  // --map FILE: opens the map (false, errno set, when it can't be written);
+  // close_map closes it and returns the errno of a failed write (0: none).
+  bool open_map(const char* name);
+  int close_map();
+  // The map's name, for its write error.
+  const std::string& map_name() const { return map.name; }
+  // The first word of the pending line is placed: the line takes the place
+  // being read now.
+  void map_first_word();
+  // putline: the next print line is the text line given, the pending filled
+  // line (filled) or a line being read.
+  void map_text_line(bool filled) { map.filled = filled; }
+  // The print line went into a diversion.
+  void map_diverted() { map.filled = false; }
+  // A line is printed from the next byte of the stream on: its record.
+  void map_printed();
+
  private:
+  // The line map of --map: for every printed line the place in the input
+  // whose text it prints.  A run that ended without closing its map (a
+  // fatal end) leaves it to be closed here.
+  struct LineMap {
+    LineMap() = default;
+    ~LineMap() {
+      if (file) std::fclose(file);
+    }
+    LineMap(const LineMap&) = delete;
+    LineMap& operator=(const LineMap&) = delete;
+    FILE* file = nullptr;     // --map FILE, while open
+    std::string name;         // its name, for a write error
+    std::string first_word;   // the place of the first word of the pending line
+    bool filled = false;      // the next print line is the pending filled line
+  };
+
   [[maybe_unused]] tavix::Engine& e_;
+  OutputStream stream;  // the output stream of the run
+  LineMap map;          // the line map of --map
 };
 
 // The built-in meanings of the letter after the control-function character
@@ -150,53 +287,14 @@ void move_to_line(int16_t g);
 void row_feed();
 void end_line_motion(const LineMotion& m, int16_t bottom);
 
-// ---- stream.cpp: the output stream, owned by the output side
+// ---- stream.cpp
 // The output stream's buffer: the bytes reach the output file in writes of
 // this size.
 constexpr size_t OUTPUT_BUFFER = size_t{1} << 16;
-// One byte, and n bytes, of formatted output: dropped on a page outside the
-// printed range (-O), the byte 26 written as CZSUB, counted toward the
-// runaway bound on output.
-void cputc(int c);
-void cwrite(const char* s, size_t n);
-// A byte as cputc writes it, but a byte 26 arrives as it is: a count in a
-// printer code (the form length of --form-feeds).
-void cputc_exact(int c);
-// Hands the bytes written since the last call to the runaway bound on
-// output; printout calls it once a line.
-void count_output();
-// Ends the run when so much output (bytes written to standard error
-// included) has been made without any input being read that the text can
-// only be running away.
-void check_output_bound();
-// Input has been read (or a run begins): the bound counts from here.
-void output_input_read();
-// The system's error number of the first write to the output that failed
-// (0: none); whether the output stream has an error.
-int output_error();
-// The offset in the printer stream of the next byte sent to the output.
-long output_offset();
-bool output_failed();
-// The output file: the run's standard output until use_output_file names
-// another (}name; null under --lint, which writes nothing); null once
-// closed.
-FILE* output_file();
-void use_output_file(FILE* f);
-// Flushes and closes the output; 0 when every byte written to it arrived
-// and the close succeeded, else the system's error number.
-int close_output_file();
-// -F: one form feed, written as it is, whatever page is being printed.
-void form_feed_now();
-// Hands the bytes gathered so far to the output file: before the pause of
-// -S, so that the page is on paper while the run waits for its key.
-void flush_output();
 // Switches off the C library's buffer of a file the stream writes to (the
 // run's standard output, before anything is written to it): the stream
 // writes it in full buffers of its own.
 void unbuffered_output(FILE* f);
-// Closes an output file the run left open and starts the stream afresh, on
-// the run's standard output (reset_state).
-void reset_output_stream();
 
 // For the fuzz target: 1 sends every print line through the general passes,
 // 0 lets plain and simple lines take the one-pass strikes, -1 does as
@@ -222,23 +320,3 @@ void ocode();
 void getfr();
 // Releases every code record of .ot and .fr (reset_state).
 void release_codes();
-
-// ---- linemap.cpp
-// --map FILE: opens the map (false, errno set, when it can't be written);
-// close_map closes it and returns the errno of a failed write (0: none).
-bool open_map(const char* name);
-int close_map();
-// The map's name, for its write error.
-const std::string& map_name();
-// Forgets the places of the line being filled and output (reset_state).
-void reset_map();
-// The first word of the pending line is placed: the line takes the place
-// being read now.
-void map_first_word();
-// putline: the next print line is the text line given, the pending filled
-// line (filled) or a line being read.
-void map_text_line(bool filled);
-// The print line went into a diversion.
-void map_diverted();
-// A line is printed from the next byte of the stream on: its record.
-void map_printed();

@@ -40,7 +40,7 @@ namespace {
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
 
-void out(int c) { cputc(c); }
+void out(int c) { tavix::current().printer.cputc(c); }
 
 // For the tests: with TAVIX_GENERAL_PASSES set in the environment (to
 // anything but "" or "0") every print line goes through the general passes,
@@ -63,7 +63,7 @@ void headto() {
   static constexpr char BLANKS[] = "                                ";
   while (CP - PP > 8) {
     const int n = CP - PP < 32 ? CP - PP : 32;
-    cwrite(BLANKS, static_cast<size_t>(n));
+    tavix::current().printer.cwrite(BLANKS, static_cast<size_t>(n));
     PP = static_cast<int16_t>(PP + n);
   }
   while (PP < CP) {
@@ -189,8 +189,8 @@ void printout_plain(int numbered) { print_line(numbered, true); }
 static void print_line(int numbered, bool plain) {
   const bool general = general_passes();
   if (general) plain = false;
-  count_output();
-  map_printed();
+  tavix::current().printer.count_output();
+  tavix::current().printer.map_printed();
   const LineMotion m = start_line_motion();
   const bool numbers = numbered == 1 && NUMBERING != 0;
 

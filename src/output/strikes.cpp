@@ -18,7 +18,7 @@ namespace {
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
 
-void out(int c) { cputc(c); }
+void out(int c) { tavix::current().printer.cputc(c); }
 
 // Output gathered for a print line, written through cwrite in large pieces.
 class Gather {
@@ -48,7 +48,7 @@ class Gather {
     }
   }
   void flush() {
-    cwrite(buf_, n_);
+    tavix::current().printer.cwrite(buf_, n_);
     n_ = 0;
   }
 
@@ -104,9 +104,9 @@ bool plain_line(bool numbers, bool known) {
         std::memchr(OUTBUF2, sc, static_cast<size_t>(last) + 1) != nullptr) {
       char row[LINESIZE];
       for (int i = 0; i <= last; i++) row[i] = OUTBUF2[i] == sc ? ' ' : OUTBUF2[i];
-      cwrite(row, static_cast<size_t>(last) + 1);
+      tavix::current().printer.cwrite(row, static_cast<size_t>(last) + 1);
     } else {
-      cwrite(OUTBUF2, static_cast<size_t>(last) + 1);
+      tavix::current().printer.cwrite(OUTBUF2, static_cast<size_t>(last) + 1);
     }
     out('\r');
   }

@@ -462,6 +462,7 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
 }
 
 TEST(Exitm, MessageIsNotAFormat) {
+  FreshEngine engine;
   EXPECT_EQ(fatal_end([] { exitm("100%s %n done\n"); }), "100%s %n done\n");
 }
 

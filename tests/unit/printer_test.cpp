@@ -19,7 +19,6 @@ namespace {
 class PrintLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    set_start_values();
     SUPPRESS = 0;
     FRQ = 0;
     FRVAL = 1;
@@ -32,16 +31,16 @@ class PrintLine : public ::testing::Test {
     UF = XF = 0;
     dotO = 0;
     tmp_ = std::tmpfile();
-    use_output_file(tmp_);
+    engine_->printer.use_output_file(tmp_);
   }
   void TearDown() override {
-    reset_output_stream();  // closes tmp_
+    engine_->printer.close_output_file();  // closes tmp_
     for (auto& p : CPTR) p = nullptr;
     for (auto& p : TPTR) p = nullptr;
     FRSTRING = WHSTRING = nullptr;
   }
   std::string bytes() {
-    flush_output();
+    engine_->printer.flush_output();
     std::fflush(tmp_);
     std::string s;
     std::rewind(tmp_);
@@ -52,11 +51,12 @@ class PrintLine : public ::testing::Test {
   }
   std::string print(const char* line, int numbered = 0) {
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", line);
-    flush_output();
+    engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     printout(numbered);
     return bytes().substr(static_cast<size_t>(start));
   }
+  FreshEngine engine_;
   FILE* tmp_ = nullptr;
 };
 
@@ -236,7 +236,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
     FVLINENO = k.fv;
     FRSTRING = k.fr ? REC_FR : nullptr;
     WHSTRING = k.wh ? REC_WH : nullptr;
-    flush_output();
+    engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     padv();
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.v << "." << k.fv;
@@ -295,9 +295,9 @@ TEST_F(PrintLine, SuppressedPageKeepsTheState) {
 }
 
 TEST_F(PrintLine, ByteTwentySixIsReplaced) {
-  cputc(26);
-  CZSUB = 'Z';
-  cputc(26);
+  engine_->printer.cputc(26);
+  engine_->printer.set_czsub('Z');
+  engine_->printer.cputc(26);
   char rec[] = "\x02\x1a" "A";
   outstr(rec);
   EXPECT_EQ(bytes(), "\x9a" "ZZA");
@@ -327,7 +327,7 @@ TEST_F(PrintLine, LineNumbers) {
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
     offset(OUTBUF2, dotO);  // as putlinout does
     OLDBOT = 1;
-    flush_output();
+    engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     printout(1);
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.ln;

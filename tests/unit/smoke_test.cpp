@@ -13,8 +13,7 @@ TEST(Defaults, StartValues) {
   EXPECT_EQ(e->commands.rmval(), 66);
   EXPECT_EQ(e->commands.inval(), 0);
   EXPECT_EQ(PLVAL[0], 66);
-  reset_output_stream();
-  EXPECT_EQ(output_file(), stdout);
+  EXPECT_EQ(e->printer.output_file(), stdout);
   EXPECT_EQ(std::strncmp(e->commands.ruler(), "L----l----l", 11), 0);
   EXPECT_EQ(e->commands.ruler()[65], 'R');
   EXPECT_EQ(UBUF[0], ' ');

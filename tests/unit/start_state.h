@@ -52,14 +52,14 @@ inline std::string fatal_end(const std::function<void()>& f) {
   MemoryStreams streams("");
   use_streams(&streams);
   std::string printed;
-  use_output_file(string_stream(&printed));
+  tavix::current().printer.use_output_file(string_stream(&printed));
   bool ended = false;
   try {
     f();
   } catch (const FatalExit&) {
     ended = true;
   }
-  reset_output_stream();
+  tavix::current().printer.close_output_file();
   use_streams(nullptr);
   const std::string err = streams.errors();
   return ended ? err : "(no fatal exit) " + err;
