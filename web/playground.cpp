@@ -113,7 +113,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
   LastRun& run = last_run();
   {
     const tavix::CurrentRun ending(*engine);
-    run.page_length = PLVAL[0] > 0 ? PLVAL[0] : DEFAULT_LINES;
+    run.page_length = engine->page.plval() > 0 ? engine->page.plval() : DEFAULT_LINES;
     reset_state();
   }
   engine.reset();

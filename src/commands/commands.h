@@ -85,13 +85,14 @@ class Commands {
   // ---- dispatcher.cpp: the commands it carries out itself
   Arg arg1();
   void setp(int16_t* var, int16_t def, int16_t lo, int16_t hi, bool absolute = false);
-  void setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi);
   bool brk_interrupted();
   void brk_fill(int16_t fill);
   void ti();
   void ce();
   void pl();
-  void margin_trap(int16_t* stk);
+  void ls();
+  void margin(int n);
+  void margin_trap(int n);
   void bp();
   void sp();
   void go();

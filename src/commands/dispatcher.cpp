@@ -26,12 +26,6 @@ void Commands::setp(int16_t* var, int16_t def, int16_t lo, int16_t hi, bool abso
   set(var, a.val, absolute ? '0' : a.sign, def, lo, hi);
 }
 
-// A stacked parameter from the first argument.
-void Commands::setstk(int16_t* stk, int16_t def, int16_t lo, int16_t hi) {
-  Arg a = arg1();
-  setS(stk, a.val, a.sign, def, lo, hi);
-}
-
 // The break that begins a command; true when the output of the pending line
 // sprang a trap, which has pushed the command line back behind the trap
 // macro: the command then does nothing more now.
@@ -61,31 +55,41 @@ void Commands::ce() {
 }
 
 void Commands::pl() {
-  int16_t lo = static_cast<int16_t>(M1VAL[0] + M2VAL[0] + M3VAL[0] + M4VAL[0] + 1);
-  setstk(PLVAL, 66, lo, 135);
+  Arg a = arg1();
+  e_.page.set_pl(a.val, a.sign);
   e_.traps.setTRAP();
-  form_length_changed();
+  e_.page.form_length_changed();
+}
+
+void Commands::ls() {
+  Arg a = arg1();
+  e_.page.set_ls(a.val, a.sign);
+}
+
+// .m1 to .m4: margin n.
+void Commands::margin(int n) {
+  Arg a = arg1();
+  e_.page.set_margin(n, a.val, a.sign);
 }
 
 // .m3 and .m4 move the footer area, so the trap position is recomputed.
-void Commands::margin_trap(int16_t* stk) {
-  setstk(stk, 2, 0, 135);
+void Commands::margin_trap(int n) {
+  margin(n);
   e_.traps.setTRAP();
 }
 
 void Commands::bp() {
   if (brk_interrupted()) return;
   Arg a = arg1();
-  bool open = VLINENO > 0 && VLINENO < FOOTLOC;
+  bool open = e_.page.vlineno() > 0 && e_.page.vlineno() < e_.page.footloc();
   if (!open && a.val == NOVALUE) return;
-  if (VLINENO > 0) {
+  if (e_.page.vlineno() > 0) {
     // A trap above the footer stops the run to the page end: the .bp runs
     // again after the trap macro and ends the page then.
-    space(135);
+    e_.page.space(135);
     if (e_.filler.interrupted()) return;
   }
-  setpage(&CURPAG, a.val, a.sign, CURPAG + 1, 0, 9999);
-  NEWPAG = CURPAG;
+  e_.page.set_page_number(a.val, a.sign);
 }
 
 // .sp makes no break.  Its line is used up before the spacing, so that a
@@ -95,7 +99,7 @@ void Commands::sp() {
   lint_space();
   setp(&SPVAL, 1, 0, 135);
   e_.filler.cmd_line_used();
-  space(SPVAL);
+  e_.page.space(SPVAL);
 }
 
 // .go N, pushed back by a trap with the target of the motion it stopped:
@@ -106,20 +110,21 @@ void Commands::sp() {
 // own; this line is used up.
 void Commands::go() {
   Arg a = arg1();
-  if (a.val >= VLINENO) return;
+  if (a.val >= e_.page.vlineno()) return;
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
   e_.filler.cmd_line_used();
-  if (SPVAL > PLINENO && DIVERTING == 0) {
-    if (PLINENO != 0)
-      space(static_cast<int16_t>(SPVAL - VLINENO));
+  const int16_t paper = e_.paper.plineno();
+  if (SPVAL > paper && DIVERTING == 0) {
+    if (paper != 0)
+      e_.page.space(static_cast<int16_t>(SPVAL - e_.page.vlineno()));
     else
-      space(static_cast<int16_t>(SPVAL - M1VAL[0] - M2VAL[0]));
+      e_.page.space(static_cast<int16_t>(SPVAL - e_.page.margin(1) - e_.page.margin(2)));
   }
 }
 
 void Commands::ne() {
   Arg a = arg1();
-  need(a.val == NOVALUE ? 2 : a.val);
+  e_.page.need(a.val == NOVALUE ? 2 : a.val);
 }
 
 // The text of .tm and .ab: the line after the command name, without the
@@ -144,9 +149,10 @@ void Commands::tm_text() { std::fprintf(console_err(), "<%s>\n", message_text())
 }
 
 void Commands::ev() {
-  int16_t old = EVVAL[0];
-  setstk(EVVAL, 0, 0, 3);
-  if (EVVAL[0] != old) e_.filler.chgenv(old, EVVAL[0]);
+  Arg a = arg1();
+  int16_t old = e_.page.evval();
+  e_.page.set_ev(a.val, a.sign);
+  if (e_.page.evval() != old) e_.filler.chgenv(old, e_.page.evval());
 }
 
 void Commands::pm() { e_.definitions.showm(arg1().val); }
@@ -164,9 +170,13 @@ void Commands::nm() {
   setnxtval(&a.end, &LNI, 0, 0, 135);
 }
 
-void Commands::he() { e_.titles.set_header(Titles::Pages::both, LIN); }
+void Commands::he() {
+  e_.titles.set_header(Titles::Pages::both, LIN);
+}
 
-void Commands::fo() { e_.titles.set_footer(Titles::Pages::both, LIN); }
+void Commands::fo() {
+  e_.titles.set_footer(Titles::Pages::both, LIN);
+}
 
 void Commands::wh() {
   e_.traps.when();
@@ -178,7 +188,7 @@ void Commands::ch() {
   e_.traps.setTRAP();
 }
 
-void Commands::tl() { e_.titles.title3(LIN, CURPAG); }
+void Commands::tl() { e_.titles.title3(LIN, e_.page.curpag()); }
 
 void Commands::unknown() {
   message("UNKNOWN COMMAND: <%s>\n", LINE);
@@ -197,21 +207,21 @@ void Commands::comand() {
     case Cmd::bp: bp(); break;
     case Cmd::br: brk_interrupted(); break;
     case Cmd::ce: ce(); break;
-    case Cmd::ls: setstk(LSVAL, 1, 1, 135); break;
+    case Cmd::ls: ls(); break;
     case Cmd::nf: brk_fill(0); break;
     case Cmd::pl: pl(); break;
     case Cmd::sp: sp(); break;
-    case Cmd::st: setp(&PAGESTOP, 1, 0, 1, true); break;
+    case Cmd::st: e_.page.set_pagestop(arg1().val); break;
     case Cmd::fo: fo(); break;
     case Cmd::he: he(); break;
-    case Cmd::m1: setstk(M1VAL, 2, 0, 135); break;
-    case Cmd::m2: setstk(M2VAL, 2, 0, 135); break;
-    case Cmd::m3: margin_trap(M3VAL); break;
-    case Cmd::m4: margin_trap(M4VAL); break;
+    case Cmd::m1: margin(1); break;
+    case Cmd::m2: margin(2); break;
+    case Cmd::m3: margin_trap(3); break;
+    case Cmd::m4: margin_trap(4); break;
     case Cmd::ig: ignore(); break;
     case Cmd::dots: lint_comment(LIN); break;
     case Cmd::ne: ne(); break;
-    case Cmd::ff: setp(&FFEED, 1, 0, 1, true); break;
+    case Cmd::ff: e_.page.set_ffeed(arg1().val); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
     case Cmd::eh: e_.titles.set_header(Titles::Pages::even, LIN); break;
     case Cmd::oh: e_.titles.set_header(Titles::Pages::odd, LIN); break;

@@ -92,7 +92,7 @@ int16_t Commands::expr3() {
   // \#\: a macro that ends a page and then asks whether the page is even
   // tests the page about to begin.
   // Expressions are 16-bit: a page number past 32767 wraps there, as any value.
-  if (n == 1 && name[0] == '#') return static_cast<int16_t>(page_number());
+  if (n == 1 && name[0] == '#') return static_cast<int16_t>(e_.page.page_number());
   char* reg = n ? e_.definitions.find2(name, Head::RLINK) : nullptr;
   if (!reg) {
     xptr = start;

@@ -53,7 +53,7 @@ void Definitions::dovar() {
   const char* end = nullptr;
   int16_t val = e_.commands.get_val2(LIN, &sign, &end);
   if (std::strcmp(name, "#") == 0) {
-    setpage(&NEWPAG, val, sign, NEWPAG, 1, REG_MAX);
+    e_.page.set_next_page_number(val, sign, REG_MAX);
     return;
   }
   char* p = regist(name);
@@ -235,7 +235,7 @@ static char* itoA(int64_t n, char* buf) {
 void Definitions::showr() const {
   fputs("REGISTERS and <values> and [format]:\n", console_err());
   const Titles& titles = e_.titles;
-  fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(NEWPAG),
+  fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(e_.page.newpag()),
           titles.pagfmt_fill(), titles.pagfmt_letter(), titles.pagfmt_width());
   for (char* r = rec_link(RLINK); r; r = rec_link(r)) {
     const char* p = rec_payload(r);

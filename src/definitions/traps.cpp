@@ -58,7 +58,7 @@ int Traps::entry_of(const char* trapnam) const {
 // The page line of entry i, bottom-relative lines converted.
 int16_t Traps::line_of(int i) const {
   int16_t t = Ttable[i].line;
-  return t < 0 ? static_cast<int16_t>(t + PLVAL[0]) : t;
+  return t < 0 ? static_cast<int16_t>(t + e_.page.plval()) : t;
 }
 
 bool Traps::trap_running(const char* trapnam) {
@@ -72,7 +72,7 @@ void Traps::trap_springs(const char* trapnam) {
   const int i = entry_of(trapnam);
   if (i < 0) return;
   settle();
-  running[i] = Running{pushback_top(), CURPAG};
+  running[i] = Running{pushback_top(), e_.page.curpag()};
   pushback_low_reset();
 }
 
@@ -80,14 +80,14 @@ void Traps::traps_page_begun() {
   if (!lint_mode()) return;
   settle();
   for (int i = 0; i < NTRAPS; i++)
-    if (running[i].below && running[i].page < CURPAG)
+    if (running[i].below && running[i].page < e_.page.curpag())
       lint_trap_next_page(Ttable[i].macro, line_of(i));
 }
 
 void Traps::traps_page_ended() {
   if (!lint_mode()) return;
   for (int i = 0; i < NTRAPS; i++)
-    if (Ttable[i].macro[0] != 0 && line_of(i) >= FOOTLOC)
+    if (Ttable[i].macro[0] != 0 && line_of(i) >= e_.page.footloc())
       lint_trap_unreached(Ttable[i].macro, line_of(i));
 }
 
@@ -186,10 +186,11 @@ void Traps::EMset() {
 // .t asks for the distance only.
 int16_t Traps::dotT(int16_t line, const char** name) const {
   int16_t best = 31767;
+  const int16_t page_length = e_.page.plval();
   for (int i = 0; i < NTRAPS; i++) {
     if (Ttable[i].macro[0] == 0) continue;
     int16_t t = Ttable[i].line;
-    if (t < 0) t = static_cast<int16_t>(t + PLVAL[0]);
+    if (t < 0) t = static_cast<int16_t>(t + page_length);
     int16_t d = static_cast<int16_t>(t - line);
     if (d > 0 && d < best) {
       best = d;
@@ -199,12 +200,12 @@ int16_t Traps::dotT(int16_t line, const char** name) const {
   return best;
 }
 
-// The next stop of the page cycle below VLINENO: the nearest trap or the
-// first line of the bottom margins, whichever comes first.
+// The next stop of the page cycle below the page's position: the nearest
+// trap or the first line of the bottom margins, whichever comes first.  The
+// page keeps it; TRAPNAM gets the trap's macro.
 void Traps::setTRAP() {
-  FOOTLOC = static_cast<int16_t>(PLVAL[0] - M3VAL[0] - M4VAL[0]);
-  TRAPLOC = static_cast<int16_t>(VLINENO + dotT(VLINENO, &TRAPNAM));
-  if (TRAPLOC > FOOTLOC) TRAPLOC = FOOTLOC;
+  Page& page = e_.page;
+  page.set_next_stop(dotT(page.vlineno(), &TRAPNAM));
 }
 
 const char* Traps::count_input_line() {

@@ -28,7 +28,8 @@
 //   format/      Filler: the line being filled (fill.cpp, adjust.cpp,
 //                width.cpp, environ.cpp, resume.cpp); Page: the page
 //                position and the page cycle (page.cpp)
-//   output/      Printer: the print line, the passes, the codes, the line
+//   output/      Paper: the paper's place and line-feed mode (motion.cpp);
+//                Printer: the print line, the passes, the codes, the line
 //                map, the output stream (lineout.cpp, printer.cpp,
 //                strikes.cpp, codes.cpp, linemap.cpp, stream.cpp)
 #pragma once
@@ -62,8 +63,9 @@ class Engine {
   Traps traps{*this};
   // ---- format: filling
   Filler filler{*this};
-  // ---- format: the page
+  // ---- format: the page; output: the paper's motion
   Page page{*this};
+  Paper paper{*this};
   // ---- output
   Printer printer{*this};
 };

@@ -252,8 +252,7 @@ void start_page(const char* digits) {
   if (n < 1) n = 1;
   if (n > 9999) n = 9999;
   tavix::current().filler.Brk();
-  NEWPAG = n;
-  CURPAG = NEWPAG - 1;
+  tavix::current().page.start_numbering(n);
 }
 
 // Carries out one command-line option ("-" and a letter, in either case).
@@ -276,7 +275,7 @@ void option(const char* arg) {
       tavix::current().definitions.showr();
       break;
     case 'S':
-      if (!lint_mode()) PAGESTOP = 1;  // nothing is printed to wait for
+      if (!lint_mode()) tavix::current().page.set_pagestop(1);  // nothing is printed to wait for
       break;
     case 'O':
       range(arg + 2);
@@ -300,7 +299,7 @@ void option(const char* arg) {
 // or right-adjusted, then output.
 void flush_file_end() {
   Filler& f = tavix::current().filler;
-  if (VLINENO > 0 || f.outbuf()[0]) {
+  if (tavix::current().page.vlineno() > 0 || f.outbuf()[0]) {
     f.pad_file_end();
     f.Brk();
   }
@@ -351,6 +350,7 @@ void after_last_input(const char* arg) {
 
 // The end macro, the text still pushed back, and the last page.
 void end_of_run() {
+  Page& page = tavix::current().page;
   if (const char* em = tavix::current().traps.emstring(); em[0]) {
     if (char* body = tavix::current().definitions.macq1(em))
       pbstr(body);
@@ -364,15 +364,16 @@ void end_of_run() {
   // rather than being dropped.  Only one such extra page is begun, so that
   // trap macros that leave text on every page can't make the run endless.
   bool extra_page = false;
-  while (BINP > 0 || VLINENO < FOOTLOC || (tavix::current().filler.outpos() != 0 && !extra_page)) {
-    if (BINP <= 0 && VLINENO >= FOOTLOC) extra_page = true;
+  while (BINP > 0 || page.vlineno() < page.footloc() ||
+         (tavix::current().filler.outpos() != 0 && !extra_page)) {
+    if (BINP <= 0 && page.vlineno() >= page.footloc()) extra_page = true;
     tavix::current().filler.Brk();
     dolns();
     // A diversion still being collected would take every line advance of the
     // final spacing and the page would never end: it is ended here, with a
     // warning, and its text is kept as a macro.
     enddiv_at_end();
-    space(135);
+    page.space(135);
   }
   lint_modes("document");
 }
@@ -427,22 +428,24 @@ static int64_t page_number(const char*& s) {
 }
 
 void range(const char* s) {
+  Page& page = tavix::current().page;
   int64_t a = page_number(s);
-  if (a != 0) FIRSTPAGE = a;
+  if (a != 0) page.print_from(a);
   if (*s == '-') {
     s++;
     int64_t b = page_number(s);
-    if (b != 0) LASTPAGE = b;
+    if (b != 0) page.print_to(b);
   } else {
-    LASTPAGE = FIRSTPAGE;
+    page.print_to(page.firstpage());
   }
 }
 
 static void gloss() {
   char head1[] = "GLOSSARY:";
   char head2[] = "USE     <GET>";
-  put(head1);
-  put(head2);
+  Page& page = tavix::current().page;
+  page.put(head1);
+  page.put(head2);
   int16_t f = TFVAL[0];
   char marked = static_cast<char>(f | 0x80);
   TFVAL[0] = static_cast<signed char>(marked);
@@ -457,11 +460,11 @@ static void gloss() {
     if (!TPTR[c - 32]) continue;
     line[1] = static_cast<char>(c);
     line[10] = static_cast<char>(c);
-    put(line);
+    page.put(line);
   }
   TFVAL[0] = f;
   tavix::current().filler.Brk();
-  space(135);
+  page.space(135);
 }
 
 namespace {
@@ -480,7 +483,7 @@ void start_view(int argc, char** argv, const RunOptions& run) {
   if (!f) exitm(("tavix: " + why + "\n").c_str());
   tavix::current().printer.use_output_file(f);
   faults.output = "tavix-view";
-  FFOPT = 1;
+  tavix::current().page.set_form_feeds(true);
 }
 
 // The run of tavix_main, up to its end or a fatal condition (exitm).
@@ -498,7 +501,7 @@ int run_main(int argc, char** argv) {
   }
   set_where_mode(run.where);
   reset_state();
-  FFOPT = run.form_feeds ? 1 : 0;
+  tavix::current().page.set_form_feeds(run.form_feeds);
   quiet_run = run.quiet;
   set_charset(run.charset);
   faults = RunFaults{};

@@ -204,7 +204,7 @@ static int readonly(char* name) {
   int16_t v;
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
-    int64_t page = page_number();
+    int64_t page = tavix::current().page.page_number();
     const Titles& titles = tavix::current().titles;
     int16_t width = titles.pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
@@ -234,15 +234,15 @@ static int readonly(char* name) {
   else if (std::strcmp(name, "dn") == 0)
     v = DLINES;
   else if (std::strcmp(name, "nl") == 0)
-    v = PLINENO;
+    v = tavix::current().paper.plineno();
   else if (std::strcmp(name, "ln") == 0)
     v = LN;
   else if (std::strcmp(name, ".L") == 0)
-    v = LSVAL[0];
+    v = tavix::current().page.lsval();
   else if (std::strcmp(name, ".c") == 0)
     v = INPUTlns;
   else if (std::strcmp(name, ".d") == 0)
-    v = DIVERTING ? DLINES : PLINENO;
+    v = DIVERTING ? DLINES : tavix::current().paper.plineno();
   else if (std::strcmp(name, ".i") == 0)
     v = tavix::current().commands.inval();
   else if (std::strcmp(name, ".j") == 0)
@@ -253,7 +253,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".o") == 0)
     v = dotO;
   else if (std::strcmp(name, ".p") == 0)
-    v = PLVAL[0];
+    v = tavix::current().page.plval();
   else if (std::strcmp(name, ".t") == 0) {
     if (DIVERTING) {
       const char* mac = div_trapmacro();
@@ -264,7 +264,7 @@ static int readonly(char* name) {
         if (v < 0) v = 135;
       }
     } else {
-      v = tavix::current().traps.dotT(VLINENO);
+      v = tavix::current().traps.dotT(tavix::current().page.vlineno());
     }
   } else if (std::strcmp(name, ".u") == 0)
     v = tavix::current().filler.fill();
@@ -273,8 +273,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".y") == 0)
     v = 0;
   else if (name[0] == '.' && name[1] == 'm' && name[2] >= '1' && name[2] <= '4' && !name[3]) {
-    const int16_t* stacks[4] = {M1VAL, M2VAL, M3VAL, M4VAL};
-    v = stacks[name[2] - '1'][0];
+    v = tavix::current().page.margin(name[2] - '0');
   } else
     return 0;
   push_number(v);

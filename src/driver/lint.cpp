@@ -230,5 +230,5 @@ void lint_trap_unreached(const char* name, int16_t line) {
   if (!lint_mode() || !lint_state.unreached.insert(name).second) return;
   lint("trap <%s> at line %d lies in the bottom margins (from line %d): the footer comes first "
        "and the trap never springs; put it above them, or set .m3 0 and .m4 0\n",
-       name, line, FOOTLOC);
+       name, line, tavix::current().page.footloc());
 }

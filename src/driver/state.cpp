@@ -23,8 +23,6 @@ int16_t INPUTlns;
 FILE* ifp;
 FileRec FSTACK[4];
 int16_t FPTR;
-int64_t FIRSTPAGE;
-int64_t LASTPAGE;
 
 // ---- Definitions
 int16_t DIVERTING;
@@ -39,28 +37,8 @@ char* Dpc2;
 char* Dprev;
 int16_t Di, Di2;
 int16_t Dp1, Dp2, Dp3;
-int16_t TRAPLOC;
-int16_t FOOTLOC;
-
-// ---- The page
-int16_t LSVAL[4];
-int16_t PLVAL[4];
-int16_t M1VAL[4];
-int16_t M2VAL[4];
-int16_t M3VAL[4];
-int16_t M4VAL[4];
-int16_t VLINENO;
-int64_t CURPAG;
-int64_t NEWPAG;
-int16_t PAGESTOP;
-int16_t FFEED;
-int16_t FFOPT;
-int16_t FORMLEN;
-int16_t SUPPRESS;
-int16_t EVVAL[4];
 
 int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
-int16_t LSVALs[4][4];
 char OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer
@@ -70,9 +48,6 @@ int16_t LN;
 int16_t LNMOD;
 int16_t LNST;
 int16_t LNI;
-int16_t PLINENO;
-int16_t FVLINENO, FPLINENO;
-int16_t OLDLN, OLDBOT;
 char OUTBUF2[LINESIZE];
 int16_t BPOS;
 int16_t UF, XF;
@@ -92,7 +67,6 @@ char* CPTR[96];
 int16_t FRVAL;
 char* FRSTRING;
 char* WHSTRING;
-int16_t FRQ;
 
 namespace {
 template <class T, size_t N>
@@ -121,8 +95,6 @@ void set_start_values() {
   ifp = nullptr;
   std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
   FPTR = 0;
-  FIRSTPAGE = 1;
-  LASTPAGE = NOLASTPAGE;
 
   // ---- Definitions
   DIVERTING = DLINES = DWIDTH = 0;
@@ -132,26 +104,12 @@ void set_start_values() {
   Dsiz = 0;
   Dpe = Dpc2 = Dprev = nullptr;
   Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
-  TRAPLOC = FOOTLOC = 62;
 
-  // ---- The page
-  stack(LSVAL, 1);
-  stack(PLVAL, 66);
-  stack(M1VAL, 2);
-  stack(M2VAL, 2);
-  stack(M3VAL, 2);
-  stack(M4VAL, 2);
-  VLINENO = -1;
-  CURPAG = 0;
-  NEWPAG = 1;
-  PAGESTOP = FFEED = SUPPRESS = FORMLEN = 0;
-  stack(EVVAL, 0);
 
   // ---- Line output and the printer
   dotO = NUMBERING = LN = 0;
   LNMOD = LNST = 1;
   LNI = 0;
-  PLINENO = FVLINENO = FPLINENO = OLDLN = OLDBOT = 0;
   zero(OUTBUF2);
   BPOS = UF = XF = 0;
   MCNT = 1;
@@ -168,7 +126,6 @@ void set_start_values() {
   zero(CPTR);
   FRVAL = 1;
   FRSTRING = WHSTRING = nullptr;
-  FRQ = 0;
 
   // ---- The environment save slots: all four start as copies of the
   // environment's start values above.

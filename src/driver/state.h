@@ -52,8 +52,6 @@ extern int16_t FPTR;             // current source level, 0 = top file; 0
 // Page numbers are counted wider than the formatter's 16-bit integers: a
 // document of any length numbers every page truly.
 constexpr int64_t NOLASTPAGE = INT64_MAX;
-extern int64_t FIRSTPAGE;        // first page printed (-O); 1
-extern int64_t LASTPAGE;         // last page printed (-O); NOLASTPAGE
 
 // ---- Definitions ---------------------------------------------------------------
 extern int16_t DIVERTING;        // 1 while output is diverted; 0
@@ -69,30 +67,10 @@ extern char* Dprev;              // record behind which the staged block goes; n
 extern int16_t Di;               // width of the diverted line so far; 0
 extern int16_t Di2;              // furthest column before a move back; 0
 extern int16_t Dp1, Dp2, Dp3;    // columns saved at the three motion marks; 0
-extern int16_t TRAPLOC;          // page line of the next stop; 62
-extern int16_t FOOTLOC;          // first line of the bottom margins; 62
-
-// ---- The page (the line being filled: Filler, format.h; the indent and margin: Commands) --
-extern int16_t LSVAL[4];         // line spacing stack; 1
-extern int16_t PLVAL[4];         // page length stack; 66
-extern int16_t M1VAL[4];         // top margin through the header line; 2
-extern int16_t M2VAL[4];         // lines between header and text; 2
-extern int16_t M3VAL[4];         // lines between text and footer; 2
-extern int16_t M4VAL[4];         // footer line through the page bottom; 2
-extern int16_t VLINENO;          // current page line, -1 before the first page; -1
-extern int64_t CURPAG;           // current page number; 0
-extern int64_t NEWPAG;           // next page number; 1
-extern int16_t PAGESTOP;         // pause before each page; 0
-extern int16_t FFEED;            // end pages with a form feed; 0
-extern int16_t FFOPT;            // --form-feeds: every page ends with one, whatever FFEED; 0
-extern int16_t FORMLEN;          // page length last told to the printer by ESC C; 0 none
-extern int16_t SUPPRESS;         // page outside the printed range; 0
-extern int16_t EVVAL[4];         // current environment stack; 0
 
 // Environment save slots (one entry per environment 0..3); each starts as a
 // copy of the environment's start values.
 extern int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
-extern int16_t LSVALs[4][4];
 extern char OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer -------------------------------------------------
@@ -102,9 +80,6 @@ extern int16_t LN;               // next line number; 0
 extern int16_t LNMOD;            // number every LNMOD-th line; 1
 extern int16_t LNST;             // blanks between number and text; 1
 extern int16_t LNI;              // indent of the numbers; 0
-extern int16_t PLINENO;          // whole lines the paper has advanced; 0
-extern int16_t FVLINENO, FPLINENO;  // fractions of the logical and paper position; 0
-extern int16_t OLDLN, OLDBOT;    // line and descent of the previous output line; 0
 extern char OUTBUF2[LINESIZE];   // print line; empty
 extern int16_t BPOS;             // scan position in OUTBUF2; 0
 extern int16_t UF, XF;           // underline and cross-out modes; 0
@@ -124,7 +99,6 @@ extern char* CPTR[96];           // control-function code records; null
 extern int16_t FRVAL;            // fractional steps per line, 1..4; 1
 extern char* FRSTRING;           // code that switches to fractional feeds; null
 extern char* WHSTRING;           // code that switches back to whole feeds; null
-extern int16_t FRQ;              // printer is in fractional mode; 0
 
 // Gives every variable above its start value (state.cpp); the values are in
 // force from the moment the program is loaded.

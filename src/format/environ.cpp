@@ -15,7 +15,8 @@
 namespace {
 
 // The variables of an environment, each beside its four save slots: the
-// numbers, the 255-byte buffers (copied whole) and the line-spacing stack.
+// numbers and the 255-byte buffers (copied whole).  The page swaps its own
+// part, the line-spacing stack.
 struct Number {
   int16_t* live;
   int16_t* slots;
@@ -33,14 +34,12 @@ const Buffer buffers[] = {{OUTBUF2, OUTBUF2s}};
 void save_to(int s) {
   for (const Number& n : numbers) n.slots[s] = *n.live;
   for (const Buffer& b : buffers) std::memcpy(b.slots[s], b.live, LINESIZE);
-  std::memcpy(LSVALs[s], LSVAL, sizeof LSVAL);
 }
 
 // Makes slot s the live environment.
 void load_from(int s) {
   for (const Number& n : numbers) *n.live = n.slots[s];
   for (const Buffer& b : buffers) std::memcpy(b.live, b.slots[s], LINESIZE);
-  std::memcpy(LSVAL, LSVALs[s], sizeof LSVAL);
 }
 
 }  // namespace
@@ -57,4 +56,5 @@ void Filler::chgenv(int16_t from, int16_t to) {
   if (to != -1) live = slots[static_cast<size_t>(to)];
   chgenv_globals(from, to);
   e_.commands.chgenv(from, to);
+  e_.page.chgenv(from, to);
 }

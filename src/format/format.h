@@ -5,8 +5,8 @@
 //                leadbl, doTI, center: words and filling
 //   adjust.cpp   spread, adjust (.ad), .na, .bj: the adjust mode and the
 //                padding of lines
-//   page.cpp     put, space, need, pbcmd, phead, pfoot, excurs,
-//                page_number: vertical spacing and the page cycle
+//   page.cpp     class Page: put, space, need, phead, pfoot, page_number:
+//                vertical spacing and the page cycle; pbcmd, excurs
 //   resume.cpp   retract, interrupted, cmd_line_used: trap resumption, what a
 //                trap gives back and whether the running work was interrupted
 //   environ.cpp  chgenv: the four environments
@@ -202,16 +202,133 @@ class Filler : private FillEnvironment {
   std::array<FillEnvironment, 4> slots{};
 };
 
-// The page position and the page cycle
-// (page.cpp; the engine, driver/engine.h, holds it).
+// The page: the position of the next line on the page and the page cycle
+// (page.cpp; the engine, driver/engine.h, holds it).  It owns the position
+// (VLINENO, FVLINENO) and the last printed line (OLDLN, OLDBOT), the page
+// numbers (CURPAG, NEWPAG) and the pages printed (FIRSTPAGE, LASTPAGE,
+// SUPPRESS), the next stop (TRAPLOC) and the footer area (FOOTLOC), the page
+// length, margins, line spacing and environment stacks (PLVAL, M1VAL ...
+// M4VAL, LSVAL, EVVAL), and the page ends (PAGESTOP, FFEED, FFOPT, FORMLEN).
+// The line spacing is part of an environment: chgenv swaps it.
 class Page {
  public:
   explicit Page(tavix::Engine& e) : e_(e) {}
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
+  // The page line of the next output line (-1 before the first page) and
+  // the fractional steps below it.
+  int16_t vlineno() const { return VLINENO; }
+  int16_t fvlineno() const { return FVLINENO; }
+  // The page line of the last printed line and its bottom row.
+  int16_t oldln() const { return OLDLN; }
+  int16_t oldbot() const { return OLDBOT; }
+  // The current page's number and the next page's.
+  int64_t curpag() const { return CURPAG; }
+  int64_t newpag() const { return NEWPAG; }
+  // The page line of the next stop (a trap or the footer area) and the
+  // first line of the footer area.
+  int16_t traploc() const { return TRAPLOC; }
+  int16_t footloc() const { return FOOTLOC; }
+  // The line spacing, the page length and the margins 1 to 4 in force.
+  int16_t lsval() const { return spacing_.LSVAL[0]; }
+  int16_t plval() const { return PLVAL[0]; }
+  int16_t margin(int n) const;
+  // The current environment.
+  int16_t evval() const { return EVVAL[0]; }
+  // The page is outside the printed range (-O): nothing of it is written.
+  bool suppressed() const { return SUPPRESS != 0; }
+  // The first and the last page printed.
+  int64_t firstpage() const { return FIRSTPAGE; }
+  int64_t lastpage() const { return LASTPAGE; }
+
+  // The paper's motion to a print line ended at (line, step): the position
+  // follows it until the line is printed.
+  void record_motion(int16_t line, int16_t step);
+  // A line was printed from the position (line, step), down to its bottom
+  // row: the position is back there, the line remembered for the next one's
+  // lead.
+  void line_printed(int16_t line, int16_t step, int16_t bottom);
+  // The next trap lies distance lines below the position: the next stop is
+  // there, or at the footer area (computed anew from the page length and
+  // the bottom margins) when that comes first.
+  void set_next_stop(int16_t distance);
+
+  // The commands' settings, each from its argument (value and sign):
+  // .ls, .pl (the page length, at least the margins and one line), .m1 to
+  // .m4 (n), .st and .ff (0 or 1, the sign ignored), .ev.
+  void set_ls(int16_t val, char sign);
+  void set_pl(int16_t val, char sign);
+  void set_margin(int n, int16_t val, char sign);
+  void set_pagestop(int16_t val);
+  void set_ffeed(int16_t val);
+  void set_ev(int16_t val, char sign);
+  // .bp: the number of the page that follows the current one.
+  void set_page_number(int16_t val, char sign);
+  // .nr #: the number of the next page, from 1 to hi.
+  void set_next_page_number(int16_t val, char sign, int64_t hi);
+  // -N: the number of the next page, before any page.
+  void start_numbering(int64_t n);
+  // -O: the first and the last page printed.
+  void print_from(int64_t first);
+  void print_to(int64_t last);
+  // --form-feeds: every page ends with a form feed, whatever .ff says.
+  void set_form_feeds(bool on);
+  // Saves the line spacing into environment slot from, then loads slot to
+  // (-1: none); Filler::chgenv checks the slots.
+  void chgenv(int16_t from, int16_t to);
+
+  // Prints one output line, starting a page first when none is open.
+  void put(char* line);
+  // Moves n lines down the page (or the diversion).
+  void space(int16_t n);
+  // .ne n.
+  void need(int16_t n);
+  // The page number that # gives, as an escape and in expressions: the
+  // current page's while a page is open, the next page's before the first
+  // page and once a page has ended and the next has not begun.
+  int64_t page_number() const;
+  // .pl has changed the page length: under --form-feeds a page already open
+  // tells the printer its new form length at once (ESC C).
+  void form_length_changed();
+
  private:
-  [[maybe_unused]] tavix::Engine& e_;
+  using Stack = std::array<int16_t, 4>;  // entry 0 in force, 1..3 earlier
+
+  bool odd_page() const;
+  void tell_form_length();
+  void phead();
+  void pfoot();
+
+  tavix::Engine& e_;
+  int16_t VLINENO = -1;     // page line of the next output line; -1 before the first page
+  int16_t FVLINENO = 0;     // fractional steps below it
+  int16_t OLDLN = 0;        // page line of the last printed line
+  int16_t OLDBOT = 0;       // its bottom row
+  int64_t CURPAG = 0;       // the current page's number
+  int64_t NEWPAG = 1;       // the next page's number
+  int16_t TRAPLOC = 62;     // page line of the next stop
+  int16_t FOOTLOC = 62;     // first line of the bottom margins
+  // The page's part of an environment: the line spacing stack, live and in
+  // the four save slots (which start as copies of the start values).
+  struct Spacing {
+    Stack LSVAL{1, 1, 1, 1};
+  };
+  Spacing spacing_;
+  std::array<Spacing, 4> spacing_slots_{};
+  Stack PLVAL{66, 66, 66, 66};  // page length
+  Stack M1VAL{2, 2, 2, 2};      // top margin through the header line
+  Stack M2VAL{2, 2, 2, 2};      // lines between header and text
+  Stack M3VAL{2, 2, 2, 2};      // lines between text and footer
+  Stack M4VAL{2, 2, 2, 2};      // footer line through the page bottom
+  int16_t PAGESTOP = 0;     // pause before each page
+  int16_t FFEED = 0;        // end pages with a form feed
+  int16_t FFOPT = 0;        // --form-feeds: every page ends with one, whatever FFEED
+  int16_t FORMLEN = 0;      // page length last told to the printer by ESC C; 0 none
+  int16_t SUPPRESS = 0;     // the page is outside the printed range
+  Stack EVVAL{0, 0, 0, 0};  // current environment
+  int64_t FIRSTPAGE = 1;    // first page printed (-O)
+  int64_t LASTPAGE = NOLASTPAGE;  // last page printed (-O)
 };
 
 // ---- fill.cpp
@@ -222,17 +339,7 @@ int16_t trunc_bl(char* s);
 bool is_tab_mark(const char* p);
 
 // ---- page.cpp
-void put(char* line);
-void space(int16_t n);
-void need(int16_t n);
 void excurs(const char* s, int16_t* top, int16_t* bot);
-// The page number that # gives, as an escape and in expressions: the current
-// page's while a page is open, the next page's before the first page and once
-// a page has ended and the next has not begun.
-int64_t page_number();
-// .pl has changed the page length: under --form-feeds a page already open
-// tells the printer its new form length at once (ESC C).
-void form_length_changed();
 // Pushes back the command line ".name n" (".name" when n is negative).
 void pbcmd(const char* name, int16_t n);
 

@@ -19,12 +19,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-static void phead();
-static void pfoot();
-
-namespace {
-
-bool odd_page() { return CURPAG % 2 != 0; }
+bool Page::odd_page() const { return CURPAG % 2 != 0; }
 
 // Under --form-feeds a printed page that begins with a page length the
 // printer has not been told tells it first, with the form-length code ESC C:
@@ -34,7 +29,7 @@ bool odd_page() { return CURPAG % 2 != 0; }
 // .pl given while a page is open tells the new length at once, so that the
 // sheet of that page is as long as the page (tavix-view takes the length
 // for the sheet it is on).
-void tell_form_length() {
+void Page::tell_form_length() {
   const int16_t n = PLVAL[0];
   if (FFOPT == 0 || SUPPRESS != 0 || n < 1 || n == FORMLEN) return;
   FORMLEN = n;
@@ -48,13 +43,77 @@ void tell_form_length() {
   }
 }
 
-}  // namespace
-
-void form_length_changed() {
+void Page::form_length_changed() {
   if (VLINENO >= 0 && VLINENO < PLVAL[0]) tell_form_length();
 }
 
-int64_t page_number() { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
+void Page::record_motion(int16_t line, int16_t step) {
+  VLINENO = line;
+  FVLINENO = step;
+}
+
+void Page::line_printed(int16_t line, int16_t step, int16_t bottom) {
+  VLINENO = line;
+  OLDLN = line;
+  OLDBOT = bottom;
+  FVLINENO = step;
+}
+
+int16_t Page::margin(int n) const {
+  const Stack* stacks[4] = {&M1VAL, &M2VAL, &M3VAL, &M4VAL};
+  return n >= 1 && n <= 4 ? (*stacks[n - 1])[0] : 0;
+}
+
+void Page::set_next_stop(int16_t distance) {
+  FOOTLOC = static_cast<int16_t>(PLVAL[0] - M3VAL[0] - M4VAL[0]);
+  TRAPLOC = static_cast<int16_t>(VLINENO + distance);
+  if (TRAPLOC > FOOTLOC) TRAPLOC = FOOTLOC;
+}
+
+void Page::set_ls(int16_t val, char sign) { setS(spacing_.LSVAL.data(), val, sign, 1, 1, 135); }
+
+void Page::set_pl(int16_t val, char sign) {
+  int16_t lo = static_cast<int16_t>(M1VAL[0] + M2VAL[0] + M3VAL[0] + M4VAL[0] + 1);
+  setS(PLVAL.data(), val, sign, 66, lo, 135);
+}
+
+void Page::set_margin(int n, int16_t val, char sign) {
+  Stack* stacks[4] = {&M1VAL, &M2VAL, &M3VAL, &M4VAL};
+  if (n >= 1 && n <= 4) setS(stacks[n - 1]->data(), val, sign, 2, 0, 135);
+}
+
+void Page::set_pagestop(int16_t val) { set(&PAGESTOP, val, '0', 1, 0, 1); }
+
+void Page::set_ffeed(int16_t val) { set(&FFEED, val, '0', 1, 0, 1); }
+
+void Page::set_ev(int16_t val, char sign) { setS(EVVAL.data(), val, sign, 0, 0, 3); }
+
+void Page::set_page_number(int16_t val, char sign) {
+  setpage(&CURPAG, val, sign, CURPAG + 1, 0, 9999);
+  NEWPAG = CURPAG;
+}
+
+void Page::set_next_page_number(int16_t val, char sign, int64_t hi) {
+  setpage(&NEWPAG, val, sign, NEWPAG, 1, hi);
+}
+
+void Page::start_numbering(int64_t n) {
+  NEWPAG = n;
+  CURPAG = NEWPAG - 1;
+}
+
+void Page::print_from(int64_t first) { FIRSTPAGE = first; }
+
+void Page::print_to(int64_t last) { LASTPAGE = last; }
+
+void Page::set_form_feeds(bool on) { FFOPT = on ? 1 : 0; }
+
+void Page::chgenv(int16_t from, int16_t to) {
+  if (from != -1) spacing_slots_[static_cast<size_t>(from)] = spacing_;
+  if (to != -1) spacing_ = spacing_slots_[static_cast<size_t>(to)];
+}
+
+int64_t Page::page_number() const { return (VLINENO >= PLVAL[0] || VLINENO < 0) ? NEWPAG : CURPAG; }
 
 // How far the half-line motions of s reach above (*top, negative) and below
 // (*bot) its base line, in fractional steps.
@@ -88,14 +147,14 @@ void excurs(const char* s, int16_t* top, int16_t* bot) {
 // Prints one output line: starts a page if none is open, keeps it clear of the
 // previous line's descent, moves to a new page when it would reach the footer
 // area, then spaces by the line spacing.
-void put(char* line) {
+void Page::put(char* line) {
   if (DIVERTING == 0) {
     if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
     // Keep the line clear of the descent of the last line and of its own
     // ascent, counted in fractional steps.
     const int steps = FRVAL > 0 ? FRVAL : 1;
     int s = (VLINENO - OLDLN) * steps;
-    const int16_t outtop = tavix::current().filler.outtop();
+    const int16_t outtop = e_.filler.outtop();
     int d = OLDBOT - outtop + ((OLDBOT == 0 || outtop == 0) ? 1 : 0);
     while (s < d) {
       s += steps;
@@ -110,13 +169,13 @@ void put(char* line) {
     }
   }
   putline(line);
-  tavix::current().filler.set_next_indent(tavix::current().commands.inval());
-  space(LSVAL[0]);
+  e_.filler.set_next_indent(e_.commands.inval());
+  space(spacing_.LSVAL[0]);
 }
 
 // Moves n lines down the page (or the diversion), springing a trap or ending
 // the page with its footer when the motion reaches one.
-void space(int16_t n) {
+void Page::space(int16_t n) {
   if (DIVERTING != 0) {
     for (int k = 0; k < n; ++k) {
       divert("\n");
@@ -125,7 +184,7 @@ void space(int16_t n) {
         const char* name = div_trapmacro();
         char* body = name != nullptr ? tavix::current().definitions.macq1(name) : nullptr;
         if (body != nullptr) {
-          tavix::current().filler.retract();
+          e_.filler.retract();
           pbstr(body);
           return;
         }
@@ -147,12 +206,12 @@ void space(int16_t n) {
       return;
     }
     if (VLINENO < TRAPLOC) return;
-    Traps& traps = tavix::current().traps;
+    Traps& traps = e_.traps;
     const char* trapnam = traps.trapnam();
     char* body = trapnam != nullptr ? tavix::current().definitions.macq1(trapnam) : nullptr;
     const bool running = body != nullptr && traps.trap_running(trapnam);
     if (body != nullptr && !running) {
-      tavix::current().filler.retract();
+      e_.filler.retract();
       pbcmd("go", target);
       traps.trap_springs(trapnam);
       pbstr(body);
@@ -174,12 +233,12 @@ void space(int16_t n) {
 // page has ended and the next has not begun) it does nothing: the next page
 // has all its room.  A trap sprung by the break or by the run to the page end
 // pushes the .ne line back; it measures again after the trap macro.
-void need(int16_t n) {
+void Page::need(int16_t n) {
   if (DIVERTING != 0) {
     int t = div_trapline();
     if (t > DLINES && DLINES + n >= t) {
-      tavix::current().filler.Brk();
-      if (tavix::current().filler.interrupted()) return;
+      e_.filler.Brk();
+      if (e_.filler.interrupted()) return;
       space(static_cast<int16_t>(t - DLINES));
     }
     return;
@@ -187,10 +246,10 @@ void need(int16_t n) {
   if (VLINENO >= FOOTLOC) return;
   // The lines left are counted in 16 bits, as every position on the page.
   if (static_cast<int16_t>(TRAPLOC - n) > VLINENO || TRAPLOC < VLINENO) return;
-  tavix::current().filler.Brk();
-  if (tavix::current().filler.interrupted()) return;
+  e_.filler.Brk();
+  if (e_.filler.interrupted()) return;
   space(135);
-  if (tavix::current().filler.interrupted()) return;
+  if (e_.filler.interrupted()) return;
   CURPAG = CURPAG + 1;
   NEWPAG = CURPAG;
 }
@@ -218,18 +277,18 @@ static void title_env_end(int16_t ev) {
 
 // Starts a page: advances the page number, pauses if asked, and prints the
 // header in the top margin.
-static void phead() {
+void Page::phead() {
   note_costly();
   VLINENO = -1;
-  tavix::current().traps.setTRAP();
+  e_.traps.setTRAP();
   int16_t ev = EVVAL[0];
-  tavix::current().filler.chgenv(ev, 1);
+  e_.filler.chgenv(ev, 1);
   XF = 0;
   UF = 0;
   MCNT = 1;
   CURPAG = NEWPAG;
   NEWPAG = NEWPAG + 1;
-  tavix::current().traps.traps_page_begun();
+  e_.traps.traps_page_begun();
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0 && !safe_mode()) {
@@ -239,10 +298,11 @@ static void phead() {
     wait_key();
   }
   tell_form_length();
-  FPLINENO = PLINENO = FVLINENO = VLINENO = 0;
+  e_.paper.top_of_page();
+  FVLINENO = VLINENO = 0;
   if (M1VAL[0] > 0) {
     VLINENO = static_cast<int16_t>(M1VAL[0] - 1);
-    tavix::current().titles.put_header(odd_page(), CURPAG);
+    e_.titles.put_header(odd_page(), CURPAG);
   }
   title_env_end(ev);
   VLINENO = static_cast<int16_t>(M1VAL[0] + M2VAL[0]);
@@ -250,32 +310,32 @@ static void phead() {
 
 // Ends a page: prints the footer in the bottom margin and moves the paper to
 // the top of the next page.
-static void pfoot() {
-  tavix::current().traps.traps_page_ended();
+void Page::pfoot() {
+  e_.traps.traps_page_ended();
   int16_t ev = EVVAL[0];
-  tavix::current().filler.chgenv(ev, 1);
+  e_.filler.chgenv(ev, 1);
   XF = 0;
   UF = 0;
   MCNT = 1;
   VLINENO = static_cast<int16_t>(FOOTLOC + M3VAL[0]);
   FVLINENO = 0;
   if (M4VAL[0] > 0) {
-    tavix::current().titles.put_footer(odd_page(), CURPAG);
+    e_.titles.put_footer(odd_page(), CURPAG);
   }
   VLINENO = PLVAL[0];
   FVLINENO = 0;
   if (FFEED != 0 || FFOPT != 0)
     tavix::current().printer.cputc(12);
   else
-    padv();
+    e_.paper.padv({VLINENO, FVLINENO});
   // The paper may already stand below the end of the page (a header margin
-  // longer than the page): padv refuses the motion up and moves VLINENO up
-  // with it, but the page is over all the same, or the next spacing would
-  // find it still open and the run would make pages for ever.
+  // longer than the page): padv refuses the motion up and would move the
+  // position up with it, but the page is over all the same, or the next
+  // spacing would find it still open and the run would make pages for ever.
   VLINENO = PLVAL[0];
   FVLINENO = 0;
-  whole();
-  FPLINENO = PLINENO = 0;
+  e_.paper.whole();
+  e_.paper.top_of_page();
   OLDBOT = 0;
   OLDLN = -1;
   title_env_end(ev);

@@ -4,8 +4,9 @@
 //                page offset and line numbers
 //   printer.cpp  class_, printout, flp, prpass, lbc, retype, initxu, trch,
 //                pcont, strikes_of: the passes; force_general_passes
-//   motion.cpp   padv, fraction, whole, the motion around a print line
-//                (start_line_motion ... end_line_motion): the paper's motion
+//   motion.cpp   class Paper: padv, fraction, whole, the motion around a
+//                print line (start_line_motion ... end_line_motion): the
+//                paper's motion
 //   stream.cpp   the output stream: its file (output_file), cputc, cwrite:
 //                the bytes of the output, gathered in the stream's own buffer
 //                and written a full buffer at a time, their count toward the
@@ -179,6 +180,57 @@ class Printer {
   LineMap map;          // the line map of --map
 };
 
+// A place on the page: whole lines and fractional steps from its top.
+struct PaperPlace {
+  int16_t line, step;
+};
+// The motion around one print line: the page's position taken before it, and
+// the paper's lead over the line's baseline.
+struct LineMotion {
+  int16_t savev, savefv;  // the page's position before the line
+  int16_t lead;           // the paper's lead over the baseline, in steps
+};
+
+// The paper in the printer: where it stands (PLINENO, FPLINENO) and the
+// line-feed mode the printer is in (FRQ) (motion.cpp; the engine,
+// driver/engine.h, holds it).  It moves down only, and tells the page where
+// its motions ended; the page's position is the page's own.
+class Paper {
+ public:
+  explicit Paper(tavix::Engine& e) : e_(e) {}
+  Paper(const Paper&) = delete;
+  Paper& operator=(const Paper&) = delete;
+
+  int16_t plineno() const { return PLINENO; }
+  int16_t fplineno() const { return FPLINENO; }
+  bool fractional() const { return FRQ != 0; }
+
+  // Feeds the paper down to the place to; a place above the paper is
+  // reported and the paper stays.  Gives where the page's position stands
+  // after the motion.
+  PaperPlace padv(PaperPlace to);
+  // The printer's line-feed mode: fractional feeds (when .fr defined them)
+  // and back to whole ones.
+  void fraction();
+  void whole();
+  // A new sheet: the paper at the top of the page.
+  void top_of_page();
+  // Around one print line: the page's position taken and the lead over the
+  // baseline (start_line_motion), the paper moved to the line's top row
+  // (move_to_line), fed from row to row (row_feed), the page given its
+  // position back with the line's bottom row (end_line_motion).
+  LineMotion start_line_motion() const;
+  void move_to_line(const LineMotion& m, int16_t g);
+  void row_feed();
+  void end_line_motion(const LineMotion& m, int16_t bottom);
+
+ private:
+  tavix::Engine& e_;
+  int16_t PLINENO = 0;   // whole lines the paper has advanced
+  int16_t FPLINENO = 0;  // fractional steps the paper has advanced past them
+  int16_t FRQ = 0;       // the printer is in fractional mode
+};
+
 // The built-in meanings of the letter after the control-function character
 // (CFVAL), for every stage that reads output text: the width, the tab
 // expansion, the printer passes and the one-pass print lines.  A code defined
@@ -266,26 +318,6 @@ int16_t lbc(int16_t row, const char* s);
 int16_t strikes_of(int16_t mcnt);
 void initxu();
 
-// ---- motion.cpp: the paper's motion
-// Feeds the paper down to the logical position (VLINENO, FVLINENO); a
-// position above the paper is reported and the paper stays.
-void padv();
-// The printer's line-feed mode: fractional feeds (when .fr defined them) and
-// back to whole ones.
-void fraction();
-void whole();
-// The motion around one print line: the position saved and the paper's lead
-// over the line's baseline (start_line_motion), the paper moved to the line's
-// top row (move_to_line), fed from row to row (row_feed), the position
-// restored with the line's bottom row (end_line_motion).
-struct LineMotion {
-  int16_t savev, savefv;  // the logical position before the line
-  int16_t lead;           // the paper's lead over the baseline, in steps
-};
-LineMotion start_line_motion();
-void move_to_line(int16_t g);
-void row_feed();
-void end_line_motion(const LineMotion& m, int16_t bottom);
 
 // ---- stream.cpp
 // The output stream's buffer: the bytes reach the output file in writes of

@@ -112,7 +112,7 @@ void sendcode(char f, char c, char* const* table) {
 void finish_line(const LineMotion& m, int16_t bottom, bool numbers) {
   BPOS = 0;
   OUTBUF2[0] = 0;
-  end_line_motion(m, bottom);
+  tavix::current().paper.end_line_motion(m, bottom);
   if (numbers) LN = static_cast<int16_t>(LN + 1);
 }
 
@@ -135,7 +135,7 @@ bool has_control_byte() {
 // holds no control byte, so the passes would have reported nothing.
 void unstruck(int16_t top, int16_t bottom) {
   for (int r = top; r < bottom; r++) {
-    row_feed();
+    tavix::current().paper.row_feed();
   }
   const char t = tf(), f = cf();
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE - 1));
@@ -191,7 +191,7 @@ static void print_line(int numbered, bool plain) {
   if (general) plain = false;
   tavix::current().printer.count_output();
   tavix::current().printer.map_printed();
-  const LineMotion m = start_line_motion();
+  const LineMotion m = tavix::current().paper.start_line_motion();
   const bool numbers = numbered == 1 && NUMBERING != 0;
 
   int16_t g = m.lead;
@@ -207,7 +207,7 @@ static void print_line(int numbered, bool plain) {
   }
 
   if (top > g) g = top;
-  move_to_line(g);
+  tavix::current().paper.move_to_line(m, g);
 
   if (lint_mode() && (plain || !has_control_byte())) {
     if (!plain) unstruck(top, bottom);
@@ -230,7 +230,7 @@ static void print_line(int numbered, bool plain) {
     } while (retype() == 1);
     if (r == 0 && numbers) line_number();
     if (r < bottom) {
-      row_feed();
+      tavix::current().paper.row_feed();
     }
   }
 

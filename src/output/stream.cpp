@@ -40,7 +40,7 @@ OutputStream::~OutputStream() {
   if (owned_ && fp_) std::fclose(fp_);
 }
 
-bool OutputStream::suppressed() const { return SUPPRESS != 0; }
+bool OutputStream::suppressed() const { return e_.page.suppressed(); }
 
 // An output file of the run's own (}name; null: none, --lint) replaces
 // standard output; the file it replaces is left alone.

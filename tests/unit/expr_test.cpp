@@ -36,9 +36,8 @@ struct ValueCase {
 TEST(Expr, Values) {
   FreshEngine engine;
   Commands& cmd = engine->commands;
-  CURPAG = 7;
-  NEWPAG = 8;
-  VLINENO = 10;  // on page 7
+  engine->page.start_numbering(8);
+  engine->page.record_motion(10, 0);  // on page 7
   const ValueCase cases[] = {
       {"2+3*4", 14, ""},
       {"(2+3)*4", 20, ""},
@@ -92,14 +91,13 @@ TEST(Expr, Values) {
 TEST(Expr, PageNumberBetweenPages) {
   FreshEngine engine;
   Commands& cmd = engine->commands;
-  CURPAG = 40;
-  NEWPAG = 41;
+  engine->page.start_numbering(41);
   const struct {
     int16_t vlineno;
     int16_t page;
   } cases[] = {{-1, 41}, {0, 40}, {65, 40}, {66, 41}};
   for (const auto& c : cases) {
-    VLINENO = c.vlineno;
+    engine->page.record_motion(c.vlineno, 0);
     EXPECT_EQ(eval(cmd, "#").value, c.page) << "VLINENO " << c.vlineno;
     EXPECT_EQ(eval(cmd, "(#%2)=0").value, c.page % 2 == 0) << "VLINENO " << c.vlineno;
   }

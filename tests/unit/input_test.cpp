@@ -432,11 +432,10 @@ TEST(Range, PageRanges) {
       {"99999999999999999999-3", NOLASTPAGE, 3},
   };
   for (const RangeCase& k : cases) {
-    FIRSTPAGE = 1;
-    LASTPAGE = NOLASTPAGE;
+    FreshEngine engine;
     range(k.text);
-    EXPECT_EQ(FIRSTPAGE, k.first) << k.text;
-    EXPECT_EQ(LASTPAGE, k.last) << k.text;
+    EXPECT_EQ(engine->page.firstpage(), k.first) << k.text;
+    EXPECT_EQ(engine->page.lastpage(), k.last) << k.text;
   }
 }
 

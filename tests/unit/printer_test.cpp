@@ -19,13 +19,9 @@ namespace {
 class PrintLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    SUPPRESS = 0;
-    FRQ = 0;
     FRVAL = 1;
     FRSTRING = WHSTRING = nullptr;
-    PLINENO = FPLINENO = FVLINENO = 0;
-    VLINENO = 0;
-    OLDBOT = 1;  // the paper stands at the line: no motion
+    place(0, 1);  // the paper stands at the line: no motion
     NUMBERING = 0;
     MCNT = 1;
     UF = XF = 0;
@@ -56,6 +52,8 @@ class PrintLine : public ::testing::Test {
     printout(numbered);
     return bytes().substr(static_cast<size_t>(start));
   }
+  // The next line at page line v; the last printed line's bottom row b.
+  void place(int16_t v, int16_t b) { engine_->page.line_printed(v, 0, b); }
   FreshEngine engine_;
   FILE* tmp_ = nullptr;
 };
@@ -117,7 +115,7 @@ TEST_F(PrintLine, PassStructure) {
   for (auto& k : cases) {
     MCNT = 1;
     UF = XF = 0;
-    OLDBOT = 1;
+    place(engine_->page.vlineno(), 1);
     EXPECT_EQ(print(k.line), k.out) << k.line;
     EXPECT_EQ(DPOS, -1) << k.line;
     EXPECT_EQ(UCOL, -1) << k.line;
@@ -150,7 +148,7 @@ TEST_F(PrintLine, ModesLeftOnCarryToTheNextLine) {
   EXPECT_EQ(UF, 1);
   EXPECT_EQ(MCNT, 3);
   // The paper stood on that line's baseline: one line feed to the next.
-  VLINENO = 1;
+  engine_->page.record_motion(1, 0);
   EXPECT_EQ(print("b"), "\nb\r_\rb\r_\rb\r_\r\r");
 }
 
@@ -167,7 +165,7 @@ TEST_F(PrintLine, DefinedControlFunctionsAreSentInEveryPass) {
   CPTR['Q' - 32] = REC_P;
   CPTR['B' - 32] = REC_P;  // replaces the built-in bold
   EXPECT_EQ(print("a^Qb^H_"), "aPb\rP _\rP\r");
-  OLDBOT = 1;
+  place(engine_->page.vlineno(), 1);
   EXPECT_EQ(print("^Bab"), "Pab\rP\r");
 }
 
@@ -182,33 +180,31 @@ TEST_F(PrintLine, RaisedAndLoweredRowsWithFractionalFeeds) {
   FRVAL = 2;
   FRSTRING = REC_FR;
   WHSTRING = REC_WH;
-  VLINENO = 1;
-  OLDBOT = 0;
+  place(1, 0);
   // The paper moves one step to the raised row (switching once), prints the
   // digit there, and one step on prints the letter on the baseline.
   EXPECT_EQ(print("a^+2^-"), "F2\n 2\r\na\r\r");
-  EXPECT_EQ(FRQ, 1);
-  EXPECT_EQ(OLDBOT, 0);
+  EXPECT_TRUE(engine_->paper.fractional());
+  EXPECT_EQ(engine_->page.oldbot(), 0);
   // The next line is a whole line further: back to whole line feeds.
-  VLINENO = 2;
+  engine_->page.record_motion(2, 0);
   EXPECT_EQ(print("b"), "W1\nb\r\r");
-  EXPECT_EQ(FRQ, 0);
-  EXPECT_EQ(PLINENO, 2);
-  EXPECT_EQ(FPLINENO, 0);
+  EXPECT_FALSE(engine_->paper.fractional());
+  EXPECT_EQ(engine_->paper.plineno(), 2);
+  EXPECT_EQ(engine_->paper.fplineno(), 0);
   // A subscript: baseline row, a fractional feed, the lowered row.
-  VLINENO = 3;
+  engine_->page.record_motion(3, 0);
   EXPECT_EQ(print("x^-2^+y"), "\nx y\rF2\n 2\r\r");
-  EXPECT_EQ(OLDBOT, 1);
+  EXPECT_EQ(engine_->page.oldbot(), 1);
 }
 
 TEST_F(PrintLine, RaisedRowsWithFrvalAboveTwo) {
   FRVAL = 3;
   FRSTRING = REC_FR;
-  VLINENO = 1;
-  OLDBOT = 0;
+  place(1, 0);
   EXPECT_EQ(print("^+^+a^-b^-c"), "F2\na\r\n b\r\n  c\r\r");
-  EXPECT_EQ(PLINENO, 0);
-  EXPECT_EQ(FPLINENO, 3);
+  EXPECT_EQ(engine_->paper.plineno(), 0);
+  EXPECT_EQ(engine_->paper.fplineno(), 3);
 }
 
 // The feeds of the mode the printer is in come first, so that a motion needs
@@ -228,21 +224,30 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
       {2, 0, 0, 0, 0, 1, false, true, "\n", 0, 0, 1},         // no fractional string
   };
   for (auto& k : cases) {
+    // A fresh paper, fed to the place and put in the mode of the case.
+    Paper paper(*engine_);
     FRVAL = k.frval;
-    FRQ = k.frq;
-    PLINENO = k.p;
-    FPLINENO = k.fp;
-    VLINENO = k.v;
-    FVLINENO = k.fv;
+    FRSTRING = REC_FR;
+    WHSTRING = REC_WH;
+    paper.padv({k.p, k.fp});
+    if (k.frq != 0)
+      paper.fraction();
+    else
+      paper.whole();
+    ASSERT_EQ(paper.plineno(), k.p);
+    ASSERT_EQ(paper.fplineno(), k.fp);
+    ASSERT_EQ(paper.fractional(), k.frq != 0);
     FRSTRING = k.fr ? REC_FR : nullptr;
     WHSTRING = k.wh ? REC_WH : nullptr;
     engine_->printer.flush_output();
     long start = std::ftell(tmp_);
-    padv();
+    const PaperPlace reached = paper.padv({k.v, k.fv});
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.v << "." << k.fv;
-    EXPECT_EQ(FRQ, k.frq_after) << k.v << "." << k.fv;
-    EXPECT_EQ(PLINENO, k.p_after) << k.v << "." << k.fv;
-    EXPECT_EQ(FPLINENO, k.fp_after) << k.v << "." << k.fv;
+    EXPECT_EQ(reached.line, k.v) << k.v << "." << k.fv;
+    EXPECT_EQ(reached.step, k.fv) << k.v << "." << k.fv;
+    EXPECT_EQ(paper.fractional(), k.frq_after != 0) << k.v << "." << k.fv;
+    EXPECT_EQ(paper.plineno(), k.p_after) << k.v << "." << k.fv;
+    EXPECT_EQ(paper.fplineno(), k.fp_after) << k.v << "." << k.fv;
   }
 }
 
@@ -251,8 +256,7 @@ TEST_F(PrintLine, PadvOrderOfFeeds) {
 TEST_F(PrintLine, LineNumberFollowsTheBaselineRow) {
   FRVAL = 2;
   FRSTRING = REC_FR;
-  VLINENO = 1;
-  OLDBOT = 0;
+  place(1, 0);
   NUMBERING = 1;
   LN = 7;
   EXPECT_EQ(print("a^+2^-", 1), "F2\n     2\r\n    a\r  7\r");
@@ -260,38 +264,41 @@ TEST_F(PrintLine, LineNumberFollowsTheBaselineRow) {
 }
 
 TEST_F(PrintLine, PaperNeverMovesUp) {
-  VLINENO = 3;
-  OLDBOT = 0;
+  place(3, 0);
   EXPECT_EQ(print("a"), "\n\n\na\r\r");
-  EXPECT_EQ(PLINENO, 3);
-  VLINENO = 1;
+  Paper& paper = engine_->paper;
+  EXPECT_EQ(paper.plineno(), 3);
   testing::internal::CaptureStderr();
-  padv();
+  PaperPlace reached = paper.padv({1, 0});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
-  EXPECT_EQ(PLINENO, 3);
-  // The refused distance is applied to the virtual position instead.
+  EXPECT_EQ(paper.plineno(), 3);
+  // The refused distance is applied to the page's position instead.
   FRVAL = 2;
-  VLINENO = 1;
-  FVLINENO = 1;
   testing::internal::CaptureStderr();
-  padv();
+  reached = paper.padv({1, 1});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "padv():VL=1,PL=3\n");
-  EXPECT_EQ(VLINENO, -2);
-  EXPECT_EQ(FVLINENO, 0);
-  EXPECT_EQ(PLINENO, 3);
+  EXPECT_EQ(reached.line, -2);
+  EXPECT_EQ(reached.step, 0);
+  EXPECT_EQ(paper.plineno(), 3);
   EXPECT_EQ(bytes(), "\n\n\na\r\r");
 }
 
 TEST_F(PrintLine, SuppressedPageKeepsTheState) {
-  SUPPRESS = 1;
+  // A page outside the printed range, without margins above the text.
+  Page& page = engine_->page;
+  page.set_margin(1, 0, '0');
+  page.set_margin(2, 0, '0');
+  page.print_from(2);
+  page.record_motion(-1, 0);  // before the first page
+  page.space(0);
+  ASSERT_TRUE(page.suppressed());
   FRVAL = 2;
   FRSTRING = REC_FR;
-  VLINENO = 2;
-  OLDBOT = 0;
+  place(2, 0);
   EXPECT_EQ(print("a^+b^-"), "");
-  EXPECT_EQ(PLINENO, 1);
-  EXPECT_EQ(FPLINENO, 2);
-  EXPECT_EQ(FRQ, 1);
+  EXPECT_EQ(engine_->paper.plineno(), 1);
+  EXPECT_EQ(engine_->paper.fplineno(), 2);
+  EXPECT_TRUE(engine_->paper.fractional());
 }
 
 TEST_F(PrintLine, ByteTwentySixIsReplaced) {
@@ -326,7 +333,7 @@ TEST_F(PrintLine, LineNumbers) {
     dotO = k.offs;
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
     offset(OUTBUF2, dotO);  // as putlinout does
-    OLDBOT = 1;
+    place(engine_->page.vlineno(), 1);
     engine_->printer.flush_output();
     long start = std::ftell(tmp_);
     printout(1);
@@ -335,7 +342,7 @@ TEST_F(PrintLine, LineNumbers) {
   }
   // Titles are neither shifted nor counted.
   LN = 5;
-  OLDBOT = 1;
+  place(engine_->page.vlineno(), 1);
   EXPECT_EQ(print("t", 0), "t\r\r");
   EXPECT_EQ(LN, 5);
 }

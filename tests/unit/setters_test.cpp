@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "driver/state.h"
+#include "format/format.h"
 #include "start_state.h"
 
 namespace {
@@ -68,12 +69,16 @@ TEST(SetS, PushPopAndBounds) {
 }
 
 TEST(SetS, LineSpacingHistory) {
-  set_start_values();
-  setS(LSVAL, 2, '2', 1, 1, 135);
-  setS(LSVAL, 3, '3', 1, 1, 135);
-  EXPECT_EQ(setS(LSVAL, NOVALUE, 0, 1, 1, 135), 2);
-  EXPECT_EQ(setS(LSVAL, NOVALUE, 0, 1, 1, 135), 1);
-  EXPECT_EQ(setS(LSVAL, NOVALUE, 0, 1, 1, 135), 1);
+  FreshEngine engine;
+  Page& page = engine->page;
+  page.set_ls(2, '2');
+  page.set_ls(3, '3');
+  page.set_ls(NOVALUE, 0);
+  EXPECT_EQ(page.lsval(), 2);
+  page.set_ls(NOVALUE, 0);
+  EXPECT_EQ(page.lsval(), 1);
+  page.set_ls(NOVALUE, 0);
+  EXPECT_EQ(page.lsval(), 1);
 }
 
 struct CharCase {

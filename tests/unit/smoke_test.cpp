@@ -12,7 +12,7 @@ TEST(Defaults, StartValues) {
   FreshEngine e;
   EXPECT_EQ(e->commands.rmval(), 66);
   EXPECT_EQ(e->commands.inval(), 0);
-  EXPECT_EQ(PLVAL[0], 66);
+  EXPECT_EQ(e->page.plval(), 66);
   EXPECT_EQ(e->printer.output_file(), stdout);
   EXPECT_EQ(std::strncmp(e->commands.ruler(), "L----l----l", 11), 0);
   EXPECT_EQ(e->commands.ruler()[65], 'R');
@@ -30,7 +30,7 @@ TEST(Defaults, EveryEnvironmentStartsTheSame) {
     EXPECT_EQ(MCNT, 1);
     EXPECT_EQ(e->filler.fill(), 1);
     EXPECT_EQ(e->filler.justify(), 1);
-    EXPECT_EQ(LSVAL[0], 1);
+    EXPECT_EQ(e->page.lsval(), 1);
     EXPECT_EQ(std::strncmp(e->commands.ruler(), "L----l----l", 11), 0);
   }
 }

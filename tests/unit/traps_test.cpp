@@ -36,7 +36,7 @@ TEST(Traps, NearestTrapBelowALine) {
   EXPECT_STREQ(name, "BB");
   EXPECT_EQ(traps.dotT(63), 31767);
 
-  PLVAL[0] = 64;  // bottom-relative lines follow the page length
+  e->page.set_pl(64, '0');  // bottom-relative lines follow the page length
   EXPECT_EQ(traps.dotT(20), 41);
 
   // Moved onto one line, the lower-numbered entry wins.
@@ -55,28 +55,28 @@ TEST(Traps, NearestTrapBelowALine) {
 TEST(Traps, NextStopNeverBelowTheFooterArea) {
   FreshEngine e;
   Traps& traps = e->traps;
-  VLINENO = -1;
+  Page& page = e->page;
   traps.setTRAP();
-  EXPECT_EQ(FOOTLOC, 62);
-  EXPECT_EQ(TRAPLOC, 62);
+  EXPECT_EQ(page.footloc(), 62);
+  EXPECT_EQ(page.traploc(), 62);
 
   run(traps, &Traps::when, "wh 30 T");
-  VLINENO = 4;
+  page.record_motion(4, 0);
   traps.setTRAP();
-  EXPECT_EQ(TRAPLOC, 30);
-  VLINENO = 30;
+  EXPECT_EQ(page.traploc(), 30);
+  page.record_motion(30, 0);
   traps.setTRAP();
-  EXPECT_EQ(TRAPLOC, 62);
+  EXPECT_EQ(page.traploc(), 62);
 
   run(traps, &Traps::when, "wh 62 AT");  // at the footer area: the footer comes first
   run(traps, &Traps::when, "wh 30");
-  PLVAL[0] = 20;
-  M3VAL[0] = 1;
-  M4VAL[0] = 1;
-  VLINENO = 0;
+  page.set_pl(20, '0');
+  page.set_margin(3, 1, '0');
+  page.set_margin(4, 1, '0');
+  page.record_motion(0, 0);
   traps.setTRAP();
-  EXPECT_EQ(FOOTLOC, 18);
-  EXPECT_EQ(TRAPLOC, 18);
+  EXPECT_EQ(page.footloc(), 18);
+  EXPECT_EQ(page.traploc(), 18);
 }
 
 TEST(Traps, WhenReplacesRemovesAndFillsTheTable) {
@@ -239,21 +239,24 @@ TEST(Environments, SlotsKeepTheirOwnState) {
   f.text();
   ASSERT_STREQ(f.outbuf(), "pending words ");
   f.set_fill(0);
-  LSVAL[2] = 7;
+  e->page.set_ls(7, '0');
+  e->page.set_ls(5, '0');
   margins(0, 40);
   f.chgenv(0, 2);  // slot 2 still holds the start state
   EXPECT_EQ(f.outpos(), 0);
   EXPECT_STREQ(f.outbuf(), "");
   EXPECT_EQ(f.fill(), 1);
   EXPECT_EQ(rmval(), 66);
-  EXPECT_EQ(LSVAL[2], 1);
+  EXPECT_EQ(e->page.lsval(), 1);
 
   f.set_next_indent(9);
   f.chgenv(2, 0);
   EXPECT_STREQ(f.outbuf(), "pending words ");
   EXPECT_EQ(f.outpos(), 14);
   EXPECT_EQ(f.fill(), 0);
-  EXPECT_EQ(LSVAL[2], 7);
+  EXPECT_EQ(e->page.lsval(), 5);
+  e->page.set_ls(NOVALUE, '0');  // the stack came back whole
+  EXPECT_EQ(e->page.lsval(), 7);
 
   f.set_fill(1);
   f.chgenv(0, 4);  // out of range: nothing at all, not even the save
