@@ -114,7 +114,7 @@ void Commands::go() {
   set(&SPVAL, a.val, a.sign, 1, 0, 135);
   e_.filler.cmd_line_used();
   const int16_t paper = e_.paper.plineno();
-  if (SPVAL > paper && DIVERTING == 0) {
+  if (SPVAL > paper && e_.diversions.diverting() == 0) {
     if (paper != 0)
       e_.page.space(static_cast<int16_t>(SPVAL - e_.page.vlineno()));
     else
@@ -240,7 +240,7 @@ void Commands::comand() {
     case Cmd::am: e_.definitions.mappend(code); break;
     case Cmd::nr: e_.definitions.dovar(); break;
     case Cmd::di:
-    case Cmd::da: dappend(code); break;
+    case Cmd::da: e_.diversions.dappend(code); break;
     case Cmd::so: source(); break;
     case Cmd::ot: getot(); break;
     case Cmd::tm: tm_text(); break;
@@ -263,7 +263,7 @@ void Commands::comand() {
     case Cmd::ch: ch(); break;
     case Cmd::it: e_.traps.itset(); break;
     case Cmd::em: e_.traps.EMset(); break;
-    case Cmd::dt: dtset(); break;
+    case Cmd::dt: e_.diversions.dtset(); break;
     case Cmd::tl: tl(); break;
     case Cmd::go: go(); break;
     default: unknown(); break;  // Cmd::none: no such command

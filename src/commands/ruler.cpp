@@ -209,7 +209,7 @@ void Commands::rlcmd() {
       char line[LINESIZE];
       std::memcpy(line, ruler_.RULER, sizeof line);
       line[LINESIZE - 1] = 0;
-      tavix::current().page.put(line);
+      e_.page.put(line);
       return;
     }
     case 'L':

@@ -6,7 +6,7 @@
 //   macros.cpp     mappend (.de/.am), apatch, mpatch, find, findany, find0,
 //                  find0any, rndef (.rn), rmdef/rm1 (.rm), showm (.pm, -M)
 //   invoke.cpp     macq1, pbmac: macro calls and argument substitution
-//   diversions.cpp dappend (.di/.da), divert, enddiv, dtset (.dt)
+//   diversions.cpp Diversions: dappend (.di/.da), divert, enddiv, dtset (.dt)
 //   registers.cpp  dovar (.nr), regist, assignfmt (.af), picfmt, itoC, itoR,
 //                  itoA, showr (-R)
 //   titles.cpp     Titles: the stored titles (.he, .fo, .eh, .oh, .ef, .of),
@@ -232,16 +232,74 @@ class Definitions {
   std::unordered_map<unsigned, ChainCount> chain_counts;
 };
 
-// The diversion being collected
-// (diversions.cpp; the engine, driver/engine.h, holds it).
+// The diversion being collected: its name, counts and statistics record,
+// the block being staged in the work area and the columns of the line being
+// diverted (diversions.cpp; the engine, driver/engine.h, holds it).  Its
+// records are linked into MLINK, whose store releases them.
 class Diversions {
  public:
   explicit Diversions(tavix::Engine& e) : e_(e) {}
   Diversions(const Diversions&) = delete;
   Diversions& operator=(const Diversions&) = delete;
 
+  // .di name and .da name (code Cmd::di, Cmd::da), on the command line at
+  // LIN: begin collecting; either without a name ends the diversion.
+  void dappend(Cmd code);
+  // Appends one piece of output to the diversion: a finished line (no
+  // newline) or a single newline for a line advance.
+  void divert(const char* piece);
+  // Ends the diversion: its last block goes to the heap, its statistics
+  // record takes the widest line and the line count.
+  void enddiv();
+  // .dt N name: the diversion trap.
+  void dtset();
+  // Ends a diversion still being collected when the input is exhausted, with
+  // a warning on the error stream; does nothing otherwise.  The end-of-run
+  // flush calls it before each final spacing, so that the spacing reaches
+  // the page.
+  void enddiv_at_end();
+  // Counts one line advance of the diversion (DLINES, the register dn).
+  void count_advance() { DLINES = static_cast<int16_t>(DLINES + 1); }
+
+  int16_t diverting() const { return DIVERTING; }  // 1 while output is diverted
+  int16_t dlines() const { return DLINES; }   // line advances of the diversion
+  int16_t dwidth() const { return DWIDTH; }   // its widest line
+  const char* dname() const { return DNAME; }  // name of the diversion begun last
+  int16_t div_trapline() const;       // trap line of the current diversion
+  const char* div_trapmacro() const;  // trap macro name of the current diversion
+  // True while rec is held by the diversion being collected: its statistics
+  // record, or the closed block its next block goes behind.
+  bool holds(const char* rec) const;
+  // While a diversion is collected: its statistics record, and the closed
+  // block its next block goes behind (null before the first is closed);
+  // null for both otherwise.
+  const char* stats_record() const;
+  const char* held_block() const;
+
  private:
-  [[maybe_unused]] tavix::Engine& e_;
+  char* stage_limit();
+  void start_block(const char* name);
+  void close_block(bool split, const char* who);
+  void copy_text(const char* piece);
+
+  tavix::Engine& e_;
+  int16_t DIVERTING = 0;          // 1 while output is diverted
+  int16_t DLINES = 0;             // line advances in the current diversion
+  int16_t DWIDTH = 0;             // widest line of the current diversion
+  char DNAME[NAMESIZE] = {};      // name of the diversion begun last
+  char* Dstats = nullptr;         // statistics record of the current diversion
+  char Dbuff[1005] = {};          // staging area of the diversion block
+  int16_t Dsiz = 0;               // running count of the block being filled
+  char* Dpe = nullptr;            // start of the staged block
+  char* Dpc2 = nullptr;           // write position in Dbuff
+  char* Dprev = nullptr;          // record behind which the staged block goes
+  int16_t Di = 0;                 // width of the diverted line so far
+  int16_t Di2 = 0;                // furthest column before a move back
+  int16_t Dp1 = 0, Dp2 = 0, Dp3 = 0;  // columns saved at the three motion marks
+  // Set while the first block of a new diversion is still in the work area:
+  // it then has no place in MLINK yet.
+  bool first_open = false;
+  char* text_start = nullptr;     // start of the block's text in Dbuff
 };
 
 // The stored header and footer titles of even and odd pages and the
@@ -368,21 +426,8 @@ class Traps {
 };
 
 // ---- diversions.cpp
-// Forgets the block of a diversion left in the work area (reset_state; Dbuff
-// and its pointers are start values of the state register).
-void forget_diversion_work();
 // Statistics record of a diversion: link, name 0x7F, then these payload fields.
 constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
-void dappend(Cmd code);
-void divert(const char* piece);
-void enddiv();
-void dtset();
-int16_t div_trapline();            // trap line of the current diversion
-const char* div_trapmacro();       // trap macro name of the current diversion
-// Ends a diversion still being collected when the input is exhausted, with a
-// warning on the error stream; does nothing otherwise.  The end-of-run flush
-// calls it before each final spacing, so that the spacing reaches the page.
-void enddiv_at_end();
 
 // ---- titles.cpp
 void gettl3(char* line, char* buf, char** p2, char** p3);

@@ -29,25 +29,16 @@ constexpr size_t STATSIZE = sizeof(char*) + 2 + DS_TRAPMAC + TRAPMACSIZE;
 constexpr size_t STATRECSIZE = STATSIZE + 1;
 constexpr char STATMARK = static_cast<char>(0xFF);
 
-// Set while the first block of a new diversion is still in the work area:
-// it then has no place in MLINK yet.
-bool first_open = false;
-char* text_start = nullptr;  // start of the block's text in Dbuff
-
-// Highest position of Dbuff a text byte may take: room stays for the text's
-// terminator, a patch line and its terminator.
-char* stage_limit() { return Dbuff + sizeof Dbuff - PATCHLEN - 2; }
-
 // A statistics record made by new_stats (named 0x7F, of its size and mark).
-bool is_stats(char* rec) {
+bool is_stats(const Definitions& defs, char* rec) {
   const char* n = rec_name(rec);
   return static_cast<unsigned char>(n[0]) == 0x7F && n[1] == 0 &&
-         tavix::current().definitions.rec_size(rec) == STATRECSIZE && rec[STATSIZE] == STATMARK;
+         defs.rec_size(rec) == STATRECSIZE && rec[STATSIZE] == STATMARK;
 }
 
 // A fresh statistics record: width 0, no lines, no trap set.
-char* new_stats(const char* who) {
-  char* r = tavix::current().definitions.rec_alloc(STATRECSIZE);
+char* new_stats(Definitions& defs, const char* who) {
+  char* r = defs.rec_alloc(STATRECSIZE);
   if (!r) exitm(who);
   r[STATSIZE] = STATMARK;
   char* n = rec_name(r);
@@ -62,12 +53,18 @@ char* new_stats(const char* who) {
 }
 
 // Links rec into MLINK directly behind prev.
-void link_behind(const char* prev, char* rec) {
-  tavix::current().definitions.rec_link_behind(Head::MLINK, prev, rec);
+void link_behind(Definitions& defs, const char* prev, char* rec) {
+  defs.rec_link_behind(Head::MLINK, prev, rec);
 }
 
+}  // namespace
+
+// Highest position of Dbuff a text byte may take: room stays for the text's
+// terminator, a patch line and its terminator.
+char* Diversions::stage_limit() { return Dbuff + sizeof Dbuff - PATCHLEN - 2; }
+
 // Starts a new block called name in the work area.
-void start_block(const char* name) {
+void Diversions::start_block(const char* name) {
   size_t n = std::strlen(name);
   std::memcpy(Dbuff, name, n + 1);
   Dpe = Dbuff;
@@ -78,14 +75,14 @@ void start_block(const char* name) {
 
 // Copies the block of the work area to the heap (its text, a patch line when
 // split, and spare bytes for a later patch line) and links it into MLINK.
-void close_block(bool split, const char* who) {
+void Diversions::close_block(bool split, const char* who) {
   *Dpc2 = 0;
   if (split) {
-    tavix::current().definitions.apatch(text_start);
+    e_.definitions.apatch(text_start);
     Dpc2 += std::strlen(Dpc2);
   }
   size_t used = static_cast<size_t>(Dpc2 - Dbuff) + 1;
-  char* rec = tavix::current().definitions.rec_alloc(sizeof(char*) + used + SPARE);
+  char* rec = e_.definitions.rec_alloc(sizeof(char*) + used + SPARE);
   if (!rec) exitm(who);
   std::memcpy(rec_name(rec), Dbuff, used);
 
@@ -93,16 +90,16 @@ void close_block(bool split, const char* who) {
   if (first_open) {
     // In front of the statistics record, behind anything defined since the
     // diversion began.
-    prev = Dstats ? tavix::current().definitions.rec_before(Head::MLINK, Dstats) : nullptr;
+    prev = Dstats ? e_.definitions.rec_before(Head::MLINK, Dstats) : nullptr;
     if (!prev) {
-      prev = tavix::current().definitions.front(Head::MLINK);
+      prev = e_.definitions.front(Head::MLINK);
       Dstats = nullptr;
     }
   }
-  link_behind(prev, rec);
+  link_behind(e_.definitions, prev, rec);
   if (!Dstats) {
-    Dstats = new_stats(who);
-    link_behind(rec, Dstats);
+    Dstats = new_stats(e_.definitions, who);
+    link_behind(e_.definitions, rec, Dstats);
   }
   Dprev = rec;
   first_open = false;
@@ -111,7 +108,7 @@ void close_block(bool split, const char* who) {
 // Copies piece into the block, keeping the column of the line being diverted
 // and the widest line; control-function pairs and translation flags take no
 // column, and motions back are followed so that overprinted text counts once.
-void copy_text(const char* piece) {
+void Diversions::copy_text(const char* piece) {
   char tf = static_cast<char>(TFVAL[0]);
   char cf = static_cast<char>(tavix::current().commands.cfval());
   char* limit = stage_limit();
@@ -155,16 +152,9 @@ void copy_text(const char* piece) {
   *Dpc2 = 0;
 }
 
-}  // namespace
-
-void forget_diversion_work() {
-  first_open = false;
-  text_start = nullptr;
-}
-
 // .di name and .da name (code Cmd::di, Cmd::da) begin collecting; either without a
 // name ends the diversion being collected.
-void dappend(Cmd code) {
+void Diversions::dappend(Cmd code) {
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
@@ -194,7 +184,7 @@ void dappend(Cmd code) {
 
   // .da of a known name continues its chain: a patch line on its last block
   // calls the new one.
-  Definitions& defs = tavix::current().definitions;
+  Definitions& defs = e_.definitions;
   char* last =
       code == Cmd::da && defs.find(name, Head::MLINK) ? defs.mpatch(name, Head::MLINK) : nullptr;
   if (last) {
@@ -203,7 +193,7 @@ void dappend(Cmd code) {
     first_open = false;
     Dsiz = 9;
     char* next = rec_link(last);
-    if (next && is_stats(next)) {
+    if (next && is_stats(defs, next)) {
       Dstats = next;
       char* st = rec_payload(Dstats);
       DLINES = get16(st + DS_LINES);
@@ -211,13 +201,13 @@ void dappend(Cmd code) {
     } else {
       // A macro that was no diversion gains a statistics record of its own,
       // directly behind its last block; its counts start from nothing.
-      Dstats = new_stats("dappend(): cannot malloc\n");
-      link_behind(last, Dstats);
+      Dstats = new_stats(defs, "dappend(): cannot malloc\n");
+      link_behind(defs, last, Dstats);
       DLINES = DWIDTH = 0;
     }
   } else {
-    Dstats = new_stats("dappend(): cannot malloc\n");
-    link_behind(defs.front(Head::MLINK), Dstats);
+    Dstats = new_stats(defs, "dappend(): cannot malloc\n");
+    link_behind(defs, defs.front(Head::MLINK), Dstats);
     Dprev = nullptr;  // no block closed yet
     first_open = true;
     start_block(name);
@@ -229,7 +219,7 @@ void dappend(Cmd code) {
 
 // Appends one piece of output to the diversion: a finished line (no newline)
 // or a single newline for a line advance.
-void divert(const char* piece) {
+void Diversions::divert(const char* piece) {
   if (!DIVERTING || !Dpc2) return;
   size_t len = std::strlen(piece);
   Dsiz = static_cast<int16_t>(Dsiz + static_cast<int16_t>(len));
@@ -240,7 +230,7 @@ void divert(const char* piece) {
   bool fits = static_cast<size_t>(stage_limit() - Dpc2) >= len;
   if (Dsiz >= BLOCKLIMIT && (at_line_start || !fits)) {
     close_block(true, "divert(): cannot malloc\n");
-    start_block(tavix::current().definitions.pn());
+    start_block(e_.definitions.pn());
     Dsiz = static_cast<int16_t>(len + 7);
     Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
   }
@@ -249,7 +239,7 @@ void divert(const char* piece) {
 
 // Ends the diversion: the last block goes to the heap and the statistics
 // record takes the widest line and the line count.
-void enddiv() {
+void Diversions::enddiv() {
   if (!DIVERTING) return;
   close_block(false, "enddiv(): cannot malloc\n");
   Di = max(Di, Di2);
@@ -267,7 +257,7 @@ void enddiv() {
 // A diversion still being collected when the input is exhausted is ended
 // here, before the last page is finished, so that its text is kept as a
 // macro and the final spacing goes to the page.
-void enddiv_at_end() {
+void Diversions::enddiv_at_end() {
   if (!DIVERTING) return;
   message("Diversion <%s> not ended at end of input; ended now.\n", DNAME);
   enddiv();
@@ -276,7 +266,7 @@ void enddiv_at_end() {
 // .dt N name: the macro runs when the diversion has collected N line
 // advances, counted from its start; .dt without a value, with a minus, or
 // without a name clears the trap.
-void dtset() {
+void Diversions::dtset() {
   if (!DIVERTING) {
     message("No current diversion; .dt ignored.\n");
     return;
@@ -293,7 +283,7 @@ void dtset() {
     return;
   }
   char word[LINESIZE];
-  Filler& f = tavix::current().filler;
+  Filler& f = e_.filler;
   int16_t keep = f.sentence();
   int got = end ? f.getwrd(const_cast<char*>(end), word) : 0;
   f.restore_sentence(keep);
@@ -305,12 +295,22 @@ void dtset() {
   std::strcpy(mac, word);
 }
 
-int16_t div_trapline() {
+int16_t Diversions::div_trapline() const {
   if (!DIVERTING || !Dstats) return NOVALUE;
   return get16(rec_payload(Dstats) + DS_TRAPLINE);
 }
 
-const char* div_trapmacro() {
+const char* Diversions::div_trapmacro() const {
   if (!DIVERTING || !Dstats) return "";
   return rec_payload(Dstats) + DS_TRAPMAC;
+}
+
+bool Diversions::holds(const char* rec) const {
+  return DIVERTING && (rec == Dstats || (Dprev && rec == Dprev));
+}
+
+const char* Diversions::stats_record() const { return DIVERTING ? Dstats : nullptr; }
+
+const char* Diversions::held_block() const {
+  return DIVERTING ? Dprev : nullptr;
 }

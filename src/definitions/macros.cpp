@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "format/format.h"
 #include "output/output.h"
 
@@ -118,7 +119,7 @@ char* Definitions::with_room(char* rec, Head list) {
 
 // True while rec is held by the diversion being collected.
 bool Definitions::diversion_holds(const char* rec) const {
-  return DIVERTING && (rec == Dstats || (Dprev && rec == Dprev));
+  return e_.diversions.holds(rec);
 }
 
 // .de and .am (code Cmd::de, Cmd::am): the name, then body lines up to a line that
@@ -316,8 +317,9 @@ void Definitions::rm1(const char* name) {
   // The diversion being collected keeps what it is filling: a group that
   // reaches its last closed block is left alone, and its statistics record,
   // which may follow a definition made while it collects, ends any group.
-  char* stats = DIVERTING ? Dstats : nullptr;
-  char* held = DIVERTING ? Dprev : nullptr;
+  const Diversions& diversion = e_.diversions;
+  const char* stats = diversion.stats_record();
+  const char* held = diversion.held_block();
   for (char* n = r; n && (n == r || (n != stats && belongs_before(n))); n = rec_link(n)) {
     if (n == held || n == stats) {
       message("<%s> is being diverted; .rm ignored\n", name);

@@ -94,12 +94,13 @@ void Titles::title3(char* line, int64_t pagenum) {
   char work[512];
   char *p2, *p3;
   gettl3(line, work, &p2, &p3);
-  int16_t diverting = DIVERTING;
+  Diversions& diversion = e_.diversions;
+  int16_t diverting = diversion.diverting();
   puttl3(work, p2, p3, pagenum, pagfmt_word(), pagfmt_width());
   // In a diversion the title is ended like any collected line, so that it is
   // read back as a line of its own; like a title on the page it makes no line
   // advance of its own and does not count in the line total.
-  if (diverting && DIVERTING) divert("\n");
+  if (diverting && diversion.diverting()) diversion.divert("\n");
 }
 
 // Builds the title line in the print line and hands it on without a line

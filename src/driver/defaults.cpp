@@ -21,7 +21,6 @@ void close_streams() {
 void reset_state() {
   close_streams();
   release_codes();
-  forget_diversion_work();
   reset_input();
   reset_stdin_lines();
   reset_where();

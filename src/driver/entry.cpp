@@ -372,7 +372,7 @@ void end_of_run() {
     // A diversion still being collected would take every line advance of the
     // final spacing and the page would never end: it is ended here, with a
     // warning, and its text is kept as a macro.
-    enddiv_at_end();
+    tavix::current().diversions.enddiv_at_end();
     page.space(135);
   }
   lint_modes("document");

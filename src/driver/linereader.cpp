@@ -225,14 +225,14 @@ static int readonly(char* name) {
     return 1;
   }
   if (std::strcmp(name, ".z") == 0) {
-    pbstr(DNAME);
+    pbstr(tavix::current().diversions.dname());
     return 1;
   }
   if (std::strcmp(name, ".n") == 0) exitm("/.n/not yet implemented");
   if (std::strcmp(name, "dl") == 0)
-    v = DWIDTH;
+    v = tavix::current().diversions.dwidth();
   else if (std::strcmp(name, "dn") == 0)
-    v = DLINES;
+    v = tavix::current().diversions.dlines();
   else if (std::strcmp(name, "nl") == 0)
     v = tavix::current().paper.plineno();
   else if (std::strcmp(name, "ln") == 0)
@@ -241,9 +241,10 @@ static int readonly(char* name) {
     v = tavix::current().page.lsval();
   else if (std::strcmp(name, ".c") == 0)
     v = INPUTlns;
-  else if (std::strcmp(name, ".d") == 0)
-    v = DIVERTING ? DLINES : tavix::current().paper.plineno();
-  else if (std::strcmp(name, ".i") == 0)
+  else if (std::strcmp(name, ".d") == 0) {
+    const Diversions& diversion = tavix::current().diversions;
+    v = diversion.diverting() ? diversion.dlines() : tavix::current().paper.plineno();
+  } else if (std::strcmp(name, ".i") == 0)
     v = tavix::current().commands.inval();
   else if (std::strcmp(name, ".j") == 0)
     v = tavix::current().filler.justify() ? tavix::current().filler.dotj() : 0;
@@ -255,12 +256,13 @@ static int readonly(char* name) {
   else if (std::strcmp(name, ".p") == 0)
     v = tavix::current().page.plval();
   else if (std::strcmp(name, ".t") == 0) {
-    if (DIVERTING) {
-      const char* mac = div_trapmacro();
-      int16_t line = div_trapline();
+    const Diversions& diversion = tavix::current().diversions;
+    if (diversion.diverting()) {
+      const char* mac = diversion.div_trapmacro();
+      int16_t line = diversion.div_trapline();
       v = 135;
       if (mac && mac[0] && line > 0) {
-        v = static_cast<int16_t>(line - DLINES);
+        v = static_cast<int16_t>(line - diversion.dlines());
         if (v < 0) v = 135;
       }
     } else {

@@ -87,7 +87,7 @@ void lint_line_out() { lint_state.trap_since_break = false; }
 
 void lint_modes(const char* where) {
   // Modes change as lines are printed; a diversion prints nothing yet.
-  if (!lint_mode() || DIVERTING != 0) return;
+  if (!lint_mode() || tavix::current().diversions.diverting() != 0) return;
   if (lint_state.interrupted) {
     // While the trap's text is read, the top of the push-back stack is above
     // the place; the .ti that resumes the interrupted text is read with the

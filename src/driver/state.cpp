@@ -24,20 +24,6 @@ FILE* ifp;
 FileRec FSTACK[4];
 int16_t FPTR;
 
-// ---- Definitions
-int16_t DIVERTING;
-int16_t DLINES;
-int16_t DWIDTH;
-char DNAME[NAMESIZE];
-char* Dstats;
-char Dbuff[1005];
-int16_t Dsiz;
-char* Dpe;
-char* Dpc2;
-char* Dprev;
-int16_t Di, Di2;
-int16_t Dp1, Dp2, Dp3;
-
 int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 char OUTBUF2s[4][LINESIZE];
 
@@ -95,16 +81,6 @@ void set_start_values() {
   ifp = nullptr;
   std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
   FPTR = 0;
-
-  // ---- Definitions
-  DIVERTING = DLINES = DWIDTH = 0;
-  zero(DNAME);
-  Dstats = nullptr;
-  zero(Dbuff);
-  Dsiz = 0;
-  Dpe = Dpc2 = Dprev = nullptr;
-  Di = Di2 = Dp1 = Dp2 = Dp3 = 0;
-
 
   // ---- Line output and the printer
   dotO = NUMBERING = LN = 0;

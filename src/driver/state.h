@@ -53,21 +53,6 @@ extern int16_t FPTR;             // current source level, 0 = top file; 0
 // document of any length numbers every page truly.
 constexpr int64_t NOLASTPAGE = INT64_MAX;
 
-// ---- Definitions ---------------------------------------------------------------
-extern int16_t DIVERTING;        // 1 while output is diverted; 0
-extern int16_t DLINES;           // line advances in the current diversion; 0
-extern int16_t DWIDTH;           // widest line of the current diversion; 0
-extern char DNAME[NAMESIZE];     // name of the diversion begun last; empty
-extern char* Dstats;             // statistics record of the current diversion; null
-extern char Dbuff[1005];         // staging area of the diversion block
-extern int16_t Dsiz;             // running count of the block being filled; 0
-extern char* Dpe;                // start (link field) of the staged block; null
-extern char* Dpc2;               // write position in Dbuff; null
-extern char* Dprev;              // record behind which the staged block goes; null
-extern int16_t Di;               // width of the diverted line so far; 0
-extern int16_t Di2;              // furthest column before a move back; 0
-extern int16_t Dp1, Dp2, Dp3;    // columns saved at the three motion marks; 0
-
 // Environment save slots (one entry per environment 0..3); each starts as a
 // copy of the environment's start values.
 extern int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];

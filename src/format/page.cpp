@@ -148,7 +148,7 @@ void excurs(const char* s, int16_t* top, int16_t* bot) {
 // previous line's descent, moves to a new page when it would reach the footer
 // area, then spaces by the line spacing.
 void Page::put(char* line) {
-  if (DIVERTING == 0) {
+  if (e_.diversions.diverting() == 0) {
     if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
     // Keep the line clear of the descent of the last line and of its own
     // ascent, counted in fractional steps.
@@ -176,12 +176,13 @@ void Page::put(char* line) {
 // Moves n lines down the page (or the diversion), springing a trap or ending
 // the page with its footer when the motion reaches one.
 void Page::space(int16_t n) {
-  if (DIVERTING != 0) {
+  Diversions& diversion = e_.diversions;
+  if (diversion.diverting() != 0) {
     for (int k = 0; k < n; ++k) {
-      divert("\n");
-      DLINES = static_cast<int16_t>(DLINES + 1);
-      if (DLINES == div_trapline()) {
-        const char* name = div_trapmacro();
+      diversion.divert("\n");
+      diversion.count_advance();
+      if (diversion.dlines() == diversion.div_trapline()) {
+        const char* name = diversion.div_trapmacro();
         char* body = name != nullptr ? tavix::current().definitions.macq1(name) : nullptr;
         if (body != nullptr) {
           e_.filler.retract();
@@ -234,12 +235,14 @@ void Page::space(int16_t n) {
 // has all its room.  A trap sprung by the break or by the run to the page end
 // pushes the .ne line back; it measures again after the trap macro.
 void Page::need(int16_t n) {
-  if (DIVERTING != 0) {
-    int t = div_trapline();
-    if (t > DLINES && DLINES + n >= t) {
+  const Diversions& diversion = e_.diversions;
+  if (diversion.diverting() != 0) {
+    int t = diversion.div_trapline();
+    if (t > diversion.dlines() && diversion.dlines() + n >= t) {
       e_.filler.Brk();
       if (e_.filler.interrupted()) return;
-      space(static_cast<int16_t>(t - DLINES));
+      // The break may have diverted a line: its advances count.
+      space(static_cast<int16_t>(t - diversion.dlines()));
     }
     return;
   }

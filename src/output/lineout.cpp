@@ -113,11 +113,11 @@ void putlinout(int numbered) { send_line(numbered, false); }
 // putlinout; plain when the print line is known to hold blanks and printing
 // characters only.
 static void send_line(int numbered, bool plain) {
-  if (DIVERTING != 0) {
+  if (tavix::current().diversions.diverting() != 0) {
     // Diverted lines get neither the page offset nor a number; they get both
     // when the diversion is read back as text.
     tavix::current().printer.map_diverted();
-    divert(OUTBUF2);
+    tavix::current().diversions.divert(OUTBUF2);
     BPOS = 0;
     OUTBUF2[0] = 0;
     return;

@@ -19,10 +19,16 @@ void command(void (*handler)(), const char* line) {
   handler();
 }
 
-void begin(const char* line, Cmd code) {
+void command(Diversions& d, void (Diversions::*handler)(), const char* line) {
   std::snprintf(LINE, sizeof LINE, "%s\n", line);
   LIN = LINE;
-  dappend(code);
+  (d.*handler)();
+}
+
+void begin(Diversions& d, const char* line, Cmd code) {
+  std::snprintf(LINE, sizeof LINE, "%s\n", line);
+  LIN = LINE;
+  d.dappend(code);
 }
 
 bool is_continuation(char* rec) { return static_cast<unsigned char>(rec_name(rec)[0]) >= 0x80; }
@@ -75,30 +81,32 @@ TEST(Diversions, WidthOfDivertedLines) {
       {{"ab^"}, 2},
   };
   for (const auto& k : cases) {
-    start_state();
-    begin("di W", Cmd::di);
-    for (const char* p : k.pieces) divert(p);
-    enddiv();
-    EXPECT_EQ(DWIDTH, k.width) << k.pieces[0];
+    FreshEngine e;
+    Diversions& d = e->diversions;
+    begin(d, "di W", Cmd::di);
+    for (const char* p : k.pieces) d.divert(p);
+    d.enddiv();
+    EXPECT_EQ(d.dwidth(), k.width) << k.pieces[0];
     EXPECT_EQ(get16(rec_payload(after_chain("W")) + DS_WIDTH), k.width) << k.pieces[0];
   }
 }
 
 TEST(Diversions, CollectedTextAndStatistics) {
-  start_state();
-  begin("di  XX   ignored", Cmd::di);
-  EXPECT_EQ(DIVERTING, 1);
-  EXPECT_STREQ(DNAME, "XX");
-  divert("first line");
-  divert("\n");
-  DLINES++;
-  divert("second");
-  divert("\n");
-  DLINES++;
-  divert("\n");
-  DLINES++;
-  begin("di", Cmd::di);
-  EXPECT_EQ(DIVERTING, 0);
+  FreshEngine e;
+  Diversions& d = e->diversions;
+  begin(d, "di  XX   ignored", Cmd::di);
+  EXPECT_EQ(d.diverting(), 1);
+  EXPECT_STREQ(d.dname(), "XX");
+  d.divert("first line");
+  d.divert("\n");
+  d.count_advance();
+  d.divert("second");
+  d.divert("\n");
+  d.count_advance();
+  d.divert("\n");
+  d.count_advance();
+  begin(d, "di", Cmd::di);
+  EXPECT_EQ(d.diverting(), 0);
   EXPECT_STREQ(tavix::current().definitions.find2("XX", Head::MLINK), "first line\nsecond\n\n");
   char* st = after_chain("XX");
   ASSERT_TRUE(st && is_stats(st));
@@ -107,13 +115,13 @@ TEST(Diversions, CollectedTextAndStatistics) {
   EXPECT_EQ(get16(rec_payload(st) + DS_TRAPLINE), NOVALUE);
 
   // .da continues the counts, and its text runs on behind a patch line.
-  begin("da XX", Cmd::da);
-  EXPECT_EQ(DLINES, 3);
-  EXPECT_EQ(DWIDTH, 10);
-  divert("the widest line of all");
-  divert("\n");
-  DLINES++;
-  enddiv();
+  begin(d, "da XX", Cmd::da);
+  EXPECT_EQ(d.dlines(), 3);
+  EXPECT_EQ(d.dwidth(), 10);
+  d.divert("the widest line of all");
+  d.divert("\n");
+  d.count_advance();
+  d.enddiv();
   std::vector<char*> v = chain("XX");
   ASSERT_EQ(v.size(), 2u);
   std::string first = rec_payload(v[0]);
@@ -128,19 +136,20 @@ TEST(Diversions, CollectedTextAndStatistics) {
 // Blocks are closed near 1000 bytes, always between lines, so that every
 // patch line stands on a line of its own; the chain holds the text in order.
 TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
-  start_state();
-  begin("di B", Cmd::di);
+  FreshEngine e;
+  Diversions& d = e->diversions;
+  begin(d, "di B", Cmd::di);
   // With lines of 123 characters the running count reaches 999 just after
   // the eighth line, before its newline.
   std::string expect;
   for (int i = 0; i < 20; i++) {
     std::string line(123, static_cast<char>('a' + i));
-    divert(line.c_str());
-    divert("\n");
-    DLINES++;
+    d.divert(line.c_str());
+    d.divert("\n");
+    d.count_advance();
     expect += line + "\n";
   }
-  enddiv();
+  d.enddiv();
   std::vector<char*> v = chain("B");
   ASSERT_GE(v.size(), 3u);
   std::string got;
@@ -164,38 +173,40 @@ TEST(Diversions, LongDiversionIsAChainSplitBetweenLines) {
 }
 
 TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
-  start_state();
+  FreshEngine e;
+  Diversions& d = e->diversions;
   char* older = add_macro("OLD", "old\n");
-  begin("di D", Cmd::di);
-  divert("text");
-  divert("\n");
+  begin(d, "di D", Cmd::di);
+  d.divert("text");
+  d.divert("\n");
   char* during = add_macro("NEW", "new\n");
-  enddiv();
+  d.enddiv();
   // NEW stays in the list, and D is followed by its own statistics record.
   EXPECT_EQ(rec_link(tavix::current().definitions.front(Head::MLINK)), during);
-  char* d = rec_link(during);
-  EXPECT_STREQ(rec_name(d), "D");
-  EXPECT_TRUE(is_stats(rec_link(d)));
-  EXPECT_EQ(rec_link(rec_link(d)), older);
+  char* block = rec_link(during);
+  EXPECT_STREQ(rec_name(block), "D");
+  EXPECT_TRUE(is_stats(rec_link(block)));
+  EXPECT_EQ(rec_link(rec_link(block)), older);
   EXPECT_STREQ(tavix::current().definitions.find2("NEW", Head::MLINK), "new\n");
 
   // Removing NEW leaves the diversion whole.
   command([] { tavix::current().definitions.rmdef(); }, "rm NEW");
-  EXPECT_EQ(rec_link(tavix::current().definitions.front(Head::MLINK)), d);
-  EXPECT_TRUE(is_stats(rec_link(d)));
+  EXPECT_EQ(rec_link(tavix::current().definitions.front(Head::MLINK)), block);
+  EXPECT_TRUE(is_stats(rec_link(block)));
 }
 
 TEST(Diversions, AppendingToAPlainMacro) {
-  start_state();
+  FreshEngine e;
+  Diversions& d = e->diversions;
   char* m = add_macro("M", "macro line\n");
   char* other = add_macro("Z", "z\n");
   (void)other;
-  begin("da M", Cmd::da);
-  EXPECT_EQ(DLINES, 0);
-  divert("diverted");
-  divert("\n");
-  DLINES++;
-  enddiv();
+  begin(d, "da M", Cmd::da);
+  EXPECT_EQ(d.dlines(), 0);
+  d.divert("diverted");
+  d.divert("\n");
+  d.count_advance();
+  d.enddiv();
   std::vector<char*> v = chain("M");
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0], m);
@@ -207,17 +218,18 @@ TEST(Diversions, AppendingToAPlainMacro) {
 
   // A macro named 0x7F behind the chain, as large as a statistics record, is
   // still a macro: .da leaves it alone and gives the chain a record of its own.
-  start_state();
+  FreshEngine e2;
+  Diversions& d2 = e2->diversions;
   std::string body(300, 'x');
   char* del = add_macro("\x7F", body.c_str());
   char* n = add_macro("N", "n\n");
-  begin("da N", Cmd::da);
-  EXPECT_EQ(DLINES, 0);
-  EXPECT_EQ(DWIDTH, 0);
-  divert("abc");
-  divert("\n");
-  DLINES++;
-  enddiv();
+  begin(d2, "da N", Cmd::da);
+  EXPECT_EQ(d2.dlines(), 0);
+  EXPECT_EQ(d2.dwidth(), 0);
+  d2.divert("abc");
+  d2.divert("\n");
+  d2.count_advance();
+  d2.enddiv();
   v = chain("N");
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0], n);
@@ -231,21 +243,22 @@ TEST(Diversions, AppendingToAPlainMacro) {
 
 TEST(Diversions, TrapCommandAndMessages) {
   FreshEngine e;
+  Diversions& d = e->diversions;
   std::string longname(60, 'n');
   testing::internal::CaptureStderr();
-  command(dtset, "dt 3 X");
-  begin("di", Cmd::di);
-  begin(("di " + longname).c_str(), Cmd::di);  // a name must fit DNAME
-  EXPECT_EQ(DIVERTING, 0);
-  begin("di A", Cmd::di);
-  begin("da B", Cmd::da);
+  command(d, &Diversions::dtset, "dt 3 X");
+  begin(d, "di", Cmd::di);
+  begin(d, ("di " + longname).c_str(), Cmd::di);  // a name must fit DNAME
+  EXPECT_EQ(d.diverting(), 0);
+  begin(d, "di A", Cmd::di);
+  begin(d, "da B", Cmd::da);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
             "No current diversion; .dt ignored.\n"
             ".de or .am is UNnamed\n"
             "diversion name <" + longname + "> is longer than 59 characters; ignored\n"
             "Cannot nest diversions; <da B\n> ignored.\n");
-  EXPECT_STREQ(DNAME, "A");
+  EXPECT_STREQ(d.dname(), "A");
 
   struct Case {
     const char* line;
@@ -260,13 +273,13 @@ TEST(Diversions, TrapCommandAndMessages) {
   };
   for (const auto& k : cases) {
     tavix::current().filler.restore_sentence(0);
-    command(dtset, k.line);
-    EXPECT_EQ(div_trapline(), k.trapline) << k.line;
-    EXPECT_STREQ(div_trapmacro(), k.macro) << k.line;
+    command(d, &Diversions::dtset, k.line);
+    EXPECT_EQ(d.div_trapline(), k.trapline) << k.line;
+    EXPECT_STREQ(d.div_trapmacro(), k.macro) << k.line;
     EXPECT_EQ(tavix::current().filler.sentence(), 0);
   }
-  command(dtset, "dt 2 T");
-  enddiv();
+  command(d, &Diversions::dtset, "dt 2 T");
+  d.enddiv();
   char* st = after_chain("A");
   ASSERT_TRUE(st && is_stats(st));
   EXPECT_EQ(get16(rec_payload(st) + DS_TRAPLINE), 2);
@@ -274,15 +287,16 @@ TEST(Diversions, TrapCommandAndMessages) {
 }
 
 TEST(Diversions, OpenAtTheEndOfInput) {
-  start_state();
-  enddiv_at_end();  // nothing open: nothing said
-  begin("di LATE", Cmd::di);
-  divert("kept");
-  divert("\n");
+  FreshEngine e;
+  Diversions& d = e->diversions;
+  d.enddiv_at_end();  // nothing open: nothing said
+  begin(d, "di LATE", Cmd::di);
+  d.divert("kept");
+  d.divert("\n");
   testing::internal::CaptureStderr();
-  enddiv_at_end();
+  d.enddiv_at_end();
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("<LATE>"), std::string::npos);
-  EXPECT_EQ(DIVERTING, 0);
+  EXPECT_EQ(d.diverting(), 0);
   EXPECT_STREQ(tavix::current().definitions.find2("LATE", Head::MLINK), "kept\n");
 }

@@ -196,10 +196,11 @@ int16_t rmval() { return tavix::current().commands.rmval(); }
 std::string title_line(const char* l, const char* c, const char* r, int16_t page) {
   std::snprintf(LINE, sizeof LINE, "di TT\n");
   LIN = LINE;
-  dappend(Cmd::di);
+  Diversions& diversion = tavix::current().diversions;
+  diversion.dappend(Cmd::di);
   const Titles& titles = tavix::current().titles;
   puttl3(l, c, r, page, titles.pagfmt_word(), titles.pagfmt_width());
-  enddiv();
+  diversion.enddiv();
   const char* body = tavix::current().definitions.find2("TT", Head::MLINK);
   return body ? body : "<none>";
 }
