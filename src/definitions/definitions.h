@@ -18,6 +18,9 @@
 // The definitions store (class Definitions) holds the lists and what the
 // first five files keep; their routines that use it are its members, the
 // others (the record fields, transfer, the number formats) free functions.
+// The diversion being collected, the stored titles and the traps are units
+// of their own (classes Diversions, Titles and Traps) with the routines of
+// the last three files that use them as members.
 #pragma once
 
 #include <cstddef>
@@ -267,12 +270,9 @@ class Diversions {
   const char* dname() const { return DNAME; }  // name of the diversion begun last
   int16_t div_trapline() const;       // trap line of the current diversion
   const char* div_trapmacro() const;  // trap macro name of the current diversion
-  // True while rec is held by the diversion being collected: its statistics
-  // record, or the closed block its next block goes behind.
-  bool holds(const char* rec) const;
-  // While a diversion is collected: its statistics record, and the closed
-  // block its next block goes behind (null before the first is closed);
-  // null for both otherwise.
+  // While a diversion is collected, the records it holds: its statistics
+  // record, and the closed block its next block goes behind (null before the
+  // first is closed); null for both otherwise.
   const char* stats_record() const;
   const char* held_block() const;
 
@@ -307,7 +307,7 @@ class Diversions {
 // The commands store them; the page cycle lays them out.
 class Titles {
  public:
-  explicit Titles(tavix::Engine& e) : e_(e) {}
+  explicit Titles(tavix::Engine& e);
   Titles(const Titles&) = delete;
   Titles& operator=(const Titles&) = delete;
 
@@ -341,8 +341,8 @@ class Titles {
  private:
   tavix::Engine& e_;
   // Page-number format: letter, fill, 16-bit width (see get16), as a
-  // register's; decimal, blank fill, width 1.
-  char PAGFMT[4] = {' ', ' ', 1, 0};
+  // register's; decimal, blank fill, width 1 (the constructor's).
+  char PAGFMT[4] = {' ', ' ', 0, 0};
   char EHEAD[LINESIZE] = {}, OHEAD[LINESIZE] = {};  // even and odd header titles
   char EFOOT[LINESIZE] = {}, OFOOT[LINESIZE] = {};  // even and odd footer titles
   // Starts of the centre and right parts of the headers and the footers.

@@ -305,10 +305,6 @@ const char* Diversions::div_trapmacro() const {
   return rec_payload(Dstats) + DS_TRAPMAC;
 }
 
-bool Diversions::holds(const char* rec) const {
-  return DIVERTING && (rec == Dstats || (Dprev && rec == Dprev));
-}
-
 const char* Diversions::stats_record() const { return DIVERTING ? Dstats : nullptr; }
 
 const char* Diversions::held_block() const {

@@ -119,7 +119,8 @@ char* Definitions::with_room(char* rec, Head list) {
 
 // True while rec is held by the diversion being collected.
 bool Definitions::diversion_holds(const char* rec) const {
-  return e_.diversions.holds(rec);
+  const Diversions& diversion = e_.diversions;
+  return rec != nullptr && (rec == diversion.stats_record() || rec == diversion.held_block());
 }
 
 // .de and .am (code Cmd::de, Cmd::am): the name, then body lines up to a line that

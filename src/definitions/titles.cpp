@@ -61,6 +61,10 @@ void gettl3(char* line, char* buf, char** p2, char** p3) {
   lint_title_rest(line, s);
 }
 
+// The width is stored as every 16-bit field of a record, so that it reads
+// back as 1 whatever the machine's byte order.
+Titles::Titles(tavix::Engine& e) : e_(e) { put16(PAGFMT + 2, 1); }
+
 void Titles::set_header(Pages which, char* line) {
   if (which != Pages::odd) gettl3(line, EHEAD, &EH2, &EH3);
   if (which != Pages::even) gettl3(line, OHEAD, &OH2, &OH3);

@@ -182,8 +182,9 @@ void Traps::EMset() {
 // Distance from line to the nearest page trap strictly below it, 31767 when
 // there is none; *name (when asked for) gets that trap's macro name, and is
 // left alone when there is none.  Bottom-relative lines are converted here,
-// so they follow the page length in force.  Nothing else is changed: reading
-// .t asks for the distance only.
+// so they follow the page length in force.  Nothing else is changed (the
+// search is const): reading .t asks for the distance only, and TRAPNAM, the
+// trap the page cycle springs next, is set by setTRAP alone.
 int16_t Traps::dotT(int16_t line, const char** name) const {
   int16_t best = 31767;
   const int16_t page_length = e_.page.plval();

@@ -294,7 +294,7 @@ void Filler::text() {
     leadbl(LIN);
   if (CEVAL > 0) {
     center(LIN);
-    tavix::current().page.put(LIN);
+    e_.page.put(LIN);
     CEVAL = static_cast<int16_t>(CEVAL - 1);
     return;
   }
@@ -304,11 +304,11 @@ void Filler::text() {
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
     LIN[0] = '\0';
-    tavix::current().page.space(tavix::current().page.lsval());
+    e_.page.space(e_.page.lsval());
     return;
   }
   if (FILL == 0) {
-    tavix::current().page.put(LIN);
+    e_.page.put(LIN);
     return;
   }
   // The words are taken off the line one after another, each scan starting
@@ -393,7 +393,7 @@ inline void Filler::place_word(int len) {
 // Outputs the pending line, if any, and starts an empty one.
 void Filler::Brk() {
   if (OUTPOS != 0) {
-    tavix::current().page.put(OUTBUF);
+    e_.page.put(OUTBUF);
     lint_line_out();
   }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;

@@ -297,6 +297,7 @@ class Page {
 
   bool odd_page() const;
   void tell_form_length();
+  void title_env_end(int16_t ev);
   void phead();
   void pfoot();
 

@@ -33,13 +33,13 @@ void Page::tell_form_length() {
   const int16_t n = PLVAL[0];
   if (FFOPT == 0 || SUPPRESS != 0 || n < 1 || n == FORMLEN) return;
   FORMLEN = n;
-  tavix::current().printer.cputc(27);
-  tavix::current().printer.cputc('C');
+  e_.printer.cputc(27);
+  e_.printer.cputc('C');
   if (n <= 127) {
-    tavix::current().printer.cputc_exact(n);
+    e_.printer.cputc_exact(n);
   } else {
-    tavix::current().printer.cputc_exact(0);
-    tavix::current().printer.cputc_exact(std::min((n + 5) / 6, 255));
+    e_.printer.cputc_exact(0);
+    e_.printer.cputc_exact(std::min((n + 5) / 6, 255));
   }
 }
 
@@ -183,7 +183,7 @@ void Page::space(int16_t n) {
       diversion.count_advance();
       if (diversion.dlines() == diversion.div_trapline()) {
         const char* name = diversion.div_trapmacro();
-        char* body = name != nullptr ? tavix::current().definitions.macq1(name) : nullptr;
+        char* body = name != nullptr ? e_.definitions.macq1(name) : nullptr;
         if (body != nullptr) {
           e_.filler.retract();
           pbstr(body);
@@ -209,7 +209,7 @@ void Page::space(int16_t n) {
     if (VLINENO < TRAPLOC) return;
     Traps& traps = e_.traps;
     const char* trapnam = traps.trapnam();
-    char* body = trapnam != nullptr ? tavix::current().definitions.macq1(trapnam) : nullptr;
+    char* body = trapnam != nullptr ? e_.definitions.macq1(trapnam) : nullptr;
     const bool running = body != nullptr && traps.trap_running(trapnam);
     if (body != nullptr && !running) {
       e_.filler.retract();
@@ -271,11 +271,11 @@ void pbcmd(const char* name, int16_t n) {
 // in the slot of the current environment and comes back from there.  While
 // environment 1 itself is current, its slot holds the parked state, so the
 // title's changes (print modes, extent) are not saved over it.
-static void title_env_end(int16_t ev) {
+void Page::title_env_end(int16_t ev) {
   if (ev == 1)
-    tavix::current().filler.chgenv(-1, 1);
+    e_.filler.chgenv(-1, 1);
   else
-    tavix::current().filler.chgenv(1, ev);
+    e_.filler.chgenv(1, ev);
 }
 
 // Starts a page: advances the page number, pauses if asked, and prints the
@@ -295,7 +295,7 @@ void Page::phead() {
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
   if (PAGESTOP != 0 && !safe_mode()) {
-    tavix::current().printer.flush_output();  // the page before is on paper while the run waits
+    e_.printer.flush_output();  // the page before is on paper while the run waits
     fputc(7, console_err());
     fflush(console_err());
     wait_key();
@@ -328,7 +328,7 @@ void Page::pfoot() {
   VLINENO = PLVAL[0];
   FVLINENO = 0;
   if (FFEED != 0 || FFOPT != 0)
-    tavix::current().printer.cputc(12);
+    e_.printer.cputc(12);
   else
     e_.paper.padv({VLINENO, FVLINENO});
   // The paper may already stand below the end of the page (a header margin

@@ -38,7 +38,7 @@ void Printer::map_first_word() {
 void Printer::map_printed() {
   const bool filled = map.filled;
   map.filled = false;
-  if (!map.file || tavix::current().page.suppressed() || lint_mode()) return;
+  if (!map.file || e_.page.suppressed() || lint_mode()) return;
   const std::string place = filled ? map.first_word : input_place();
   std::fprintf(map.file, "%ld %s\n", output_offset(), place.c_str());
 }

@@ -13,19 +13,13 @@
 #include "format/format.h"
 #include "output/output.h"
 
-namespace {
-
-void out(int c) { tavix::current().printer.cputc(c); }
-
 // Writes n line feeds, counting them in the paper position *pos.
-void feeds(int n, int16_t* pos) {
+void Paper::feeds(int n, int16_t* pos) {
   for (int i = 0; i < n; i++) {
-    out('\n');
+    e_.printer.cputc('\n');
     *pos = static_cast<int16_t>(*pos + 1);
   }
 }
-
-}  // namespace
 
 // Moves the paper from (PLINENO, FPLINENO) to the place to with whole and
 // fractional line feeds; it never moves up.  Gives where the page's position
@@ -123,7 +117,7 @@ void Paper::move_to_line(const LineMotion& m, int16_t g) {
 // One fractional feed from a row of a print line to the next.
 void Paper::row_feed() {
   fraction();
-  out('\n');
+  e_.printer.cputc('\n');
   FPLINENO = static_cast<int16_t>(FPLINENO + 1);
 }
 

@@ -225,6 +225,8 @@ class Paper {
   void end_line_motion(const LineMotion& m, int16_t bottom);
 
  private:
+  void feeds(int n, int16_t* pos);
+
   tavix::Engine& e_;
   int16_t PLINENO = 0;   // whole lines the paper has advanced
   int16_t FPLINENO = 0;  // fractional steps the paper has advanced past them
