@@ -5,7 +5,7 @@
 //   tavix::Request   what a run reads: the arguments, the files, the keyboard
 //   tavix::Result    what it gives back: the printer bytes, standard error,
 //                    the messages with their places, the files it wrote, the
-//                    exit status
+//                    exit status, the page length it ended with
 //   tavix::format    runs the formatter once
 //
 // A run through format gives exactly the bytes, messages and exit status of
@@ -74,6 +74,9 @@ struct Result {
   // file_system nothing is written to the file system.
   std::map<std::string, std::string> written;
   int status = 0;  // the exit status
+  // The page length (.pl) in effect when the run ended, in lines: how a
+  // viewer cuts `output` into pages.
+  int page_length = 66;
 };
 
 // Runs the formatter once on the request.

@@ -1,5 +1,5 @@
 // playground.cpp -- the WebAssembly entry of the playground page: one run of
-// the formatter through the program's own tavix_main, and the viewer's HTML
+// the formatter through the library, and the viewer's HTML
 // form of what it printed.
 //
 // The page keeps the files of a run in the module's memory file system:
@@ -14,12 +14,10 @@
 //   /run/view.txt  the viewer's notes about out.prn
 //   /run/map.txt   the line map of a run with --map /run/map.txt
 //
-// During the run the standard streams are in the module's memory
-// (MemoryStreams): out.prn and err.txt are written once at its end, and the
-// viewer draws the printer bytes from memory (tavix_web_output).
-//
-// A fatal end returns from tavix_main with exit status 1, and reset_state
-// releases what the run left, so the next run starts as a new process would.
+// The run is made by the library (tavix::format) with the files of /doc:
+// out.prn and err.txt are written once at its end, and the viewer draws the
+// printer bytes from memory (tavix_web_output).  A fatal end returns with
+// exit status 1, and the next run starts as a new process would.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -32,9 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
-#include "driver/engine.h"
-#include "platform/platform.h"
+#include "tavix.h"
 #include "view/view.h"
 
 namespace {
@@ -97,30 +93,18 @@ bool write_file(const char* name, const std::string& bytes) {
 // Runs the formatter on the arguments (one a line, the program's name left
 // out) in /doc; returns the exit status.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavix_web_format(const char* arguments) {
-  // The streams read the input where it lies: it lives as long as they do.
-  const std::string input = standard_input();
-  MemoryStreams streams(input);
+  tavix::Request request;
+  request.keyboard = standard_input();
+  request.arguments = split_lines(arguments);
+  // The documents are the files of /doc, read and written where they lie.
+  request.file_system = true;
   std::filesystem::current_path(DOCDIR);
-  std::vector<std::string> args = {"tavix"};
-  for (std::string& a : split_lines(arguments)) args.push_back(std::move(a));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  use_streams(&streams);
-  auto engine = std::make_unique<tavix::Engine>();
-  const int status = tavix_main(*engine, static_cast<int>(args.size()), argv.data());
+  tavix::Result result = tavix::format(request);
   LastRun& run = last_run();
-  {
-    const tavix::CurrentRun ending(*engine);
-    run.page_length = engine->page.plval() > 0 ? engine->page.plval() : DEFAULT_LINES;
-    reset_state();
-  }
-  engine.reset();
-  run.printed = streams.output();
-  const bool written = write_file(STDOUT, run.printed) && write_file(STDERR, streams.errors());
-  use_streams(nullptr);
-  return written ? status : 1;
+  run.page_length = result.page_length > 0 ? result.page_length : DEFAULT_LINES;
+  run.printed = std::move(result.output);
+  const bool written = write_file(STDOUT, run.printed) && write_file(STDERR, result.errors);
+  return written ? result.status : 1;
 }
 
 // The page length the last run ended with, for the viewer's --lines.

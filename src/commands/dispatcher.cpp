@@ -32,7 +32,7 @@ void Commands::setp(int16_t* var, int16_t def, int16_t lo, int16_t hi, bool abso
 bool Commands::brk_interrupted() {
   Filler& f = e_.filler;
   f.Brk();
-  lint_modes("paragraph");
+  e_.run.lint_modes("paragraph");
   return f.interrupted();
 }
 
@@ -96,7 +96,7 @@ void Commands::bp() {
 // trap sprung by the spacing finds nothing of it to read again: what is left
 // of the motion is the business of the .go line that the trap pushes back.
 void Commands::sp() {
-  lint_space();
+  e_.run.lint_space();
   setp(&SPVAL, 1, 0, 135);
   e_.filler.cmd_line_used();
   e_.page.space(SPVAL);
@@ -137,15 +137,15 @@ char* Commands::message_text() {
   return LIN;
 }
 
-void Commands::tm_text() { std::fprintf(console_err(), "<%s>\n", message_text()); }
+void Commands::tm_text() { std::fprintf(e_.platform.console_err(), "<%s>\n", message_text()); }
 
 // .ab: the user's text is passed to exitm as data, never as a format.
 [[noreturn]] void Commands::ab() {
   const char* words = message_text();
-  if (!*words) exitm("\n***USER ABORT***\n");
+  if (!*words) e_.run.exitm("\n***USER ABORT***\n");
   char msg[LINESIZE + 3];
   std::snprintf(msg, sizeof msg, "\n%s\n", words);
-  exitm(msg);
+  e_.run.exitm(msg);
 }
 
 void Commands::ev() {
@@ -191,8 +191,8 @@ void Commands::ch() {
 void Commands::tl() { e_.titles.title3(LIN, e_.page.curpag()); }
 
 void Commands::unknown() {
-  message("UNKNOWN COMMAND: <%s>\n", LINE);
-  lint_foreign_command(LINE);
+  e_.run.message("UNKNOWN COMMAND: <%s>\n", LINE);
+  e_.run.lint_foreign_command(LINE);
 }
 
 // Runs the built-in command whose name is at LIN; an unknown name is reported.
@@ -219,7 +219,7 @@ void Commands::comand() {
     case Cmd::m3: margin_trap(3); break;
     case Cmd::m4: margin_trap(4); break;
     case Cmd::ig: ignore(); break;
-    case Cmd::dots: lint_comment(LIN); break;
+    case Cmd::dots: e_.run.lint_comment(LIN); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: e_.page.set_ffeed(arg1().val); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
@@ -252,10 +252,10 @@ void Commands::comand() {
     case Cmd::rm: e_.definitions.rmdef(); break;
     case Cmd::rn: e_.definitions.rndef(); break;
     case Cmd::pm: pm(); break;
-    case Cmd::mc: exitm(".mc not implemented yet!\n");
+    case Cmd::mc: e_.run.exitm(".mc not implemented yet!\n");
     case Cmd::nm: nm(); break;
     case Cmd::nn: arg1(); break;
-    case Cmd::pc: exitm(".pc not implemented yet!\n");
+    case Cmd::pc: e_.run.exitm(".pc not implemented yet!\n");
     case Cmd::po: setp(&dotO, 0, 0, 70); break;
     case Cmd::lc: setchar(&LCVAL, 0, 32, 32, 127); break;
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;

@@ -181,12 +181,12 @@ int16_t Commands::expr0() {
 void Commands::amat(const char* at) {
   std::string caret;
   for (const char* p = saveptr; p < at && *p; p++) caret += ' ';
-  message_more("%s\n%s^\n", saveptr, caret.c_str());
+  e_.run.message_more("%s\n%s^\n", saveptr, caret.c_str());
 }
 
 // The error report, with the caret under at.
 void Commands::report(const char* at) {
-  message("Ignoring expression (with error):\n");
+  e_.run.message("Ignoring expression (with error):\n");
   amat(at);
 }
 
@@ -211,7 +211,7 @@ int16_t Commands::expr() {
   try {
     int16_t v = expr0();
     if (baddiv == nullptr) {
-      if (wrapped) lint_wrapped("the value of the expression");
+      if (wrapped) e_.run.lint_wrapped("the value of the expression");
       return v;
     }
     report(baddiv);

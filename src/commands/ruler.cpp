@@ -228,7 +228,7 @@ void Commands::rlcmd() {
       e_.filler.set_next_indent(ruler_.INVAL);
       return;
   }
-  if (!verifyRR(cand)) message("Bad RULER; request ignored.\n");
+  if (!verifyRR(cand)) e_.run.message("Bad RULER; request ignored.\n");
   e_.filler.set_next_indent(ruler_.INVAL);
 }
 

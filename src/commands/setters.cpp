@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 
 int16_t min(int16_t a, int16_t b) { return a < b ? a : b; }
 
@@ -79,7 +80,7 @@ int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi) 
   // Under --utf8 and --cp437 a printer character above 127 is never a flag,
   // escape, fill or unpaddable-space character: the command has no effect.
   if (beyond_ascii() && static_cast<unsigned char>(*p) >= 128) {
-    message("the character of .%.2s is not ASCII; ignored\n", LIN);
+    tavix::current().run.message("the character of .%.2s is not ASCII; ignored\n", LIN);
     return stacked ? var[0] : *var;
   }
   int16_t val = *p ? static_cast<int16_t>(static_cast<signed char>(*p)) : NOVALUE;

@@ -39,7 +39,7 @@ bool is_stats(const Definitions& defs, char* rec) {
 // A fresh statistics record: width 0, no lines, no trap set.
 char* new_stats(Definitions& defs, const char* who) {
   char* r = defs.rec_alloc(STATRECSIZE);
-  if (!r) exitm(who);
+  if (!r) tavix::current().run.exitm(who);
   r[STATSIZE] = STATMARK;
   char* n = rec_name(r);
   n[0] = 0x7F;
@@ -83,7 +83,7 @@ void Diversions::close_block(bool split, const char* who) {
   }
   size_t used = static_cast<size_t>(Dpc2 - Dbuff) + 1;
   char* rec = e_.definitions.rec_alloc(sizeof(char*) + used + SPARE);
-  if (!rec) exitm(who);
+  if (!rec) e_.run.exitm(who);
   std::memcpy(rec_name(rec), Dbuff, used);
 
   const char* prev = Dprev;
@@ -162,18 +162,18 @@ void Diversions::dappend(Cmd code) {
     if (DIVERTING)
       enddiv();
     else
-      message(".de or .am is UNnamed\n");
+      e_.run.message(".de or .am is UNnamed\n");
     return;
   }
   if (DIVERTING) {
-    message("Cannot nest diversions; <%s> ignored.\n", LIN);
+    e_.run.message("Cannot nest diversions; <%s> ignored.\n", LIN);
     return;
   }
   size_t n = 0;
   while (p[n] && class_(p[n]) == 1) n++;
   if (n >= sizeof DNAME) {
-    message("diversion name <%.*s> is longer than %d characters; ignored\n",
-                 static_cast<int>(n), p, static_cast<int>(sizeof DNAME) - 1);
+    e_.run.message("diversion name <%.*s> is longer than %d characters; ignored\n",
+                   static_cast<int>(n), p, static_cast<int>(sizeof DNAME) - 1);
     return;
   }
   char name[NAMESIZE];
@@ -259,7 +259,7 @@ void Diversions::enddiv() {
 // macro and the final spacing goes to the page.
 void Diversions::enddiv_at_end() {
   if (!DIVERTING) return;
-  message("Diversion <%s> not ended at end of input; ended now.\n", DNAME);
+  e_.run.message("Diversion <%s> not ended at end of input; ended now.\n", DNAME);
   enddiv();
 }
 
@@ -268,7 +268,7 @@ void Diversions::enddiv_at_end() {
 // without a name clears the trap.
 void Diversions::dtset() {
   if (!DIVERTING) {
-    message("No current diversion; .dt ignored.\n");
+    e_.run.message("No current diversion; .dt ignored.\n");
     return;
   }
   char sign = 0;

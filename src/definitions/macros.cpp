@@ -50,7 +50,7 @@ bool body_end() { return LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';'; }
 // far is kept, and the warning says where the ".;;" was missed.  Where
 // places are shown, it names the line of the .de (at), where the body began.
 void not_ended(const char* name, const MessagePlace& at) {
-  message_at(at, "Macro <%s> not ended at end of <%s>\n", name, input_name());
+  tavix::current().run.message_at(at, "Macro <%s> not ended at end of <%s>\n", name, input_name());
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ char* Definitions::block_close(char* prev, size_t extra) {
   block[block_len] = 0;
   size_t used = block_len + 1;
   char* r = rec_alloc(sizeof(char*) + used + extra);
-  if (!r) exitm("mappend(): cannot malloc\n");
+  if (!r) e_.run.exitm("mappend(): cannot malloc\n");
   std::memcpy(rec_name(r), block, used);
   rec_link_behind(Head::MLINK, prev, r);
   return r;
@@ -109,7 +109,7 @@ char* Definitions::with_room(char* rec, Head list) {
   if (rec_size(rec) >= size) return rec;
   if (!rec_before(list, rec)) return nullptr;
   char* r = rec_alloc(size);
-  if (!r) exitm("mappend(): cannot malloc\n");
+  if (!r) e_.run.exitm("mappend(): cannot malloc\n");
   std::memcpy(r, rec, rec_size(rec));
   rec_replace(rec, r);
   rec_free(rec);
@@ -127,12 +127,12 @@ bool Definitions::diversion_holds(const char* rec) const {
 // begins with ".;;" or the end of the input.  Escapes in the body are expanded
 // now by the line reader; a doubled escape character keeps one for the call.
 void Definitions::mappend(Cmd code) {
-  const MessagePlace at = where_mark();
+  const MessagePlace at = e_.run.where_mark();
   const char* p = LIN;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '\n') {
-    message(".de or .am is UNnamed\n");
+    e_.run.message(".de or .am is UNnamed\n");
     return;
   }
   char name[LINESIZE];
@@ -146,7 +146,7 @@ void Definitions::mappend(Cmd code) {
     if (!ended) not_ended(name, at);
     return;
   }
-  lint_macro_name(name);
+  e_.run.lint_macro_name(name);
 
   char* prev = MLINK;  // the block being staged goes directly behind prev
   int count;
@@ -154,7 +154,7 @@ void Definitions::mappend(Cmd code) {
   if (last && diversion_holds(last)) {
     // The diversion being collected continues this very block; appending
     // here would cut it off.  The body is read and dropped.
-    message("<%s> is being diverted; .am ignored\n", name);
+    e_.run.message("<%s> is being diverted; .am ignored\n", name);
     bool ended = false;
     while (!ended && fgets3()) ended = body_end();
     if (!ended) not_ended(name, at);
@@ -172,7 +172,7 @@ void Definitions::mappend(Cmd code) {
   bool ended = false;
   while (fgets3()) {
     if ((ended = body_end())) break;
-    lint_body_line(LINE);
+    e_.run.lint_body_line(LINE);
     size_t len = std::strlen(LINE);
     count += static_cast<int>(len);
     if (count >= BLOCKLIMIT) {
@@ -199,7 +199,7 @@ void Definitions::mappend(Cmd code) {
 // longer mark a continuation block, so running out ends the run.
 void Definitions::apatch(char* body) {
   if (static_cast<unsigned char>(PatchName[1]) < 0x80)
-    exitm("apatch(): no more patch names\n");
+    e_.run.exitm("apatch(): no more patch names\n");
   std::strcat(body, PatchName);
   PN[0] = PatchName[1];
   PN[1] = PatchName[2];
@@ -270,7 +270,7 @@ void Definitions::rndef() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 2) {
-    message("2 args needed for .RN\n");
+    e_.run.message("2 args needed for .RN\n");
     return;
   }
   const char* from = rec.words[1];
@@ -278,12 +278,12 @@ void Definitions::rndef() {
   if (!ascii_name(from, ".rn") || !ascii_name(to, ".rn")) return;
   size_t n = std::strlen(from);
   if (std::strlen(to) != n) {
-    message("replacement name should be same length for .RN\n");
+    e_.run.message("replacement name should be same length for .RN\n");
     return;
   }
   char* r = findany(from);
   if (!r) {
-    message("<%s> not found for .RN\n", from);
+    e_.run.message("<%s> not found for .RN\n", from);
     return;
   }
   rec_rename(r, to);
@@ -295,7 +295,7 @@ void Definitions::rmdef() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 1) {
-    message(".RM given no args.\n");
+    e_.run.message(".RM given no args.\n");
     return;
   }
   for (int i = 1; i < 10 && rec.words[i]; i++)
@@ -311,7 +311,7 @@ void Definitions::rm1(const char* name) {
   }
   const char* prev = find0any(name);
   if (!prev) {
-    if (RMRPT == 1) message("<%s> not found for .rm\n", name);
+    if (RMRPT == 1) e_.run.message("<%s> not found for .rm\n", name);
     return;
   }
   char* r = rec_link(prev);
@@ -323,7 +323,7 @@ void Definitions::rm1(const char* name) {
   const char* held = diversion.held_block();
   for (char* n = r; n && (n == r || (n != stats && belongs_before(n))); n = rec_link(n)) {
     if (n == held || n == stats) {
-      message("<%s> is being diverted; .rm ignored\n", name);
+      e_.run.message("<%s> is being diverted; .rm ignored\n", name);
       return;
     }
   }
@@ -338,26 +338,26 @@ void Definitions::rm1(const char* name) {
 // each macro's whole chain.
 void Definitions::showm(int16_t mode) {
   if (mode != 0) mode = 1;
-  fputs("MACROS DEFINED:\n", console_err());
+  fputs("MACROS DEFINED:\n", e_.platform.console_err());
   char* r = rec_link(MLINK);
   while (r) {
     char* body = rec_payload(r);
     size_t size = rec_size(r);
     size_t off = static_cast<size_t>(body - r);
     if (named_as_stats(r) && size >= off + DS_TRAPMAC + 1) {
-      fprintf(console_err(), "[%04X diversion] dl=%d, dn=%d", rec_id(r), get16(body + DS_WIDTH),
-              get16(body + DS_LINES));
+      fprintf(e_.platform.console_err(), "[%04X diversion] dl=%d, dn=%d", rec_id(r),
+              get16(body + DS_WIDTH), get16(body + DS_LINES));
       int16_t trapline = get16(body + DS_TRAPLINE);
       if (trapline > 0)
-        fprintf(console_err(), ", .dt %d %.*s", trapline, static_cast<int>(size - off - DS_TRAPMAC),
-                body + DS_TRAPMAC);
-      fputs("\n\n", console_err());
+        fprintf(e_.platform.console_err(), ", .dt %d %.*s", trapline,
+                static_cast<int>(size - off - DS_TRAPMAC), body + DS_TRAPMAC);
+      fputs("\n\n", e_.platform.console_err());
       r = rec_link(r);
       continue;
     }
-    fprintf(console_err(), "%04X  .%s\n", rec_id(r), rec_name(r));
+    fprintf(e_.platform.console_err(), "%04X  .%s\n", rec_id(r), rec_name(r));
     if (mode == 0) {
-      fprintf(console_err(), "%s\n", body);
+      fprintf(e_.platform.console_err(), "%s\n", body);
       r = rec_link(r);
       continue;
     }
@@ -368,7 +368,7 @@ void Definitions::showm(int16_t mode) {
       count.last = n;
     }
     r = rec_link(count.last);
-    fprintf(console_err(), "%d lines\n", count.lines);
+    fprintf(e_.platform.console_err(), "%d lines\n", count.lines);
   }
   dashes();
 }

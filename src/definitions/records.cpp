@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 
 namespace {
 // Every block is preceded by a header: its serial, and its place in its list
@@ -144,7 +145,7 @@ Definitions::~Definitions() {
 char* Definitions::rec_alloc(size_t size) {
   if (size < sizeof(char*) + 1) size = sizeof(char*) + 1;
   if (size > UINT32_MAX) return nullptr;
-  note_stored(stored + static_cast<long long>(sizeof(RecHeader) + size));
+  e_.run.note_stored(stored + static_cast<long long>(sizeof(RecHeader) + size));
   void* raw = std::malloc(sizeof(RecHeader) + size);
   if (!raw) return nullptr;
   stored += static_cast<long long>(sizeof(RecHeader) + size);
@@ -272,7 +273,7 @@ bool ascii_name(const char* name, const char* cmd) {
       // Under --utf8 the name is shown as it was typed.
       char shown[3 * LINESIZE];
       typed_text(name, shown, sizeof shown);
-      message("name <%s> is not ASCII; %s ignored\n", shown, cmd);
+      tavix::current().run.message("name <%s> is not ASCII; %s ignored\n", shown, cmd);
       return false;
     }
   return true;

@@ -30,13 +30,13 @@ bool regname(char* name, const char* cmd) {
   char word[LINESIZE];
   tavix::current().filler.gwLIN(word);
   if (!tavix::current().filler.gwLIN(name)) {
-    message("%s has no register name\n", cmd);
+    tavix::current().run.message("%s has no register name\n", cmd);
     return false;
   }
   if (!ascii_name(name, cmd)) return false;
   if (std::strcmp(name, "#") != 0 && std::strlen(name) > REGNAME_ROOM) {
-    message("register name <%s> longer than %u characters; %s ignored\n", name,
-            static_cast<unsigned>(REGNAME_ROOM), cmd);
+    tavix::current().run.message("register name <%s> longer than %u characters; %s ignored\n", name,
+                                 static_cast<unsigned>(REGNAME_ROOM), cmd);
     return false;
   }
   return true;
@@ -61,7 +61,7 @@ void Definitions::dovar() {
   int16_t v = get16(p + RG_VALUE);
   if (val != NOVALUE && (sign == '+' || sign == '-')) {
     const int sum = sign == '+' ? v + val : v - val;
-    if (sum < -32768 || sum > 32767) lint_wrapped("the value of .nr");
+    if (sum < -32768 || sum > 32767) e_.run.lint_wrapped("the value of .nr");
   }
   set(&v, val, sign, 1, 0, REG_MAX);
   put16(p + RG_VALUE, v);
@@ -75,7 +75,7 @@ char* Definitions::regist(const char* name) {
   size_t n = std::strlen(name);
   if (n > REGNAME_ROOM) return nullptr;
   char* r = rec_alloc(sizeof(char*) + n + 1 + RG_SIZE);
-  if (!r) exitm("regist(): cannot malloc\n");
+  if (!r) e_.run.exitm("regist(): cannot malloc\n");
   std::memcpy(rec_name(r), name, n + 1);
   char* p = rec_payload(r);
   put16(p + RG_VALUE, 1);
@@ -233,15 +233,16 @@ static char* itoA(int64_t n, char* buf) {
 
 // -R: the page number and every register, newest first.
 void Definitions::showr() const {
-  fputs("REGISTERS and <values> and [format]:\n", console_err());
+  fputs("REGISTERS and <values> and [format]:\n", e_.platform.console_err());
   const Titles& titles = e_.titles;
-  fprintf(console_err(), "#   <%lld>  [%c%c %d]\n", static_cast<long long>(e_.page.newpag()),
-          titles.pagfmt_fill(), titles.pagfmt_letter(), titles.pagfmt_width());
+  fprintf(e_.platform.console_err(), "#   <%lld>  [%c%c %d]\n",
+          static_cast<long long>(e_.page.newpag()), titles.pagfmt_fill(), titles.pagfmt_letter(),
+          titles.pagfmt_width());
   for (char* r = rec_link(RLINK); r; r = rec_link(r)) {
     const char* p = rec_payload(r);
-    fprintf(console_err(), "%s ", rec_name(r));
-    fprintf(console_err(), "<%d>  [%c%c %d]\n", get16(p + RG_VALUE), p[RG_FILL], p[RG_LETTER],
-            get16(p + RG_WIDTH));
+    fprintf(e_.platform.console_err(), "%s ", rec_name(r));
+    fprintf(e_.platform.console_err(), "<%d>  [%c%c %d]\n", get16(p + RG_VALUE), p[RG_FILL],
+            p[RG_LETTER], get16(p + RG_WIDTH));
   }
   dashes();
 }

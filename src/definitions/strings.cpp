@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 
 namespace {
 // A string record is assembled in a 128-byte work area: a 16-bit link, the
@@ -18,7 +19,7 @@ void Definitions::insert() {
   ArgRec rec;
   process(&rec);
   if (rec.count < 1 || !rec.words[1]) {
-    message(".ds has no name\n");
+    e_.run.message(".ds has no name\n");
     return;
   }
   // Words of the argument record are at most a line long.
@@ -37,19 +38,19 @@ void Definitions::insert() {
   size_t nlen = std::strlen(name);
   size_t vlen = std::strlen(contents);
   if (nlen > STRING_ROOM) {
-    message("name <%s> too long for .ds; ignored\n", name);
+    e_.run.message("name <%s> too long for .ds; ignored\n", name);
     return;
   }
   if (nlen + vlen > STRING_ROOM) {
     // Keep the definition, with as much of the value as the record holds.
     vlen = STRING_ROOM - nlen;
     contents[vlen] = 0;
-    message("value of <%s> cut to %u characters by .ds\n", name,
-            static_cast<unsigned>(vlen));
+    e_.run.message("value of <%s> cut to %u characters by .ds\n", name,
+                   static_cast<unsigned>(vlen));
   }
   if (char* old = find2(name, Head::SLINK)) {
-    message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
-    message_more("...now it is defined to be <%s>\n", contents);
+    e_.run.message("%cWarning: <%s> was defined to be <%s>\n", 7, name, old);
+    e_.run.message_more("...now it is defined to be <%s>\n", contents);
   }
   newstring(name, contents, "insert(): cannot malloc\n");
 }
@@ -59,7 +60,7 @@ void Definitions::insert() {
 void Definitions::newstring(const char* name, const char* value, const char* nomem) {
   size_t nlen = std::strlen(name), vlen = std::strlen(value);
   char* r = rec_alloc(sizeof(char*) + nlen + 1 + vlen + 1);
-  if (!r) exitm(nomem);
+  if (!r) e_.run.exitm(nomem);
   std::memcpy(rec_name(r), name, nlen + 1);
   std::memcpy(rec_name(r) + nlen + 1, value, vlen + 1);
   rec_link_behind(Head::SLINK, SLINK, r);
@@ -91,13 +92,13 @@ int transfer(char** s, char** d, char c) {
 
 // -I: every string, newest first, shadowed ones after what shadows them.
 void Definitions::showit() const {
-  fputs("ENTRIES:\n", console_err());
+  fputs("ENTRIES:\n", e_.platform.console_err());
   for (char* r = rec_link(SLINK); r; r = rec_link(r)) {
-    fprintf(console_err(), "%u: ", rec_id(r));
-    fprintf(console_err(), "<%s>", rec_name(r));
-    fprintf(console_err(), " <%s>\n", rec_payload(r));
+    fprintf(e_.platform.console_err(), "%u: ", rec_id(r));
+    fprintf(e_.platform.console_err(), "<%s>", rec_name(r));
+    fprintf(e_.platform.console_err(), " <%s>\n", rec_payload(r));
   }
   dashes();
 }
 
-void dashes() { fputs("-----------\n", console_err()); }
+void dashes() { fputs("-----------\n", tavix::current().platform.console_err()); }

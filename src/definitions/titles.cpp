@@ -58,7 +58,7 @@ void gettl3(char* line, char* buf, char** p2, char** p3) {
   copy_part(&s, &d, delim, buf + TITLESIZE - 2);
   *p3 = d;
   copy_part(&s, &d, delim, buf + TITLESIZE - 1);
-  lint_title_rest(line, s);
+  tavix::current().run.lint_title_rest(line, s);
 }
 
 // The width is stored as every 16-bit field of a record, so that it reads

@@ -32,8 +32,8 @@ int word_after(Filler& f, const char* end, char* word) {
 bool name_fits(const char* cmd, const char* word) {
   if (!ascii_name(word, cmd)) return false;
   if (static_cast<int>(std::strlen(word)) <= TRAPNAMELEN) return true;
-  message("%s: trap macro name <%s> is longer than %d characters; ignored\n", cmd,
-               word, TRAPNAMELEN);
+  tavix::current().run.message("%s: trap macro name <%s> is longer than %d characters; ignored\n",
+                               cmd, word, TRAPNAMELEN);
   return false;
 }
 
@@ -77,18 +77,18 @@ void Traps::trap_springs(const char* trapnam) {
 }
 
 void Traps::traps_page_begun() {
-  if (!lint_mode()) return;
+  if (!e_.run.lint_mode()) return;
   settle();
   for (int i = 0; i < NTRAPS; i++)
     if (running[i].below && running[i].page < e_.page.curpag())
-      lint_trap_next_page(Ttable[i].macro, line_of(i));
+      e_.run.lint_trap_next_page(Ttable[i].macro, line_of(i));
 }
 
 void Traps::traps_page_ended() {
-  if (!lint_mode()) return;
+  if (!e_.run.lint_mode()) return;
   for (int i = 0; i < NTRAPS; i++)
     if (Ttable[i].macro[0] != 0 && line_of(i) >= e_.page.footloc())
-      lint_trap_unreached(Ttable[i].macro, line_of(i));
+      e_.run.lint_trap_unreached(Ttable[i].macro, line_of(i));
 }
 
 // .wh N name: one trap per stored line; a second .wh for the same line
@@ -113,7 +113,7 @@ void Traps::when() {
     if (slot < 0) {
       // Removing a trap that is not there needs no entry.
       if (word[0] == 0) return;
-      exitm(".wh: used up entire trap table\n");
+      e_.run.exitm(".wh: used up entire trap table\n");
     }
     Ttable[slot].line = line;
   }

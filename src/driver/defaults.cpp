@@ -3,6 +3,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -11,10 +12,11 @@ namespace {
 // document "-" stays open, as at the end of the document (input_file): where
 // it lies in memory the run's streams close it.
 void close_streams() {
-  if (ifp && ifp != console_in()) close_input(ifp);
+  Platform& platform = tavix::current().platform;
+  if (ifp && ifp != platform.console_in()) platform.close_input(ifp);
   for (int16_t k = 0; k < FPTR && k < 4; k++)
-    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != console_in())
-      close_input(FSTACK[k].stream);
+    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != platform.console_in())
+      platform.close_input(FSTACK[k].stream);
 }
 }  // namespace
 
@@ -22,8 +24,5 @@ void reset_state() {
   close_streams();
   release_codes();
   reset_input();
-  reset_stdin_lines();
-  reset_where();
-  reset_lint();
   set_start_values();
 }

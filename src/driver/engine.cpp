@@ -9,28 +9,23 @@
 
 namespace tavix {
 
-namespace {
-thread_local Engine* running = nullptr;
-}  // namespace
+constinit thread_local Engine* detail::running = nullptr;
 
-Engine::Engine() {
+Engine::Engine(MemoryStreams* streams, FileStore* files) : platform(streams, files) {
   // ---- output: the printer bytes go to the run's standard output until a
   // file is named.
-  printer.start_output(console_out());
+  printer.start_output(platform.console_out());
 }
 
 Engine::~Engine() {}
 
-Engine& current() {
-  if (!running) {
-    std::fputs("tavix: no run in progress\n", stderr);
-    std::abort();
-  }
-  return *running;
+void detail::no_run() {
+  std::fputs("tavix: no run in progress\n", stderr);
+  std::abort();
 }
 
-CurrentRun::CurrentRun(Engine& e) : previous_(running) { running = &e; }
+CurrentRun::CurrentRun(Engine& e) : previous_(detail::running) { detail::running = &e; }
 
-CurrentRun::~CurrentRun() { running = previous_; }
+CurrentRun::~CurrentRun() { detail::running = previous_; }
 
 }  // namespace tavix

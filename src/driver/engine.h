@@ -32,6 +32,9 @@
 //                Printer: the print line, the passes, the codes, the line
 //                map, the output stream (lineout.cpp, printer.cpp,
 //                strikes.cpp, codes.cpp, linemap.cpp, stream.cpp)
+//   platform/    Platform: the run's standard streams, its files in memory,
+//                the read-ahead of its input files, the viewer (console.cpp,
+//                files.cpp, reader.cpp, viewer.cpp)
 #pragma once
 
 #include "commands/commands.h"
@@ -44,11 +47,17 @@ namespace tavix {
 
 class Engine {
  public:
-  Engine();
+  // The run reads and writes the standard streams and the files given (in
+  // memory, for a program that embeds the formatter); null: the process's
+  // own streams, the file system alone.
+  explicit Engine(MemoryStreams* streams = nullptr, FileStore* files = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // ---- platform: the run's streams, files and readers (made first and
+  // ended last: the other units' ends may still close their files)
+  Platform platform;
   // ---- driver: input
   Input input{*this};
   // ---- driver: the run
@@ -70,9 +79,20 @@ class Engine {
   Printer printer{*this};
 };
 
+namespace detail {
+// The engine current on this thread (CurrentRun); null between runs.
+extern constinit thread_local Engine* running;
+[[noreturn]] void no_run();
+}  // namespace detail
+
 // The engine whose run this thread is making, for code that has no engine to
-// hand.  A run makes its engine current for its length (CurrentRun).
-Engine& current();
+// hand.  A run makes its engine current for its length (CurrentRun).  Inline:
+// the line reader asks for it at every character.
+inline Engine& current() {
+  if (detail::running == nullptr) [[unlikely]]
+    detail::no_run();
+  return *detail::running;
+}
 
 class CurrentRun {
  public:

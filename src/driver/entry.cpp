@@ -81,6 +81,7 @@ constexpr const char* HELP =
     "pipe went away (| head).\n"
     "\n"
     "Manual: man tavix, and " TAVIX_DOCDIR "/manual.md\n";
+}  // namespace
 
 // The long options that act on the whole run wherever they stand: --help and
 // --version answer at once without reading anything (the first of them
@@ -92,7 +93,7 @@ constexpr const char* HELP =
 // through tavix-view into those forms (with --paper and --dpi passed on to
 // it).  Any other argument that begins with "--" and a letter is no
 // option of this program: a usage error.
-struct RunOptions {
+struct Run::RunOptions {
   const char* answer = nullptr;  // the text that answers --help or --version
   WhereMode where = WhereMode::plain;
   bool form_feeds = false;
@@ -111,6 +112,9 @@ struct RunOptions {
   int others = 0;                // arguments that are none of these
   std::vector<bool> taken;       // by argument index: a whole-run option
 };
+
+namespace {
+using RunOptions = Run::RunOptions;
 
 // True when arg is one of those options; its effect is added to o.
 bool run_option(const char* arg, RunOptions& o) {
@@ -187,42 +191,30 @@ RunOptions run_options(int argc, char** argv) {
   return o;
 }
 
-// --safe: the run formats a document from elsewhere (safe_mode).
-bool safe = false;
+constexpr size_t ERRBUFFER = 1 << 13;
+}  // namespace
 
 // Progress messages and the banner are left out by --lint and --quiet.
-bool quiet_run = false;
-bool progress() { return !lint_mode() && !quiet_run; }
-
-constexpr size_t ERRBUFFER = 1 << 13;
-
-// What this run has to answer for at its end, besides the close of the output.
-struct RunFaults {
-  std::string output = "stdout";  // name of the output, for "Error on writing"
-  bool open_failed = false;       // an input or .so file could not be opened
-  bool write_reported = false;    // "Error on writing" has been written
-  bool refused = false;           // --safe refused an output argument or a .so file
-};
-RunFaults faults;
+bool Run::progress() const { return !lint_mode() && !quiet_run; }
 
 // "Error on writing <name>: reason", once per run; the reason is that of the
 // first write that failed, else err.
-void report_write_error(int err) {
+void Run::report_write_error(int err) {
   if (faults.write_reported) return;
   faults.write_reported = true;
-  if (tavix::current().printer.output_error() != 0) err = tavix::current().printer.output_error();
+  if (e_.printer.output_error() != 0) err = e_.printer.output_error();
   unplaced_message(true, "Error on writing <%s>: %s\n", faults.output.c_str(),
                    std::strerror(err != 0 ? err : EIO));
 }
 
-[[noreturn]] void open_error(const char* name, int err) {
+void Run::open_error(const char* name, int err) {
   std::string msg = std::string("Error on opening <") + name + ">: " + std::strerror(err) + "\n";
   exitm(msg.c_str());
 }
 
 // The first output argument chooses the output file, before any argument is
 // handled (progress messages and -F then go to the right place).
-void choose_output(int argc, char** argv) {
+void Run::choose_output(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (arg[0] == ')') arg = "}prn";
@@ -236,16 +228,17 @@ void choose_output(int argc, char** argv) {
       faults.refused = true;
       continue;
     }
-    if (progress()) std::fprintf(console_err(), "Opening output file <%s>\n", name);
+    if (progress()) std::fprintf(e_.platform.console_err(), "Opening output file <%s>\n", name);
     errno = 0;
-    FILE* f = open_output(name);
+    FILE* f = e_.platform.open_output(name);
     if (!f) open_error(name, errno != 0 ? errno : EIO);
-    tavix::current().printer.use_output_file(f);
+    e_.printer.use_output_file(f);
     faults.output = name;
     return;
   }
 }
 
+namespace {
 // -N: the number of the next page, 1 to 9999.
 void start_page(const char* digits) {
   long n = std::strtol(digits, nullptr, 10);
@@ -255,27 +248,21 @@ void start_page(const char* digits) {
   tavix::current().page.start_numbering(n);
 }
 
+}  // namespace
+
 // Carries out one command-line option ("-" and a letter, in either case).
-void option(const char* arg) {
+void Run::option(const char* arg) {
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   switch (letter) {
-    case 'M':
-      tavix::current().definitions.showm(0);
-      break;
-    case 'F':
-      tavix::current().printer.form_feed_now();
-      break;
+    case 'M': e_.definitions.showm(0); break;
+    case 'F': e_.printer.form_feed_now(); break;
     case 'G':
       gloss();
       break;
-    case 'I':
-      tavix::current().definitions.showit();
-      break;
-    case 'R':
-      tavix::current().definitions.showr();
-      break;
+    case 'I': e_.definitions.showit(); break;
+    case 'R': e_.definitions.showr(); break;
     case 'S':
-      if (!lint_mode()) tavix::current().page.set_pagestop(1);  // nothing is printed to wait for
+      if (!lint_mode()) e_.page.set_pagestop(1);  // nothing is printed to wait for
       break;
     case 'O':
       range(arg + 2);
@@ -287,7 +274,7 @@ void option(const char* arg) {
       KEYBD = letter;
       dolns();
       if (progress())
-        std::fprintf(console_err(), "End of keyboard input <%c>\n", letter);
+        std::fprintf(e_.platform.console_err(), "End of keyboard input <%c>\n", letter);
       else
         close_prompt_line();
       KEYBD = 0;
@@ -295,6 +282,7 @@ void option(const char* arg) {
   }
 }
 
+namespace {
 // The pending partial line at the end of a file: padded when it is centred
 // or right-adjusted, then output.
 void flush_file_end() {
@@ -305,15 +293,17 @@ void flush_file_end() {
   }
 }
 
+}  // namespace
+
 // Formats one document named on the command line; "-" is standard input,
 // named <stdin> by the messages about it.
-void input_file(const char* arg) {
+void Run::input_file(const char* arg) {
   const bool from_stdin = std::strcmp(arg, "-") == 0;
   const char* name = from_stdin ? "stdin" : arg;
   // The name field keeps at most 59 characters; the file is opened by its
   // whole name.
   std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
-  ifp = from_stdin ? open_stdin_document() : open_input(name);
+  ifp = from_stdin ? e_.platform.open_stdin_document() : e_.platform.open_input(name);
   if (!ifp) {
     unplaced_message(true, "can't open <%s>\n", name);
     faults.open_failed = true;
@@ -326,11 +316,12 @@ void input_file(const char* arg) {
     where_begin(name, name);
   dolns();
   flush_file_end();
-  if (progress()) std::fprintf(console_err(), "Done processing <%s>\n", name);
-  if (ifp != console_in()) close_input(ifp);
+  if (progress()) std::fprintf(e_.platform.console_err(), "Done processing <%s>\n", name);
+  if (ifp != e_.platform.console_in()) e_.platform.close_input(ifp);
   ifp = nullptr;
 }
 
+namespace {
 // Whether the argument gives the run input: a file, "-" (standard input) or
 // a keyboard letter; not an output argument nor one passed over.
 bool gives_input(const char* arg) {
@@ -341,18 +332,21 @@ bool gives_input(const char* arg) {
 
 // -O, -N and -S act on the pages still to come: after the last input they
 // act on none, which is told rather than passed over in silence.
-void after_last_input(const char* arg) {
+void after_last_input(Run& run, const char* arg) {
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
   if (letter != 'O' && letter != 'N' && letter != 'S') return;
-  unplaced_message(false, "<%s> comes after the last input and acts on none of its pages; "
-                   "give it before the file\n", arg);
+  run.unplaced_message(false,
+                       "<%s> comes after the last input and acts on none of its pages; "
+                       "give it before the file\n",
+                       arg);
 }
+}  // namespace
 
 // The end macro, the text still pushed back, and the last page.
-void end_of_run() {
-  Page& page = tavix::current().page;
-  if (const char* em = tavix::current().traps.emstring(); em[0]) {
-    if (char* body = tavix::current().definitions.macq1(em))
+void Run::end_of_run() {
+  Page& page = e_.page;
+  if (const char* em = e_.traps.emstring(); em[0]) {
+    if (char* body = e_.definitions.macq1(em))
       pbstr(body);
     else
       lint_missing_macro("end", em);
@@ -364,51 +358,48 @@ void end_of_run() {
   // rather than being dropped.  Only one such extra page is begun, so that
   // trap macros that leave text on every page can't make the run endless.
   bool extra_page = false;
-  while (BINP > 0 || page.vlineno() < page.footloc() ||
-         (tavix::current().filler.outpos() != 0 && !extra_page)) {
+  while (BINP > 0 || page.vlineno() < page.footloc() || (e_.filler.outpos() != 0 && !extra_page)) {
     if (BINP <= 0 && page.vlineno() >= page.footloc()) extra_page = true;
-    tavix::current().filler.Brk();
+    e_.filler.Brk();
     dolns();
     // A diversion still being collected would take every line advance of the
     // final spacing and the page would never end: it is ended here, with a
     // warning, and its text is kept as a macro.
-    tavix::current().diversions.enddiv_at_end();
+    e_.diversions.enddiv_at_end();
     page.space(135);
   }
   lint_modes("document");
 }
-}  // namespace
 
 // The output's reader has gone (EPIPE): nothing more is written, and the
 // run ends quietly.
 static bool reader_gone(int err) { return (tavix::current().printer.output_error() != 0 ? tavix::current().printer.output_error() : err) == EPIPE; }
 
-void exitm(const char* msg) {
+void Run::exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
-  if (int err = tavix::current().printer.close_output_file(); err != 0 && !reader_gone(err)) report_write_error(err);
-  tavix::current().printer.close_map();
-  std::fflush(console_err());
+  if (int err = e_.printer.close_output_file(); err != 0 && !reader_gone(err))
+    report_write_error(err);
+  e_.printer.close_map();
+  std::fflush(e_.platform.console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
   // formatter runs many documents in one process (the next one starts with
   // reset_state).
   throw FatalExit{};
 }
 
-void open_failed() { faults.open_failed = true; }
+void Run::open_failed() { faults.open_failed = true; }
 
-bool safe_mode() { return safe; }
+void Run::safe_refused() { faults.refused = true; }
 
-void safe_refused() { faults.refused = true; }
-
-[[noreturn]] static void end_for_closed_pipe() {
-  tavix::current().printer.close_output_file();
-  tavix::current().printer.close_map();
-  std::fflush(console_err());
+void Run::end_for_closed_pipe() {
+  e_.printer.close_output_file();
+  e_.printer.close_map();
+  std::fflush(e_.platform.console_err());
   throw FatalExit{PIPE_CLOSED_STATUS};
 }
 
-void check_output() {
-  if (tavix::current().printer.output_failed()) {
+void Run::check_output() {
+  if (e_.printer.output_failed()) {
     if (reader_gone(errno)) end_for_closed_pipe();
     report_write_error(errno);
     exitm("");
@@ -467,11 +458,10 @@ static void gloss() {
   page.space(135);
 }
 
-namespace {
 // --pdf, --html, --png: the formatted stream, with a form feed ending every
 // page and the form length told, goes to tavix-view instead of standard
 // output.
-void start_view(int argc, char** argv, const RunOptions& run) {
+void Run::start_view(int argc, char** argv, const RunOptions& run) {
   if (!run.viewer_forms) exitm("--paper and --dpi go with --pdf, --html or --png\n");
   if (lint_mode()) exitm("--lint writes no output: --pdf, --html and --png can't be given with it\n");
   for (int i = 1; i < argc; i++)
@@ -479,40 +469,39 @@ void start_view(int argc, char** argv, const RunOptions& run) {
       exitm("--pdf, --html and --png write their own files: no output argument can go with "
             "them\n");
   std::string why;
-  FILE* f = start_viewer(run.viewer, &why);
+  FILE* f = e_.platform.start_viewer(run.viewer, &why);
   if (!f) exitm(("tavix: " + why + "\n").c_str());
-  tavix::current().printer.use_output_file(f);
+  e_.printer.use_output_file(f);
   faults.output = "tavix-view";
-  tavix::current().page.set_form_feeds(true);
+  e_.page.set_form_feeds(true);
 }
 
-// The run of tavix_main, up to its end or a fatal condition (exitm).
-int run_main(int argc, char** argv) {
+int Run::run_main(int argc, char** argv) {
   const RunOptions run = run_options(argc, argv);
   if (!run.unknown.empty()) {
     unplaced_message(true, "tavix: unknown option '%s'\nTry 'tavix --help' for more information.\n",
                      run.unknown.c_str());
-    std::fflush(console_err());
+    std::fflush(e_.platform.console_err());
     return 1;
   }
   if (run.answer) {
-    std::fputs(run.answer, console_out());
-    return std::fflush(console_out()) == 0 ? 0 : 1;
+    std::fputs(run.answer, e_.platform.console_out());
+    return std::fflush(e_.platform.console_out()) == 0 ? 0 : 1;
   }
   set_where_mode(run.where);
   reset_state();
-  tavix::current().page.set_form_feeds(run.form_feeds);
+  e_.page.set_form_feeds(run.form_feeds);
   quiet_run = run.quiet;
   set_charset(run.charset);
   faults = RunFaults{};
   safe = run.safe;
-  guard_closed_stdin();
-  if (FILE* out = console_out()) unbuffered_output(out);
-  count_errors();  // messages count toward the runaway bound on output
-  std::setvbuf(console_err(), nullptr, _IOFBF, ERRBUFFER);
-  if (progress()) std::fputs(BANNER, console_err());
+  e_.platform.guard_closed_stdin();
+  if (FILE* out = e_.platform.console_out()) unbuffered_output(out);
+  e_.platform.count_errors();  // messages count toward the runaway bound on output
+  std::setvbuf(e_.platform.console_err(), nullptr, _IOFBF, ERRBUFFER);
+  if (progress()) std::fputs(BANNER, e_.platform.console_err());
   // --lint writes nothing: the printer bytes are counted and dropped.
-  if (lint_mode()) tavix::current().printer.use_output_file(nullptr);
+  if (lint_mode()) e_.printer.use_output_file(nullptr);
   // The whole-run options say how to run; alone they give no document, and
   // the run is a usage error as with no argument at all.
   if (run.others == 0) exitm("USAGE:  TAVIX file1\n  more than one file OK\n");
@@ -539,7 +528,7 @@ int run_main(int argc, char** argv) {
     faults.refused = true;
   } else if (run.map) {
     errno = 0;
-    if (!tavix::current().printer.open_map(run.map)) open_error(run.map, errno != 0 ? errno : EIO);
+    if (!e_.printer.open_map(run.map)) open_error(run.map, errno != 0 ? errno : EIO);
   }
   int last_input = 0;
   for (int i = 1; i < argc; i++)
@@ -549,9 +538,9 @@ int run_main(int argc, char** argv) {
     // Output arguments and the whole-run options have had their effect.
     if (arg[0] == '>' || arg[0] == '}' || arg[0] == ')' || run.taken[static_cast<size_t>(i)])
       continue;
-    if (progress()) std::fprintf(console_err(), "Now processing <%s>\n", arg);
+    if (progress()) std::fprintf(e_.platform.console_err(), "Now processing <%s>\n", arg);
     if (arg[0] == '-' && arg[1] != 0) {
-      if (last_input > 0 && i > last_input) after_last_input(arg);
+      if (last_input > 0 && i > last_input) after_last_input(*this, arg);
       option(arg);
     } else {
       input_file(arg);
@@ -563,23 +552,23 @@ int run_main(int argc, char** argv) {
   int status = faults.open_failed || faults.refused || input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
-  if (int err = tavix::current().printer.close_output_file()) {
+  if (int err = e_.printer.close_output_file()) {
     if (reader_gone(err)) {
-      tavix::current().printer.close_map();
-      std::fflush(console_err());
+      e_.printer.close_map();
+      std::fflush(e_.platform.console_err());
       return PIPE_CLOSED_STATUS;
     }
     report_write_error(err);
     status = 1;
   }
-  if (int err = tavix::current().printer.close_map()) {
-    unplaced_message(true, "Error on writing <%s>: %s\n", tavix::current().printer.map_name().c_str(), std::strerror(err));
+  if (int err = e_.printer.close_map()) {
+    unplaced_message(true, "Error on writing <%s>: %s\n", e_.printer.map_name().c_str(),
+                     std::strerror(err));
     status = 1;
   }
-  std::fflush(console_err());
+  std::fflush(e_.platform.console_err());
   return status;
 }
-}  // namespace
 
 int tavix_main(int argc, char** argv) {
   auto engine = std::make_unique<tavix::Engine>();
@@ -590,20 +579,20 @@ int tavix_main(tavix::Engine& engine, int argc, char** argv) {
   const tavix::CurrentRun current(engine);
   int status;
   try {
-    status = run_main(argc, argv);
+    status = engine.run.run_main(argc, argv);
   } catch (const FatalExit& e) {
     status = e.status;  // the message is written and the output flushed
   }
   // With --pdf, --html or --png the run's status is the worse of the
   // formatter's and tavix-view's; a viewer that ended early (a file it can't
   // write) closed the pipe, and its own status tells why.
-  const int view = wait_viewer();
+  const int view = engine.platform.wait_viewer();
   if (view >= 0) {
     if (status == PIPE_CLOSED_STATUS && view != 0)
       status = view;
     else if (view > status)
       status = view;
-    std::fflush(console_err());
+    std::fflush(engine.platform.console_err());
   }
   return status;
 }

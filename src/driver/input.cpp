@@ -87,7 +87,7 @@ void high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool whole) 
                 !looks_utf8(rest, n, whole) ? ""
                 : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
                                             : " (the file looks like UTF-8: try --utf8)");
-  line_message(reading_name(), where_line(), msg);
+  tavix::current().run.line_message(reading_name(), tavix::current().run.where_line(), msg);
 }
 
 // The warnings of one decoded byte, read on the given line of a place; an
@@ -97,9 +97,9 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
              bool answer = false) {
   auto tell = [&](const char* what) {
     if (answer)
-      answer_message(line, what);
+      tavix::current().run.answer_message(line, what);
     else
-      line_message(name, line, what);
+      tavix::current().run.line_message(name, line, what);
   };
   if (d.missing != 0 && at.missing.insert(d.missing).second) {
     char msg[80];
@@ -115,7 +115,6 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
 }  // namespace
 
 void reset_input() {
-  reset_runaway_counts();
   low_top = BACKBUF0;
   kline_continues = false;
   read_failed = false;
@@ -164,15 +163,16 @@ void typed_text(const char* s, char* out, size_t cap) {
 }
 
 void weird_character(char c) {
-  message("\nweird character value: %o\n", static_cast<unsigned>(static_cast<unsigned char>(c)));
-  note_warning();
+  tavix::current().run.message("\nweird character value: %o\n",
+                               static_cast<unsigned>(static_cast<unsigned char>(c)));
+  tavix::current().run.note_warning();
 }
 
 // Pushes c back into the input: it is read before anything else.
 void putback(char c) {
   if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
   BINP = static_cast<int16_t>(BINP + 1);
-  if (BINP >= BBSIZ) exitm("Too many characters pushed back\n");
+  if (BINP >= BBSIZ) tavix::current().run.exitm("Too many characters pushed back\n");
   BACKBUF[BINP] = c;
 }
 
@@ -220,15 +220,16 @@ static void read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
   if (err == NOT_TEXT)
-    error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n", name, NULRUN);
+    tavix::current().run.error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n",
+                                       name, NULRUN);
   else
-    error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
+    tavix::current().run.error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
-void report_stdin_error() { read_error("stdin", take_stdin_error()); }
+void report_stdin_error() { read_error("stdin", tavix::current().platform.take_stdin_error()); }
 
 bool input_failed() {
-  read_error("stdin", take_stdin_error());
+  read_error("stdin", tavix::current().platform.take_stdin_error());
   return read_failed;
 }
 
@@ -241,20 +242,21 @@ void file_begun() {
 // prompt letter is shown before each new line is read.
 static int kgetc() {
   while (*KPTR == 0) {
-    const long last_typed = where_line();  // the keyboard's, as KEYBD is set
+    const long last_typed = tavix::current().run.where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
-      std::fprintf(console_err(), "%c", KEYBD);
-      prompt_shown();
-      where_keyboard(stdin_lines() + 1);
+      std::fprintf(tavix::current().platform.console_err(), "%c", KEYBD);
+      tavix::current().run.prompt_shown();
+      tavix::current().run.where_keyboard(tavix::current().platform.stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
-    int got = read_line(KLINE, KLINESIZE - 1);
+    int got = tavix::current().platform.read_line(KLINE, KLINESIZE - 1);
     if (got == LINE_EOF) {
       // No line was typed after the prompt: messages about what is still
       // pending name the last line that was, as they do for a file.
-      if (!kline_continues && stdin_lines() > 0 && last_typed <= stdin_lines())
-        where_keyboard(last_typed);
+      if (!kline_continues && tavix::current().platform.stdin_lines() > 0 &&
+          last_typed <= tavix::current().platform.stdin_lines())
+        tavix::current().run.where_keyboard(last_typed);
       kline_continues = false;
       KPTR = KLINE;
       return -1;
@@ -276,7 +278,7 @@ namespace {
 // A character came from a file or the keyboard: the runaway counts start
 // again; those of files sourced and not found only for a command-line file
 // or the keyboard.
-void input_read() { runaway_input_read(FPTR == 0 || KEYBD != 0); }
+void input_read() { tavix::current().run.runaway_input_read(FPTR == 0 || KEYBD != 0); }
 
 // Next byte from the keyboard or the file, -1 at the end.  A failed read
 // ends the file (or the keyboard input) as its end does, with its report;
@@ -284,15 +286,16 @@ void input_read() { runaway_input_read(FPTR == 0 || KEYBD != 0); }
 int source_byte(FILE* fp) {
   if (KEYBD != 0) {
     const int c = kgetc();
-    if (c == -1) read_error("stdin", take_stdin_error());
+    if (c == -1) read_error("stdin", tavix::current().platform.take_stdin_error());
     return c;
   }
   if (file_level[FPTR].not_text) return -1;
-  const int c = fp ? read_byte(fp) : -1;
+  tavix::Engine& e = tavix::current();
+  const int c = fp ? e.platform.read_byte(fp) : -1;
   if (c != -1)
-    where_char(c);
+    e.run.where_char(c);
   else if (fp)
-    read_error(FSTACK[FPTR].name, take_read_error(fp));
+    read_error(FSTACK[FPTR].name, e.platform.take_read_error(fp));
   return c;
 }
 
@@ -306,7 +309,7 @@ size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
     return n;
   }
   if (!fp) return 0;
-  return peek_line(fp, rest, whole);
+  return tavix::current().platform.peek_line(fp, rest, whole);
 }
 
 // A "?" that stands in for a character the printer lacks (or for malformed
@@ -365,7 +368,7 @@ int raw_next(FILE* fp) {
       const int b = source_byte(fp);
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
-      decoded(at, reading_name(), where_line(), at.held);
+      decoded(at, reading_name(), tavix::current().run.where_line(), at.held);
       mark_stand_in(at.held, b);
       if (at.held.count == 0) {
         if (b == -1) return -1;
@@ -424,7 +427,7 @@ int plain_run(char* dst, int cap, int esc) {
   // to judge: an ASCII byte breaks the sequence, which prints as "?" first.
   InputPlace& at = file_level[FPTR];
   if (at.next_held < at.held.count || at.decoder.inside()) return 0;
-  int n = read_run(ifp, dst, cap, esc);
+  int n = tavix::current().platform.read_run(ifp, dst, cap, esc);
   if (n > 0) {
     at.decoder.passed();
     input_read();

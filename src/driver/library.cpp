@@ -97,31 +97,28 @@ Result format(const Request& request) {
   Result result;
   RequestFiles files(request, &result.written);
   MemoryStreams streams(request.keyboard);
-  use_files(&files);
-  use_streams(&streams);
-  collect_messages(&result.messages);
+  auto engine = std::make_unique<Engine>(&streams, &files);
+  engine->run.collect_messages(&result.messages);
 
   std::vector<std::string> args = {"tavix"};
   args.insert(args.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  auto engine = std::make_unique<Engine>();
   result.status = tavix_main(*engine, static_cast<int>(args.size()), argv.data());
 
-  // The files the run left open are closed while their store is there.
+  // The page length the run ended with; the files the run left open are
+  // closed while their store is there.
   {
     const CurrentRun ending(*engine);
+    result.page_length = engine->page.plval();
     reset_state();
   }
   engine.reset();
-  collect_messages(nullptr);
   for (Message& m : result.messages)
     if (!m.text.empty() && m.text.back() == '\n') m.text.pop_back();
   result.output = streams.output();
   result.errors = streams.errors();
-  use_streams(nullptr);
-  use_files(nullptr);
   return result;
 }
 

@@ -31,7 +31,7 @@ struct Nesting {
       static char msg[96];
       std::snprintf(msg, sizeof msg, "%s(): conditionals and blocks nested more than %d deep\n",
                     who, MAXDEPTH);
-      exitm(msg);
+      tavix::current().run.exitm(msg);
     }
   }
   ~Nesting() { --depth; }
@@ -78,7 +78,7 @@ void block(void (*body)()) {
   while (!at_block_end()) {
     if (!LIN) {
       conderr("");
-      message("Block <.{> not ended at end of <%s>\n", input_name());
+      tavix::current().run.message("Block <.{> not ended at end of <%s>\n", input_name());
       return;
     }
     body();
@@ -110,7 +110,7 @@ bool patch_line(const char* name) {
 // every level of a deep nesting.
 [[gnu::noinline]] void command_line() {
   if (char* body = callable(LIN) ? tavix::current().definitions.macq1(LIN) : nullptr) {
-    note_expansion();
+    tavix::current().run.note_expansion();
     ArgRec rec;
     process(&rec);
     tavix::current().definitions.pbmac(body, &rec);
@@ -126,7 +126,7 @@ bool patch_line(const char* name) {
 void dolns() {
   LIN = LINE;
   while (LIN || FPTR > 0) {
-    check_output();
+    tavix::current().run.check_output();
     if (LIN)
       action();
     else
@@ -151,7 +151,7 @@ static void action() {
   }
   Nesting nest("action");
   LIN++;
-  lint_command_word(LIN);
+  tavix::current().run.lint_command_word(LIN);
   switch (comtyp1(LIN)) {
     case Cmd::if_:
       if (condition())
@@ -226,7 +226,7 @@ static void inaction() {
 static int act2(int flag) {
   if (LIN && *LIN == 0) fgets3();
   if (!LIN) {
-    message("Unexpected EOF encountered\n");
+    tavix::current().run.message("Unexpected EOF encountered\n");
     return 0;
   }
   if (!at_else()) return 0;
@@ -242,11 +242,11 @@ static int act2(int flag) {
 // block) and drops the rest of the line.
 static void conderr(const char* what) {
   if (!LIN) {
-    message("Unexpected EOF encountered.\n");
+    tavix::current().run.message("Unexpected EOF encountered.\n");
     return;
   }
-  message("Unexpected %s encountered;", what);
-  message_more("  ignoring <%s>.\n", LIN);
+  tavix::current().run.message("Unexpected %s encountered;", what);
+  tavix::current().run.message_more("  ignoring <%s>.\n", LIN);
   consume_line();
 }
 
@@ -311,5 +311,5 @@ void ignore() {
     if (LINE[0] == '.' && LINE[1] == t1 && (t2 == 0 || LINE[2] == t2)) return;
   }
   const char end[3] = {t1, t2, 0};
-  message(".ig <%s> not ended at end of <%s>\n", end, input_name());
+  tavix::current().run.message(".ig <%s> not ended at end of <%s>\n", end, input_name());
 }

@@ -31,7 +31,7 @@ void push_number(int v) {
 // formatted with its own format, a named string, or else the answer typed at
 // the console, which then defines the name as a string.
 void expand(char* name) {
-  note_expansion();
+  tavix::current().run.note_expansion();
   if (readonly(name)) return;
   if (char* reg = tavix::current().definitions.find2(name, Head::RLINK)) {
     char buf[LINESIZE + 64];
@@ -45,19 +45,20 @@ void expand(char* name) {
   }
   // Under --utf8 a character takes up to four bytes of the typed line.
   char answer[4 * NAMEMAX + 1] = "";
-  if (lint_mode()) {
+  if (tavix::current().run.lint_mode()) {
     // --lint asks nothing: the name is told and taken as empty.
-    lint_undefined_name(name);
-  } else if (safe_mode()) {
+    tavix::current().run.lint_undefined_name(name);
+  } else if (tavix::current().run.safe_mode()) {
     // Nor does --safe: standard input is not the document's to read.
-    message("escape <%s> names nothing the document defines: --safe takes it as empty\n",
-            name);
+    tavix::current().run.message(
+        "escape <%s> names nothing the document defines: --safe takes it as empty\n", name);
   } else {
-    std::fprintf(console_err(), "%cPlease define <%s>:", 7, name);
-    prompt_shown();
-    const long line = stdin_lines() + 1;
+    std::fprintf(tavix::current().platform.console_err(), "%cPlease define <%s>:", 7, name);
+    tavix::current().run.prompt_shown();
+    const long line = tavix::current().platform.stdin_lines() + 1;
     const size_t room = input_charset() == Charset::Utf8 ? sizeof answer : NAMEMAX + 1;
-    if (read_line(answer, room) == LINE_PARTIAL) discard_line();
+    if (tavix::current().platform.read_line(answer, room) == LINE_PARTIAL)
+      tavix::current().platform.discard_line();
     // Standard input closed or unreadable: told now, as for keyboard input,
     // and the run's exit status is 1.
     report_stdin_error();
@@ -81,10 +82,11 @@ void cut_line() {
     if (next == -1) return;
     putback(static_cast<char>(next));
   }
-  if (!where_long_line()) return;
-  note_warning();
-  line_message(reading_name(), where_line(),
-               "longer than 254 characters; the rest is read as the next line");
+  if (!tavix::current().run.where_long_line()) return;
+  tavix::current().run.note_warning();
+  tavix::current().run.line_message(
+      reading_name(), tavix::current().run.where_line(),
+      "longer than 254 characters; the rest is read as the next line");
 }
 
 // What reading an escape gave.
@@ -152,7 +154,7 @@ char* fgets3() {
     LIN = nullptr;
     return nullptr;
   }
-  note_line();
+  tavix::current().run.note_line();
   int n = 0;
   for (;;) {
     int esc = ICVAL[0];
@@ -228,7 +230,7 @@ static int readonly(char* name) {
     pbstr(tavix::current().diversions.dname());
     return 1;
   }
-  if (std::strcmp(name, ".n") == 0) exitm("/.n/not yet implemented");
+  if (std::strcmp(name, ".n") == 0) tavix::current().run.exitm("/.n/not yet implemented");
   if (std::strcmp(name, "dl") == 0)
     v = tavix::current().diversions.dwidth();
   else if (std::strcmp(name, "dn") == 0)

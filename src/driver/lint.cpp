@@ -21,29 +21,7 @@
 #include "driver/driver.h"
 #include "driver/engine.h"
 
-namespace {
-// What the checks remember between calls.
-struct LintState {
-  bool trap_since_break = false;  // a trap sprang while the pending words waited
-  // A trap interrupted the text: its macro, and the .ti that resumes the
-  // text, lie in the push-back stack above the place resume_at; the breaks
-  // they make end no paragraph.
-  bool interrupted = false;
-  const char* resume_at = nullptr;
-  bool bold_told = false;         // a mode left on has been told, until it is off
-  bool double_told = false;
-  bool under_told = false;
-  bool cross_told = false;
-  std::set<std::string> missing;  // trap macros told to be missing
-  std::set<std::string> next_page;  // trap macros told to print onto the next page
-  std::set<std::string> unreached;  // trap macros told to lie in the bottom margins
-  std::set<std::string> asked;    // names a ".. asks:" line means to ask for
-  std::string title_told;         // the title line last told (.he parses twice)
-};
-LintState lint_state;
-
-void lint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void lint(const char* fmt, ...) {
+void Run::lint(const char* fmt, ...) {
   // Bounded as the other warnings: runaway text can't flood the error stream.
   note_warning();
   std::va_list ap;
@@ -54,7 +32,7 @@ void lint(const char* fmt, ...) {
 
 // One print mode: told once when found on at a paragraph's end, again only
 // after it has been found off.
-void mode_check(bool on, bool& told, const char* what, const char* codes, const char* where) {
+void Run::mode_check(bool on, bool& told, const char* what, const char* codes, const char* where) {
   if (!on) {
     told = false;
     return;
@@ -63,19 +41,16 @@ void mode_check(bool on, bool& told, const char* what, const char* codes, const 
   told = true;
   lint("%s still on at the end of the %s: %s\n", what, where, codes);
 }
-}  // namespace
 
-void reset_lint() { lint_state = LintState{}; }
-
-void lint_space() {
+void Run::lint_space() {
   if (!lint_mode()) return;
-  const Filler& f = tavix::current().filler;
+  const Filler& f = e_.filler;
   if (f.fill() == 0 || f.outpos() == 0 || lint_state.trap_since_break) return;
   lint(".sp with words pending: .sp does not break, the words print after the space; "
        "write .br before .sp, or use an empty line\n");
 }
 
-void lint_trap_sprung() {
+void Run::lint_trap_sprung() {
   lint_state.trap_since_break = true;
   // A trap sprung inside another's macro resumes above the first one's place.
   const char* here = BACKBUF + BINP;
@@ -83,11 +58,11 @@ void lint_trap_sprung() {
   lint_state.interrupted = true;
 }
 
-void lint_line_out() { lint_state.trap_since_break = false; }
+void Run::lint_line_out() { lint_state.trap_since_break = false; }
 
-void lint_modes(const char* where) {
+void Run::lint_modes(const char* where) {
   // Modes change as lines are printed; a diversion prints nothing yet.
-  if (!lint_mode() || tavix::current().diversions.diverting() != 0) return;
+  if (!lint_mode() || e_.diversions.diverting() != 0) return;
   if (lint_state.interrupted) {
     // While the trap's text is read, the top of the push-back stack is above
     // the place; the .ti that resumes the interrupted text is read with the
@@ -103,7 +78,7 @@ void lint_modes(const char* where) {
   mode_check(XF != 0, lint_state.cross_told, "cross-out", "^X without ^x", where);
 }
 
-void lint_body_line(const char* line) {
+void Run::lint_body_line(const char* line) {
   if (!lint_mode() || line[0] != '.' || line[1] != '.') return;
   for (const char* p = line + 2; *p; p++)
     if (*p != ' ' && *p != '\t' && *p != '\n') return;
@@ -111,7 +86,7 @@ void lint_body_line(const char* line) {
        "a macro ends with .;;\n");
 }
 
-void lint_command_word(const char* word) {
+void Run::lint_command_word(const char* word) {
   if (!lint_mode()) return;
   size_t n = 0;
   while (word[n] && word[n] != ' ' && word[n] != '\t' && word[n] != '\n') n++;
@@ -124,26 +99,26 @@ void lint_command_word(const char* word) {
   // conditionals, which are run before any macro is looked for.
   if (code > Cmd::close_block) {
     std::string name(word, n);
-    if (tavix::current().definitions.macq1(name.c_str()) != nullptr) return;
+    if (e_.definitions.macq1(name.c_str()) != nullptr) return;
   }
   lint("<.%.*s> runs <.%.2s>: only two letters of a command count, the rest of the word "
        "is ignored\n",
        static_cast<int>(n), word, word);
 }
 
-void lint_macro_name(const char* name) {
+void Run::lint_macro_name(const char* name) {
   if (!lint_mode() || std::strlen(name) != 2) return;
   const Cmd code = comtyp1(name);
   if (code <= Cmd::none || code == Cmd::dots) return;
   lint("macro <%s> hides the built-in command .%s: a macro is looked for first\n", name, name);
 }
 
-void lint_wrapped(const char* what) {
+void Run::lint_wrapped(const char* what) {
   if (!lint_mode()) return;
   lint("%s does not fit in 16 bits: numbers run from -32768 to 32767 and wrap around\n", what);
 }
 
-void lint_undefined_name(const char* name) {
+void Run::lint_undefined_name(const char* name) {
   if (lint_state.asked.count(name) != 0) return;
   // \fB, \fI, \fR, \fP: the font changes of other formatters read as the
   // start of an escape name here.
@@ -160,7 +135,7 @@ void lint_undefined_name(const char* name) {
        name, name);
 }
 
-void lint_comment(const char* line) {
+void Run::lint_comment(const char* line) {
   if (!lint_mode()) return;
   const char* p = line;
   while (*p == '.') p++;
@@ -176,7 +151,7 @@ void lint_comment(const char* line) {
   }
 }
 
-void lint_title_rest(const char* line, const char* rest) {
+void Run::lint_title_rest(const char* line, const char* rest) {
   if (!lint_mode()) return;
   const char* p = rest;
   while (*p == ' ' || *p == '\t') p++;
@@ -192,7 +167,7 @@ void lint_title_rest(const char* line, const char* rest) {
        static_cast<int>(n), p);
 }
 
-void lint_foreign_command(const char* line) {
+void Run::lint_foreign_command(const char* line) {
   if (!lint_mode() || line[0] != '.') return;
   size_t n = std::strcspn(line + 1, " \t\n");
   const std::string word(line + 1, n);
@@ -210,7 +185,7 @@ void lint_foreign_command(const char* line) {
   if (hint) lint("<.%s> is %s\n", word.c_str(), hint);
 }
 
-void lint_missing_macro(const char* what, const char* name) {
+void Run::lint_missing_macro(const char* what, const char* name) {
   if (!lint_mode() || name == nullptr || name[0] == 0) return;
   std::string key = std::string(what) + '\n' + name;
   if (!lint_state.missing.insert(key).second) return;
@@ -218,7 +193,7 @@ void lint_missing_macro(const char* what, const char* name) {
        std::strcmp(what, "end") == 0 ? ".em" : "trap");
 }
 
-void lint_trap_next_page(const char* name, int16_t line) {
+void Run::lint_trap_next_page(const char* name, int16_t line) {
   if (!lint_mode() || !lint_state.next_page.insert(name).second) return;
   lint("trap macro <%s> (line %d) prints past the end of its page: its lines go to the next "
        "page, where the trap does not spring again until the macro has ended; put the trap "
@@ -226,9 +201,10 @@ void lint_trap_next_page(const char* name, int16_t line) {
        name, line);
 }
 
-void lint_trap_unreached(const char* name, int16_t line) {
+void Run::lint_trap_unreached(const char* name, int16_t line) {
   if (!lint_mode() || !lint_state.unreached.insert(name).second) return;
-  lint("trap <%s> at line %d lies in the bottom margins (from line %d): the footer comes first "
-       "and the trap never springs; put it above them, or set .m3 0 and .m4 0\n",
-       name, line, tavix::current().page.footloc());
+  lint(
+      "trap <%s> at line %d lies in the bottom margins (from line %d): the footer comes first "
+      "and the trap never springs; put it above them, or set .m3 0 and .m4 0\n",
+      name, line, e_.page.footloc());
 }

@@ -69,98 +69,70 @@ constexpr long long MAXMESSAGES = 1024LL * 1024 * 1024 / RUNAWAY_DIVISOR;
 // holds 256 MB of definitions.
 constexpr long long MAXSTORED = 256LL * 1024 * 1024 / RUNAWAY_DIVISOR;
 
+}  // namespace
+
 // Ends the run because a bound on the whole run was passed: "Runaway
 // document: N what".
-[[noreturn]] void whole_run_bound(long long figure, const char* what) {
+void Run::whole_run_bound(long long figure, const char* what) {
   char msg[160];
   std::snprintf(msg, sizeof msg, "Runaway document: %lld %s\n", figure, what);
   exitm(msg);
 }
 
 // The bound on output since input was read, and the one on messages.
-void check_run_bounds() {
-  tavix::current().printer.check_output_bound();
-  if (error_bytes() > MAXMESSAGES) whole_run_bound(MAXMESSAGES, "bytes of messages written");
+void Run::check_run_bounds() {
+  e_.printer.check_output_bound();
+  if (e_.platform.error_bytes() > MAXMESSAGES)
+    whole_run_bound(MAXMESSAGES, "bytes of messages written");
 }
 
-// The counts toward the bounds above.  Only the routines of this file touch
-// them.
-class RunawayCounts {
- public:
-  void expansion() { bump(expansions_, MAXEXPANSIONS, "escapes and macros expanded"); }
-  void line() { bump(lines_, MAXLINES, "lines handled"); }
-  void costly() { bump(costly_, MAXCOSTLY, "pages begun and traps sprung"); }
-  void warning() { bump(warnings_, MAXWARNINGS, "warnings written"); }
-  void source() { bump(sourced_, MAXSOURCED, "files sourced"); }
-  void missing() { bump(missing_, MAXMISSING, "files not found"); }
+// One more of a count; past its bound the run ends.
+void Run::bump(long& count, long bound, const char* what) {
+  if (++count > bound) runaway(bound, what);
+}
 
-  // Input has been read: the counts start again, those of files sourced
-  // and not found only when sources_too.
-  void input_read(bool sources_too) {
-    expansions_ = lines_ = costly_ = warnings_ = 0;
-    if (sources_too) sourced_ = missing_ = 0;
-  }
-
- private:
-  static void bump(long& count, long bound, const char* what) {
-    if (++count > bound) runaway(bound, what);
-  }
-  long expansions_ = 0;
-  long lines_ = 0;
-  long costly_ = 0;
-  long sourced_ = 0;
-  long missing_ = 0;
-  long warnings_ = 0;
-};
-
-RunawayCounts counts;
-
-}  // namespace
-
-void runaway(long long figure, const char* what) {
+void Run::runaway(long long figure, const char* what) {
   char msg[160];
   std::snprintf(msg, sizeof msg, "Runaway document: %lld %s without reading input\n", figure,
                 what);
   exitm(msg);
 }
 
-void note_expansion() {
-  counts.expansion();
+void Run::note_expansion() {
+  bump(counts.expansions, MAXEXPANSIONS, "escapes and macros expanded");
   check_run_bounds();
 }
 
-void note_line() {
-  counts.line();
+void Run::note_line() {
+  bump(counts.lines, MAXLINES, "lines handled");
   check_run_bounds();
 }
 
-void note_stored(long long bytes) {
+void Run::note_stored(long long bytes) {
   if (bytes > MAXSTORED) whole_run_bound(MAXSTORED, "bytes of definitions held");
 }
 
-void note_costly() {
-  counts.costly();
+void Run::note_costly() {
+  bump(counts.costly, MAXCOSTLY, "pages begun and traps sprung");
   check_run_bounds();
 }
 
-void note_warning() {
-  counts.warning();
+void Run::note_warning() {
+  bump(counts.warnings, MAXWARNINGS, "warnings written");
   check_run_bounds();
 }
 
-void note_source() {
-  counts.source();
+void Run::note_source() {
+  bump(counts.sourced, MAXSOURCED, "files sourced");
   check_run_bounds();
 }
 
-void note_missing() { counts.missing(); }
+void Run::note_missing() { bump(counts.missing, MAXMISSING, "files not found"); }
 
-void runaway_input_read(bool sources_too) {
-  counts.input_read(sources_too);
-  tavix::current().printer.output_input_read();
-}
-
-void reset_runaway_counts() {
-  counts = RunawayCounts{};
-  tavix::current().printer.output_input_read();
+// Input has been read: the counts start again, those of files sourced and
+// not found only when sources_too; so does the bound on output.
+void Run::runaway_input_read(bool sources_too) {
+  counts.expansions = counts.lines = counts.costly = counts.warnings = 0;
+  if (sources_too) counts.sourced = counts.missing = 0;
+  e_.printer.output_input_read();
 }

@@ -36,7 +36,7 @@ void source() {
   char name[LINESIZE];
   tavix::current().filler.gwLIN(name);  // the command word
   if (!tavix::current().filler.gwLIN(name)) {
-    message(".SO has no name\n");
+    tavix::current().run.message(".SO has no name\n");
     return;
   }
   // Under --utf8 the name is read as printer bytes: the file system spells
@@ -47,11 +47,11 @@ void source() {
   std::string upper = written;
   for (char& ch : upper)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  if (FPTR >= 3) exitm("source(): FSTACK overflow\n");
-  note_source();
+  if (FPTR >= 3) tavix::current().run.exitm("source(): FSTACK overflow\n");
+  tavix::current().run.note_source();
   // The folder of the file that holds the .so is searched too; keyboard
   // lines are held by no file.
-  const std::string holder = KEYBD != 0 ? "" : where_path();
+  const std::string holder = KEYBD != 0 ? "" : tavix::current().run.where_path();
   save_level(FSTACK[FPTR]);
   INPUTlns = 0;
   // The characters pending now are read after the file: a new push-back
@@ -66,23 +66,27 @@ void source() {
   std::string opened;
   // Under --safe only the folder of the document being formatted (the
   // current folder for keyboard input) and the search path may be read.
-  const std::string document = !safe_mode() ? "" : KEYBD != 0 ? "./" : where_top_path();
+  const std::string document = !tavix::current().run.safe_mode() ? ""
+                               : KEYBD != 0                      ? "./"
+                                            : tavix::current().run.where_top_path();
   bool refused = false;
   std::vector<std::string> searched;
-  if (FILE* f = search_source(upper.c_str(), written.c_str(), holder.c_str(), &opened,
-                              &searched, safe_mode() ? document.c_str() : nullptr, &refused)) {
+  if (FILE* f = tavix::current().platform.search_source(
+          upper.c_str(), written.c_str(), holder.c_str(), &opened, &searched,
+          tavix::current().run.safe_mode() ? document.c_str() : nullptr, &refused)) {
     ifp = f;
     file_begun();
-    where_begin(written.c_str(), opened.c_str());
+    tavix::current().run.where_begin(written.c_str(), opened.c_str());
     return;
   }
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
   if (refused) {
-    error_message("--safe: <%s> lies outside the document's folders and the search path; not "
-                  "read\n",
-                  upper.c_str());
+    tavix::current().run.error_message(
+        "--safe: <%s> lies outside the document's folders and the search path; not "
+        "read\n",
+        upper.c_str());
   } else {
     // With places shown the message names the folders looked in.
     std::string folders = "; looked in ";
@@ -91,17 +95,17 @@ void source() {
       if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
       folders += (i > 0 ? ", " : "") + dir;
     }
-    error_with_detail(("Can't open <" + upper + ">").c_str(), folders.c_str());
+    tavix::current().run.error_with_detail(("Can't open <" + upper + ">").c_str(), folders.c_str());
   }
-  open_failed();
-  note_missing();
+  tavix::current().run.open_failed();
+  tavix::current().run.note_missing();
 }
 
 // At the end of a source file: closes it and goes back to the level that read
 // the .so.
 void endso() {
   if (FPTR <= 0) return;
-  close_input(ifp);
+  tavix::current().platform.close_input(ifp);
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   fgets3();

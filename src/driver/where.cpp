@@ -16,48 +16,22 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "tavix.h"
-
-namespace {
-// One file of the source-file stack, as messages name it.
-struct FilePlace {
-  std::string named;     // the name as the command line or .so gave it
-  std::string path;       // the path it was opened by (.so searches its folder)
-  long lfs = 0;           // line feeds read from it
-  bool after_lf = false;  // the last character read was a line feed
-};
-
-struct Places {
-  FilePlace files[std::size(FSTACK)];  // one per level of FSTACK
-  long keyboard_line = 0;              // line of standard input being typed
-  bool keyboard_last = false;          // the keyboard was read after any file
-  bool any_read = false;               // some input has begun
-  std::string long_line;               // place of the last line told to be too long
-  WhereMode mode = WhereMode::plain;
-  long reported = 0;                   // messages about the input written
-  // A prompt (the keyboard's letter, "Please define <name>:") was written
-  // and left its line open, the error stream then holding prompt_end bytes.
-  bool prompt_open = false;
-  long long prompt_end = 0;
-  std::vector<tavix::Message>* records = nullptr;  // collect_messages
-};
-Places places;
-
-// The physical line of f that its last character read came from.
-long line_of(const FilePlace& f) { return f.after_lf ? f.lfs : f.lfs + 1; }
 
 using Place = MessagePlace;
 
 // The place being read: the file, by the path it was opened with (as seen
 // from where the run started, so that an editor opens it), and its line; or
 // the keyboard and the line of standard input being typed.
-Place current_place() {
+Place Run::current_place() const {
   if (KEYBD != 0 || places.keyboard_last || places.files[FPTR].named.empty())
     return {"keyboard", places.keyboard_line};
   const FilePlace& f = places.files[FPTR];
-  return {f.path.empty() ? f.named : f.path, line_of(f)};
+  return {f.path.empty() ? f.named : f.path, f.line()};
 }
 
+namespace {
 // A message with its place is one line: the line ends inside its text (a
 // command line quoted with its newline) are left out, the last one kept.
 std::string one_line(const char* text) {
@@ -69,14 +43,11 @@ std::string one_line(const char* text) {
   return s;
 }
 
-// The place as messages name it: "name:line" or "keyboard:N".
-std::string where_place() { return current_place().text(); }
-
-bool prefixed() { return places.mode != WhereMode::plain && places.any_read; }
+}  // namespace
 
 // Keeps a record of a message for collect_messages: its place (none before
 // any input is read), its level and its text.
-void record(const char* text, tavix::Message::Level level, const Place* place) {
+void Run::record(const char* text, tavix::Message::Level level, const Place* place) {
   if (places.records == nullptr) return;
   tavix::Message m;
   if (place) {
@@ -94,23 +65,24 @@ void record(const char* text, tavix::Message::Level level, const Place* place) {
 // place goes at the start of the message's own line.  Every message about
 // the input goes through here.  shown: the text kept in the record, when the
 // one written holds a place of its own.
-void place_message(const char* text, tavix::Message::Level level, const Place* place = nullptr,
-                   const char* shown = nullptr) {
+void Run::place_message(const char* text, tavix::Message::Level level, const Place* place,
+                        const char* shown) {
   if (prefixed() && *text != '\n') close_prompt_line();
   places.prompt_open = false;
-  while (*text == '\n') std::fputc(*text++, console_err());
+  while (*text == '\n') std::fputc(*text++, e_.platform.console_err());
   places.reported++;
   const Place here = place ? *place : current_place();
   if (prefixed()) {
-    std::fputs(here.text().c_str(), console_err());
-    std::fputs(": ", console_err());
-    std::fputs(one_line(text).c_str(), console_err());
+    std::fputs(here.text().c_str(), e_.platform.console_err());
+    std::fputs(": ", e_.platform.console_err());
+    std::fputs(one_line(text).c_str(), e_.platform.console_err());
   } else {
-    std::fputs(text, console_err());
+    std::fputs(text, e_.platform.console_err());
   }
   record(shown ? shown : text, level, places.any_read ? &here : nullptr);
 }
 
+namespace {
 // The text of a printf format and its arguments.
 std::string formatted(const char* fmt, std::va_list ap) {
   std::va_list copy;
@@ -124,23 +96,9 @@ std::string formatted(const char* fmt, std::va_list ap) {
 }
 }  // namespace
 
-void collect_messages(std::vector<tavix::Message>* records) { places.records = records; }
+std::string Run::input_place() const { return where_place(); }
 
-std::string input_place() { return where_place(); }
-
-void set_where_mode(WhereMode m) { places.mode = m; }
-bool lint_mode() { return places.mode == WhereMode::lint; }
-long messages_reported() { return places.reported; }
-
-void reset_where() {
-  const WhereMode m = places.mode;
-  std::vector<tavix::Message>* records = places.records;
-  places = Places{};
-  places.mode = m;
-  places.records = records;
-}
-
-void where_begin(const char* named, const char* path) {
+void Run::where_begin(const char* named, const char* path) {
   FilePlace& f = places.files[FPTR];
   f = FilePlace{};
   f.named = named;
@@ -149,7 +107,7 @@ void where_begin(const char* named, const char* path) {
   places.any_read = true;
 }
 
-void where_char(int c) {
+void Run::where_char(int c) {
   FilePlace& f = places.files[FPTR];
   if (c == '\n') {
     f.lfs++;
@@ -159,46 +117,44 @@ void where_char(int c) {
   }
 }
 
-void prompt_shown() {
-  std::fflush(console_err());
+void Run::prompt_shown() {
+  std::fflush(e_.platform.console_err());
   places.prompt_open = true;
-  places.prompt_end = error_bytes();
+  places.prompt_end = e_.platform.error_bytes();
 }
 
 // The prompt's line is still open when nothing has been written since the
 // prompt.
-void close_prompt_line() {
+void Run::close_prompt_line() {
   if (!places.prompt_open) return;
   places.prompt_open = false;
-  std::fflush(console_err());
-  if (error_bytes() == places.prompt_end) std::fputc('\n', console_err());
+  std::fflush(e_.platform.console_err());
+  if (e_.platform.error_bytes() == places.prompt_end) std::fputc('\n', e_.platform.console_err());
 }
 
-void where_keyboard(long line) {
+void Run::where_keyboard(long line) {
   places.keyboard_line = line;
   places.keyboard_last = true;
   places.any_read = true;
 }
 
-long where_line() {
+long Run::where_line() const {
   if (KEYBD != 0) return places.keyboard_line;
-  return line_of(places.files[FPTR]);
+  return places.files[FPTR].line();
 }
 
-bool where_long_line() {
+bool Run::where_long_line() {
   std::string p = where_place();
   if (p == places.long_line) return false;
   places.long_line = p;
   return true;
 }
 
-const char* where_path() { return places.files[FPTR].path.c_str(); }
+const char* Run::where_path() const { return places.files[FPTR].path.c_str(); }
 
-const char* where_top_path() { return places.files[0].path.c_str(); }
+MessagePlace Run::where_mark() const { return current_place(); }
 
-MessagePlace where_mark() { return current_place(); }
-
-void message_at(const MessagePlace& at, const char* fmt, ...) {
+void Run::message_at(const MessagePlace& at, const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
   const std::string text = formatted(fmt, ap);
@@ -206,25 +162,25 @@ void message_at(const MessagePlace& at, const char* fmt, ...) {
   place_message(text.c_str(), tavix::Message::Level::warning, &at);
 }
 
-void vmessage(const char* fmt, std::va_list ap) {
+void Run::vmessage(const char* fmt, std::va_list ap) {
   place_message(formatted(fmt, ap).c_str(), tavix::Message::Level::warning);
 }
 
-void message(const char* fmt, ...) {
+void Run::message(const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
   vmessage(fmt, ap);
   va_end(ap);
 }
 
-void error_message(const char* fmt, ...) {
+void Run::error_message(const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
   place_message(formatted(fmt, ap).c_str(), tavix::Message::Level::error);
   va_end(ap);
 }
 
-void error_with_detail(const char* text, const char* detail) {
+void Run::error_with_detail(const char* text, const char* detail) {
   if (!prefixed()) {
     place_message((std::string(text) + "\n").c_str(), tavix::Message::Level::error);
     return;
@@ -234,26 +190,26 @@ void error_with_detail(const char* text, const char* detail) {
                 (std::string(text) + "\n").c_str());
 }
 
-void message_more(const char* fmt, ...) {
+void Run::message_more(const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
   const std::string text = formatted(fmt, ap);
   va_end(ap);
-  std::fputs(text.c_str(), console_err());
+  std::fputs(text.c_str(), e_.platform.console_err());
   if (places.records && !places.records->empty()) places.records->back().text += text;
 }
 
-void unplaced_message(bool error, const char* fmt, ...) {
+void Run::unplaced_message(bool error, const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
   const std::string text = formatted(fmt, ap);
   va_end(ap);
-  std::fputs(text.c_str(), console_err());
+  std::fputs(text.c_str(), e_.platform.console_err());
   record(text.c_str(), error ? tavix::Message::Level::error : tavix::Message::Level::warning,
          nullptr);
 }
 
-void line_message(const char* name, long line, const char* what) {
+void Run::line_message(const char* name, long line, const char* what) {
   const std::string text = std::string(what) + "\n";
   if (prefixed()) {
     place_message(text.c_str(), tavix::Message::Level::warning);
@@ -265,7 +221,7 @@ void line_message(const char* name, long line, const char* what) {
   }
 }
 
-void answer_message(long line, const char* what) {
+void Run::answer_message(long line, const char* what) {
   const Place place{"keyboard", line};
   const std::string text = std::string(what) + "\n";
   if (prefixed()) {

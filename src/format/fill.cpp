@@ -284,10 +284,10 @@ void Filler::text() {
   if (const char* trap = e_.traps.count_input_line()) {
     char* body = e_.definitions.macq1(trap);
     if (body != nullptr) {
-      note_costly();
+      e_.run.note_costly();
       pbstr(body);
     } else {
-      lint_missing_macro("input-line trap", trap);
+      e_.run.lint_missing_macro("input-line trap", trap);
     }
   }
   if (FILL != 0 && (LIN[0] == ' ' || LIN[0] == '\n' || LIN[0] == '\t' || is_tab_mark(LIN)))
@@ -300,7 +300,7 @@ void Filler::text() {
   }
   if (LIN[0] == '\n') {
     Brk();
-    lint_modes("paragraph");
+    e_.run.lint_modes("paragraph");
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
     LIN[0] = '\0';
@@ -394,7 +394,7 @@ inline void Filler::place_word(int len) {
 void Filler::Brk() {
   if (OUTPOS != 0) {
     e_.page.put(OUTBUF);
-    lint_line_out();
+    e_.run.lint_line_out();
   }
   OUTWRDS = OUTBOT = OUTTOP = OUTPOS = OUTW = 0;
   OUTBUF[0] = '\0';

@@ -189,7 +189,7 @@ void Page::space(int16_t n) {
           pbstr(body);
           return;
         }
-        lint_missing_macro("diversion trap", name);
+        e_.run.lint_missing_macro("diversion trap", name);
       }
     }
     return;
@@ -222,7 +222,7 @@ void Page::space(int16_t n) {
     // A trap whose macro does not exist springs without effect, and so does
     // one whose macro is running now: the motion goes on to its target, so
     // that no space and no page end is lost.
-    if (!running) lint_missing_macro("trap", trapnam);
+    if (!running) e_.run.lint_missing_macro("trap", trapnam);
     traps.setTRAP();
     if (VLINENO >= target) return;
     VLINENO = target;
@@ -281,7 +281,7 @@ void Page::title_env_end(int16_t ev) {
 // Starts a page: advances the page number, pauses if asked, and prints the
 // header in the top margin.
 void Page::phead() {
-  note_costly();
+  e_.run.note_costly();
   VLINENO = -1;
   e_.traps.setTRAP();
   int16_t ev = EVVAL[0];
@@ -294,11 +294,11 @@ void Page::phead() {
   e_.traps.traps_page_begun();
   SUPPRESS = (CURPAG < FIRSTPAGE || CURPAG > LASTPAGE) ? 1 : 0;
   OLDLN = -1;
-  if (PAGESTOP != 0 && !safe_mode()) {
+  if (PAGESTOP != 0 && !e_.run.safe_mode()) {
     e_.printer.flush_output();  // the page before is on paper while the run waits
-    fputc(7, console_err());
-    fflush(console_err());
-    wait_key();
+    fputc(7, e_.platform.console_err());
+    fflush(e_.platform.console_err());
+    e_.platform.wait_key();
   }
   tell_form_length();
   e_.paper.top_of_page();

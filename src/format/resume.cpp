@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "format/format.h"
 
 bool Filler::interrupted() const { return R.run != CmdRun::none && interrupted_since(R.begun); }
@@ -41,7 +42,7 @@ RunningCommand::~RunningCommand() {
 // Before a trap macro runs: gives back to the input what the interrupted work
 // has not yet done, followed by a .ti with the indent in force.
 void Filler::retract() {
-  note_costly();
+  e_.run.note_costly();
   ++R.traps;
   int16_t t = TIVAL;
   if (R.run != CmdRun::none) {
@@ -85,6 +86,6 @@ void Filler::retract() {
     }
   }
   // What was interrupted lies in the input below the .ti that resumes it.
-  lint_trap_sprung();
+  e_.run.lint_trap_sprung();
   pbcmd("ti", t);
 }

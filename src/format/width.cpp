@@ -120,7 +120,7 @@ int16_t Filler::strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, 
     if (c < m) bad = true;
   }
   if (bad) {
-    message("STRLN4:<%s> is illegally formed\n", s);
+    e_.run.message("STRLN4:<%s> is illegally formed\n", s);
     return static_cast<int16_t>(strlen(s));
   }
   return c;

@@ -35,7 +35,7 @@ bool nextline() {
   // No line is left: the current line is empty and used up.
   LINE[0] = 0;
   LIN = LINE;
-  message("\nGETCODE: end of input in code sequence");
+  tavix::current().run.message("\nGETCODE: end of input in code sequence");
   return false;
 }
 
@@ -44,7 +44,7 @@ bool nextline() {
 char* keep(const char* rec, const char* failure) {
   const size_t n = static_cast<unsigned char>(rec[0]);
   char* blk = static_cast<char*>(std::malloc(n + 1));
-  if (blk == nullptr) exitm(failure);
+  if (blk == nullptr) tavix::current().run.exitm(failure);
   std::memcpy(blk, rec, n + 1);
   return blk;
 }
@@ -110,7 +110,7 @@ int getcode(char* rec) {
     rec[count + 1] = static_cast<char>(v & 0xFF);
     count++;
   }
-  message("\nGETCODE: code sequence too long");
+  tavix::current().run.message("\nGETCODE: code sequence too long");
   return 0;
 }
 
@@ -157,7 +157,7 @@ void getot() {
   if ((!translation && !control) || c <= 32) return;
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    message("\n.OT: error in line: %s\n", LINE);
+    tavix::current().run.message("\n.OT: error in line: %s\n", LINE);
     return;
   }
   char* blk = keep(rec, "getot(): cannot malloc\n");
@@ -173,7 +173,7 @@ void ocode() {
   if (getcode(rec) == '.')
     outstr(rec);
   else
-    message("\nOCODE: error in:\n%s", LINE);
+    tavix::current().run.message("\nOCODE: error in:\n%s", LINE);
 }
 
 // .fr n base codes . : sets n fractional steps per line and the codes that
@@ -188,7 +188,7 @@ void getfr() {
   FRVAL = static_cast<int16_t>(n);
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    message("\n.FR: error in line:\n%s", LINE);
+    tavix::current().run.message("\n.FR: error in line:\n%s", LINE);
     return;
   }
   char* blk = keep(rec, "getfr(): cannot malloc\n");

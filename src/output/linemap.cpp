@@ -18,7 +18,7 @@
 
 bool Printer::open_map(const char* name) {
   map.name = name;
-  map.file = open_output(name);
+  map.file = e_.platform.open_output(name);
   return map.file != nullptr;
 }
 
@@ -32,13 +32,13 @@ int Printer::close_map() {
 }
 
 void Printer::map_first_word() {
-  if (map.file) map.first_word = input_place();
+  if (map.file) map.first_word = e_.run.input_place();
 }
 
 void Printer::map_printed() {
   const bool filled = map.filled;
   map.filled = false;
-  if (!map.file || e_.page.suppressed() || lint_mode()) return;
-  const std::string place = filled ? map.first_word : input_place();
+  if (!map.file || e_.page.suppressed() || e_.run.lint_mode()) return;
+  const std::string place = filled ? map.first_word : e_.run.input_place();
   std::fprintf(map.file, "%ld %s\n", output_offset(), place.c_str());
 }

@@ -41,7 +41,7 @@ PaperPlace Paper::padv(PaperPlace to) {
 
   if (dl < 0) {
     // The target lies above the paper: reported, and the paper stays.
-    message("padv():VL=%d,PL=%d\n", line, PLINENO);
+    e_.run.message("padv():VL=%d,PL=%d\n", line, PLINENO);
     line = static_cast<int16_t>(line + dl);
     step = static_cast<int16_t>(step + df);
     while (step < 0) {

@@ -209,7 +209,7 @@ static void print_line(int numbered, bool plain) {
   if (top > g) g = top;
   tavix::current().paper.move_to_line(m, g);
 
-  if (lint_mode() && (plain || !has_control_byte())) {
+  if (tavix::current().run.lint_mode() && (plain || !has_control_byte())) {
     if (!plain) unstruck(top, bottom);
     finish_line(m, bottom, numbers);
     return;

@@ -10,20 +10,8 @@
 
 #include "platform/platform.h"
 
-namespace {
-long newlines = 0;  // newlines read from standard input
-int read_error = 0;  // errno of a failed read of standard input, until taken
-
-// The standard streams in memory that use_streams gave; null: the process's.
-MemoryStreams* memory = nullptr;
-// Standard error made to count its bytes (count_errors), once per process.
-FILE* counted_stderr = nullptr;
-
-// Standard input was closed when the program started (guard_closed_stdin).
-bool stdin_closed = false;
-
 // Next byte of standard input as DOS text, its newlines counted.
-int stdin_getc() {
+int Platform::stdin_getc() {
   if (stdin_closed && console_in() == stdin) {
     read_error = EBADF;
     return EOF;
@@ -32,6 +20,8 @@ int stdin_getc() {
   if (c == '\n') newlines++;
   return c;
 }
+
+namespace {
 
 // Waits for one key on the terminal without echo and without line editing.
 // Returns 0 when the terminal can't be used, so that the caller falls back to
@@ -59,13 +49,13 @@ int tty_key() {
 }
 }  // namespace
 
-void wait_key() {
+void Platform::wait_key() {
   std::fflush(console_err());
   if (isatty(fileno(console_in())) && tty_key()) return;
   stdin_getc();
 }
 
-int read_line(char* buf, size_t cap) {
+int Platform::read_line(char* buf, size_t cap) {
   std::fflush(console_err());
   if (cap == 0) return LINE_PARTIAL;
   size_t n = 0;
@@ -99,44 +89,43 @@ int read_line(char* buf, size_t cap) {
   return LINE_WHOLE;
 }
 
-long stdin_lines() { return newlines; }
-
-void reset_stdin_lines() { newlines = 0; }
+// The end of a run: what its counted standard error holds goes on to the
+// process's, and the read-ahead buffers are released.
+Platform::~Platform() {
+  if (counted_stderr) std::fclose(counted_stderr);
+  for (InFile& f : slots) delete[] f.buf;
+}
 
 #if defined(__GLIBC__)
 namespace {
-// The stream standard error was before count_errors, and the bytes written
-// through it since.
-FILE* error_sink = nullptr;
-long long errors_written = 0;
-
-ssize_t write_counted(void*, const char* buf, size_t n) {
-  errors_written += static_cast<long long>(n);
-  std::fwrite(buf, 1, n, error_sink);
+// The counted standard error of a run writes through the process's and adds
+// the bytes to the count (the cookie).
+ssize_t write_counted(void* cookie, const char* buf, size_t n) {
+  *static_cast<long long*>(cookie) += static_cast<long long>(n);
+  std::fwrite(buf, 1, n, stderr);
   // A message that could not be written is lost all the same; the stream
   // goes on counting what it is given.
   return static_cast<ssize_t>(n);
 }
 }  // namespace
 
-void count_errors() {
-  if (error_sink != nullptr) return;
+void Platform::count_errors() {
+  if (counted_stderr != nullptr) return;
   cookie_io_functions_t io{nullptr, write_counted, nullptr, nullptr};
-  FILE* counted = fopencookie(nullptr, "w", io);
+  FILE* counted = fopencookie(&errors_written, "w", io);
   if (counted == nullptr) return;
   std::fflush(stderr);
-  error_sink = stderr;
   counted_stderr = counted;
 }
 
-static long long process_error_bytes() { return errors_written; }
+long long Platform::process_error_bytes() const { return errors_written; }
 #else
 // Without glibc's cookie streams the process's standard error can't be made
 // to count: the bytes counted are those it holds where it is a file (the
 // playground's messages file), its position.
-void count_errors() {}
+void Platform::count_errors() {}
 
-static long long process_error_bytes() {
+long long Platform::process_error_bytes() const {
   const long at = std::ftell(stderr);
   return at > 0 ? at : 0;
 }
@@ -183,7 +172,6 @@ MemoryStreams::MemoryStreams(const std::string& input)
 }
 
 MemoryStreams::~MemoryStreams() {
-  if (memory == this) use_streams(nullptr);
   if (in_) std::fclose(in_);
   for (Sink* s : {out_, err_}) {
     if (s->fp) std::fclose(s->fp);
@@ -201,8 +189,6 @@ std::string MemoryStreams::errors() {
   return err_->own;
 }
 
-void use_streams(MemoryStreams* streams) { memory = streams; }
-
 FILE* string_stream(std::string* bytes) {
   auto* s = new MemoryStreams::Sink;
   s->bytes = bytes;
@@ -211,36 +197,46 @@ FILE* string_stream(std::string* bytes) {
   return f;
 }
 
-FILE* console_in() { return memory && memory->in_ ? memory->in_ : stdin; }
+FILE* Platform::console_in() const { return memory && memory->in_ ? memory->in_ : stdin; }
 // Null once the output in memory has been closed at the end of the run.
-FILE* console_out() { return memory ? memory->out_->fp : stdout; }
-FILE* console_err() {
+FILE* Platform::console_out() const { return memory ? memory->out_->fp : stdout; }
+FILE* Platform::console_err() const {
   if (memory) return memory->err_->fp;
   return counted_stderr ? counted_stderr : stderr;
 }
 
-long long error_bytes() {
+long long Platform::error_bytes() const {
   if (memory && memory->err_->fp) return memory->err_->written;
   return process_error_bytes();
 }
 
-void guard_closed_stdin() {
-  static bool checked = false;
-  if (checked || memory) return;
-  checked = true;
-  if (fcntl(0, F_GETFD) != -1 || errno != EBADF) return;
-  stdin_closed = true;
-  // Takes descriptor 0, the lowest free one.
-  if (open("/dev/null", O_RDONLY) != 0) return;
+namespace {
+// Whether the process was started with standard input closed.  The
+// descriptor is the process's: it is looked at once, by the first run that
+// asks, and descriptor 0 is then taken by /dev/null (the lowest free one).
+bool stdin_closed_at_start() {
+  static const bool closed = [] {
+    if (fcntl(0, F_GETFD) != -1 || errno != EBADF) return false;
+    const int fd = open("/dev/null", O_RDONLY);
+    (void)fd;  // reads of standard input fail all the same (stdin_getc)
+    return true;
+  }();
+  return closed;
+}
+}  // namespace
+
+void Platform::guard_closed_stdin() {
+  if (memory) return;
+  stdin_closed = stdin_closed_at_start();
 }
 
-int take_stdin_error() {
+int Platform::take_stdin_error() {
   int err = read_error;
   read_error = 0;
   return err;
 }
 
-void discard_line() {
+void Platform::discard_line() {
   int c;
   do c = stdin_getc();
   while (c != '\n' && c != EOF);

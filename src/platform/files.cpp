@@ -25,26 +25,25 @@ bool same_nocase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The files given in memory (use_files); null: the file system alone.
-FileStore* store = nullptr;
+}  // namespace
 
 // The file system is used for what the store lacks (or there is no store).
-bool file_system() { return store == nullptr || store->file_system(); }
+bool Platform::file_system() const { return store == nullptr || store->file_system(); }
 
-bool is_directory(const std::string& name) {
+bool Platform::is_directory(const std::string& name) const {
   if (store && store->is_folder(name)) return true;
   std::error_code ec;
   return file_system() && std::filesystem::is_directory(name, ec);
 }
 
-bool is_regular_file(const std::string& name) {
+bool Platform::is_regular_file(const std::string& name) const {
   if (store && store->find(name)) return true;
   std::error_code ec;
   return file_system() && std::filesystem::is_regular_file(name, ec);
 }
 
 // Opens a file known to be no directory, from the store or the file system.
-FILE* open_plain(const std::string& name) {
+FILE* Platform::open_plain(const std::string& name) {
   FILE* f = nullptr;
   if (const std::string* bytes = store ? store->find(name) : nullptr)
     f = memory_input(*bytes);
@@ -57,27 +56,25 @@ FILE* open_plain(const std::string& name) {
 }
 
 // Regular files can be opened; a directory of that name is no source file.
-FILE* open_file(const std::string& name) {
+FILE* Platform::open_file(const std::string& name) {
   if (is_directory(name)) return nullptr;
   return open_plain(name);
 }
-}  // namespace
-
-void use_files(FileStore* s) { store = s; }
 
 FILE* memory_input(const std::string& bytes) {
   // A stream over no bytes at all is not made everywhere: an empty file is a
-  // stream over one byte that has been read already.
-  static char none[1] = {0};
+  // stream over one byte that has been read already (read only, never
+  // written).
+  static const char none[1] = {0};
   if (bytes.empty()) {
-    FILE* f = fmemopen(none, 1, "r");
+    FILE* f = fmemopen(const_cast<char*>(none), 1, "r");
     if (f) std::fgetc(f);
     return f;
   }
   return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
 }
 
-FILE* open_output(const char* name) {
+FILE* Platform::open_output(const char* name) {
   if (!file_system()) return store->create(name);
   if (same_nocase(name, "prn")) {
     // The device is written to only when it is there: a missing printer is
@@ -91,9 +88,9 @@ FILE* open_output(const char* name) {
   return std::fopen(name, "wb");
 }
 
-FILE* open_input(const char* name) { return open_file(name); }
+FILE* Platform::open_input(const char* name) { return open_file(name); }
 
-FILE* open_stdin_document() {
+FILE* Platform::open_stdin_document() {
   // Standard input in memory is read as it is, and stays open.
   FILE* in = console_in();
   if (in != stdin) return in;
@@ -110,11 +107,10 @@ FILE* open_stdin_document() {
   return f;
 }
 
-namespace {
 // The folders below which a .so file may be read under --safe (canonical,
 // each ending in '/'), and whether a file was passed over for lying
 // elsewhere.
-struct SafeSearch {
+struct Platform::SafeSearch {
   std::vector<std::string> roots;  // where files of the file system must lie
   std::vector<std::string> names;  // the same as names, for files in memory
   bool refused = false;
@@ -124,7 +120,7 @@ struct SafeSearch {
 // file given in memory by its name alone (no absolute name, no ".." out of
 // the folders), a file of the file system by where it really is, symbolic
 // links followed, below one of the roots.
-bool allowed(const std::string& path, const SafeSearch& safe) {
+bool Platform::allowed(const std::string& path, const SafeSearch& safe) const {
   if (store && store->find(path)) {
     const std::string n = std::filesystem::path(path).lexically_normal().string();
     if (n.empty() || n[0] == '/' || n.compare(0, 2, "..") == 0) return false;
@@ -145,7 +141,7 @@ bool allowed(const std::string& path, const SafeSearch& safe) {
 // no writer, /dev/stdin) can neither stop the run waiting for input nor feed
 // it for ever.  (A document named on the command line may be any of them.)
 // Under --safe (safe not null) only a file that lies below its roots.
-FILE* open_searched(const std::string& name, SafeSearch* safe) {
+FILE* Platform::open_searched(const std::string& name, SafeSearch* safe) {
   if (!is_regular_file(name)) return nullptr;
   if (safe && !allowed(name, *safe)) {
     safe->refused = true;
@@ -158,8 +154,8 @@ FILE* open_searched(const std::string& name, SafeSearch* safe) {
 // directory): the upper-cased name, the name as written, else the first name
 // of its folder that matches without regard to case; *opened gets the path
 // the file was opened by.
-FILE* open_source_in(const std::string& dir, const char* upper, const char* written,
-                     std::string* opened, SafeSearch* safe) {
+FILE* Platform::open_source_in(const std::string& dir, const char* upper, const char* written,
+                               std::string* opened, SafeSearch* safe) {
   for (const std::string& name : {dir + upper, dir + written}) {
     if (FILE* f = open_searched(name, safe)) {
       *opened = name;
@@ -189,6 +185,7 @@ FILE* open_source_in(const std::string& dir, const char* upper, const char* writ
   return open_searched(*opened, safe);
 }
 
+namespace {
 // A folder as a prefix of names in it: "" for none, else ending in '/'.
 std::string as_prefix(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -215,9 +212,9 @@ std::vector<std::string> path_folders() {
 }
 }  // namespace
 
-FILE* search_source(const char* upper, const char* written, const char* holder,
-                    std::string* opened, std::vector<std::string>* searched,
-                    const char* document, bool* refused) {
+FILE* Platform::search_source(const char* upper, const char* written, const char* holder,
+                              std::string* opened, std::vector<std::string>* searched,
+                              const char* document, bool* refused) {
   SafeSearch safe_search;
   SafeSearch* safe = nullptr;
   if (document) {

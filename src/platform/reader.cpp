@@ -21,96 +21,62 @@ namespace {
 // Bytes read from the file per refill.
 constexpr size_t READAHEAD = 1 << 15;
 
-struct InFile {
-  FILE* fp = nullptr;        // the stream; null = the slot is free
-  unsigned char* buf = nullptr;
-  size_t pos = 0;            // next unread byte in buf
-  size_t end = 0;            // bytes held in buf
-  bool ended = false;        // the file gave its end (or an error): no more reads
-  int error = 0;             // errno of a failed read, until it is taken
-};
+}  // namespace
 
-// More files are open at once only through deeper .so nesting than the
-// formatter allows; a file that finds no slot is read with getc.
-constexpr int SLOTS = 8;
+Platform::InFile* Platform::find(FILE* fp) {
+  if (last != nullptr && last->fp == fp) return last;
+  for (InFile& f : slots)
+    if (f.fp == fp) return last = &f;
+  return nullptr;
+}
 
-class Readers {
- public:
-  InFile* find(FILE* fp) {
-    if (last_ != nullptr && last_->fp == fp) return last_;
-    for (InFile& f : slots_)
-      if (f.fp == fp) return last_ = &f;
-    return nullptr;
+void Platform::attach_reader(FILE* fp) {
+  if (fp == nullptr) return;
+  // A stream at the address of one closed without close_input takes its
+  // slot afresh.
+  InFile* f = find(fp);
+  if (f == nullptr) {
+    for (InFile& s : slots)
+      if (s.fp == nullptr) {
+        f = &s;
+        break;
+      }
   }
+  if (f == nullptr) return;
+  if (f->buf == nullptr) f->buf = new (std::nothrow) unsigned char[READAHEAD];
+  if (f->buf == nullptr) return;
+  f->fp = fp;
+  f->pos = f->end = 0;
+  f->ended = false;
+  f->error = 0;
+}
 
-  void attach(FILE* fp) {
-    // A stream at the address of one closed without close_input takes its
-    // slot afresh.
-    InFile* f = find(fp);
-    if (f == nullptr) {
-      for (InFile& s : slots_)
-        if (s.fp == nullptr) {
-          f = &s;
-          break;
-        }
-    }
-    if (f == nullptr) return;
-    if (f->buf == nullptr) f->buf = new (std::nothrow) unsigned char[READAHEAD];
-    if (f->buf == nullptr) return;
-    f->fp = fp;
-    f->pos = f->end = 0;
-    f->ended = false;
-    f->error = 0;
+// The read(2) of an input file, or the failure planned for it by
+// inject_read_fault.  A file in memory (no descriptor) is read with fread,
+// in the same pieces as a file on disk.
+long Platform::read_file(FILE* fp, void* buf, size_t n) {
+  if (fault_in > 0 && --fault_in == 0) {
+    errno = fault_errno;
+    return -1;
   }
+  const int fd = fileno(fp);
+  if (fd < 0) return static_cast<long>(std::fread(buf, 1, n, fp));
+  return static_cast<long>(::read(fd, buf, n));
+}
 
-  // The read(2) of an input file, or the failure planned for it by
-  // inject_read_fault.  A file in memory (no descriptor) is read with fread,
-  // in the same pieces as a file on disk.
-  ssize_t read(FILE* fp, void* buf, size_t n) {
-    if (fault_in_ > 0 && --fault_in_ == 0) {
-      errno = fault_errno_;
-      return -1;
-    }
-    const int fd = fileno(fp);
-    if (fd < 0) return static_cast<ssize_t>(std::fread(buf, 1, n, fp));
-    return ::read(fd, buf, n);
-  }
-
-  void plan_fault(long nth, int err) {
-    fault_in_ = nth;
-    fault_errno_ = err;
-  }
-
-  // errno of the last failed getc of a stream without read-ahead.
-  int other_error = 0;
-
-  void detach(FILE* fp) {
-    if (InFile* f = find(fp)) {
-      f->fp = nullptr;
-      last_ = nullptr;
-    }
-  }
-
- private:
-  InFile slots_[SLOTS];
-  InFile* last_ = nullptr;
-  long fault_in_ = 0;  // reads until the planned failure; 0 = none planned
-  int fault_errno_ = 0;
-};
-
-Readers& readers() {
-  static Readers r;
-  return r;
+void Platform::inject_read_fault(long nth, int err) {
+  fault_in = nth;
+  fault_errno = err;
 }
 
 // Refills f's buffer when it is used up; false at the end of the file.  A
 // failed read ends the file too, and its error is kept for take_read_error.
-bool refill(InFile& f) {
+bool Platform::refill(InFile& f) {
   if (f.pos < f.end) return true;
   if (f.ended) return false;
   f.pos = f.end = 0;
   for (;;) {
-    ssize_t got = readers().read(f.fp, f.buf, READAHEAD);
+    const long got = read_file(f.fp, f.buf, READAHEAD);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       if (got < 0) f.error = errno != 0 ? errno : EIO;
@@ -121,8 +87,6 @@ bool refill(InFile& f) {
     return true;
   }
 }
-
-}  // namespace
 
 int dos_getc(FILE* fp, int* error) {
   if (std::ferror(fp)) return EOF;
@@ -142,33 +106,30 @@ int dos_getc(FILE* fp, int* error) {
   }
 }
 
-void attach_reader(FILE* fp) {
-  if (fp != nullptr) readers().attach(fp);
-}
-
-int take_read_error(FILE* fp) {
+int Platform::take_read_error(FILE* fp) {
   int err = 0;
-  if (InFile* f = readers().find(fp)) {
+  if (InFile* f = find(fp)) {
     err = f->error;
     f->error = 0;
   } else {
-    err = readers().other_error;
-    readers().other_error = 0;
+    err = other_error;
+    other_error = 0;
   }
   return err;
 }
 
-void inject_read_fault(long nth, int err) { readers().plan_fault(nth, err); }
-
-void close_input(FILE* fp) {
+void Platform::close_input(FILE* fp) {
   if (fp == nullptr) return;
-  readers().detach(fp);
+  if (InFile* f = find(fp)) {
+    f->fp = nullptr;
+    last = nullptr;
+  }
   std::fclose(fp);
 }
 
-int read_byte(FILE* fp) {
-  InFile* f = readers().find(fp);
-  if (f == nullptr) return dos_getc(fp, &readers().other_error);
+int Platform::read_byte(FILE* fp) {
+  InFile* f = find(fp);
+  if (f == nullptr) return dos_getc(fp, &other_error);
   for (;;) {
     if (!refill(*f)) return -1;
     unsigned char c = f->buf[f->pos];
@@ -178,8 +139,8 @@ int read_byte(FILE* fp) {
   }
 }
 
-int read_run(FILE* fp, char* dst, int cap, int esc) {
-  InFile* f = readers().find(fp);
+int Platform::read_run(FILE* fp, char* dst, int cap, int esc) {
+  InFile* f = find(fp);
   if (f == nullptr || cap <= 0 || !refill(*f)) return 0;
   const unsigned char* p = f->buf + f->pos;
   size_t avail = f->end - f->pos;
@@ -225,9 +186,9 @@ int read_run(FILE* fp, char* dst, int cap, int esc) {
   return static_cast<int>(k);
 }
 
-size_t peek_line(FILE* fp, const unsigned char** p, bool* whole) {
+size_t Platform::peek_line(FILE* fp, const unsigned char** p, bool* whole) {
   *whole = false;
-  InFile* f = readers().find(fp);
+  InFile* f = find(fp);
   if (f == nullptr) return 0;
   const unsigned char* b = f->buf + f->pos;
   size_t n = 0;

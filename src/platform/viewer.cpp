@@ -5,12 +5,12 @@
 
 #if defined(TAVIX_WEB) || defined(TAVIX_FUZZ) || defined(__EMSCRIPTEN__)
 
-FILE* start_viewer(const std::vector<std::string>&, std::string* error) {
+FILE* Platform::start_viewer(const std::vector<std::string>&, std::string* error) {
   *error = "tavix-view can't be run from here";
   return nullptr;
 }
 
-int wait_viewer() { return -1; }
+int Platform::wait_viewer() { return -1; }
 
 #else
 
@@ -26,15 +26,6 @@ int wait_viewer() { return -1; }
 extern char** environ;
 
 namespace {
-// The viewer started by this run, until it is waited for.
-struct ViewerChild {
-  pid_t pid = -1;
-};
-ViewerChild& child() {
-  static ViewerChild c;
-  return c;
-}
-
 bool runnable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
 // tavix-view beside the running program, else the first on PATH; "" when
@@ -67,7 +58,7 @@ std::string find_viewer() {
 }
 }  // namespace
 
-FILE* start_viewer(const std::vector<std::string>& args, std::string* error) {
+FILE* Platform::start_viewer(const std::vector<std::string>& args, std::string* error) {
   if (console_in() != stdin) {
     *error = "tavix-view can't be run by a formatter embedded in another program";
     return nullptr;
@@ -111,19 +102,18 @@ FILE* start_viewer(const std::vector<std::string>& args, std::string* error) {
     *error = std::string("can't start tavix-view: ") + std::strerror(errno);
     return nullptr;
   }
-  child().pid = pid;
+  viewer_pid = pid;
   return f;
 }
 
-int wait_viewer() {
-  ViewerChild& c = child();
-  if (c.pid < 0) return -1;
+int Platform::wait_viewer() {
+  if (viewer_pid < 0) return -1;
   int status = 0;
   pid_t got;
   do {
-    got = waitpid(c.pid, &status, 0);
+    got = waitpid(static_cast<pid_t>(viewer_pid), &status, 0);
   } while (got < 0 && errno == EINTR);
-  c.pid = -1;
+  viewer_pid = -1;
   if (got < 0) return 1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

@@ -10,6 +10,7 @@
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
+#include "driver/engine.h"
 #include "platform/platform.h"
 #include "start_state.h"
 
@@ -156,7 +157,7 @@ TEST(Fgets3, BrokenUtf8FollowedByAscii) {
   };
   for (const Case& k : cases) {
     start(k.in);
-    attach_reader(ifp);
+    tavix::current().platform.attach_reader(ifp);
     set_charset(Charset::Utf8);
     file_begun();
     ASSERT_NE(fgets3(), nullptr) << k.in;
@@ -165,7 +166,7 @@ TEST(Fgets3, BrokenUtf8FollowedByAscii) {
     std::string want;
     for (const char* p = k.want; *p; p++) want += *p == '?' ? std::string("?^(^)") : std::string(1, *p);
     EXPECT_EQ(std::string(LINE), want) << k.in;
-    close_input(ifp);
+    tavix::current().platform.close_input(ifp);
     ifp = nullptr;
   }
 }
@@ -328,7 +329,8 @@ TEST(Keyboard, NulBytesAreDropped) {
   start("");
   stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') +
            "\n\x80x\xFF\n\xC1\n");
-  long before = stdin_lines();  // standard input's lines run on over the tests
+  long before =
+      tavix::current().platform.stdin_lines();  // standard input's lines run on over the tests
   KEYBD = 'K';
   testing::internal::CaptureStderr();
   std::vector<int> got = drain();
@@ -462,7 +464,7 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
 
 TEST(Exitm, MessageIsNotAFormat) {
   FreshEngine engine;
-  EXPECT_EQ(fatal_end([] { exitm("100%s %n done\n"); }), "100%s %n done\n");
+  EXPECT_EQ(fatal_end([] { tavix::current().run.exitm("100%s %n done\n"); }), "100%s %n done\n");
 }
 
 }  // namespace

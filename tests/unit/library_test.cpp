@@ -200,6 +200,21 @@ TEST(Format, FatalEndThenAFreshRun) {
   EXPECT_EQ(again.status, 0);
 }
 
+// The page length a run ended with, for a viewer: the start value, the
+// document's .pl, and that of a run ended by a fatal message.
+TEST(Format, PageLengthTheRunEndedWith) {
+  const struct {
+    const char* document;
+    int lines;
+  } cases[] = {{"Some text.\n", 66}, {".pl 20\nSome text.\n", 20}, {".pl 30\n.ab stop\n", 30}};
+  for (const auto& c : cases) {
+    tavix::Request req;
+    req.arguments = {"in.txt"};
+    req.files["in.txt"] = c.document;
+    EXPECT_EQ(tavix::format(req).page_length, c.lines) << c.document;
+  }
+}
+
 // Two threads formatting at once get what one run after the other gets:
 // the runs of the process are made one at a time (format holds a lock for
 // the length of a run), whichever thread asks.

@@ -50,7 +50,7 @@ inline void run_command(tavix::Engine& e, const char* line) {
 // own standard output open.
 inline std::string fatal_end(const std::function<void()>& f) {
   MemoryStreams streams("");
-  use_streams(&streams);
+  tavix::current().platform.use_streams(&streams);
   std::string printed;
   tavix::current().printer.use_output_file(string_stream(&printed));
   bool ended = false;
@@ -60,7 +60,7 @@ inline std::string fatal_end(const std::function<void()>& f) {
     ended = true;
   }
   tavix::current().printer.close_output_file();
-  use_streams(nullptr);
+  tavix::current().platform.use_streams(nullptr);
   const std::string err = streams.errors();
   return ended ? err : "(no fatal exit) " + err;
 }
