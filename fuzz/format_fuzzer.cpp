@@ -32,7 +32,6 @@
 #include <string_view>
 #include <vector>
 
-#include "output/output.h"
 #include "tavix.h"
 
 namespace {
@@ -99,11 +98,18 @@ tavix::Request request(const Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tavix::Request req = request(split(std::string_view(reinterpret_cast<const char*>(data), size)));
-  force_general_passes(0);
+  // Each run reads TAVIX_GENERAL_PASSES when it begins: once with the
+  // one-pass strikes, once with every line through the general passes.
+  const char* asked = std::getenv("TAVIX_GENERAL_PASSES");
+  const std::string was = asked ? asked : "";
+  setenv("TAVIX_GENERAL_PASSES", "0", 1);
   const tavix::Result fast = tavix::format(req);
-  force_general_passes(1);
+  setenv("TAVIX_GENERAL_PASSES", "1", 1);
   const tavix::Result general = tavix::format(req);
-  force_general_passes(-1);
+  if (asked)
+    setenv("TAVIX_GENERAL_PASSES", was.c_str(), 1);
+  else
+    unsetenv("TAVIX_GENERAL_PASSES");
   if (std::getenv("TAVIX_FUZZ_VERBOSE")) std::fwrite(fast.errors.data(), 1, fast.errors.size(), stderr);
   if (fast.output != general.output || fast.errors != general.errors ||
       fast.status != general.status) {

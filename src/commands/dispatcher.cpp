@@ -159,15 +159,7 @@ void Commands::pm() { e_.definitions.showm(arg1().val); }
 
 void Commands::nm() {
   Arg a = arg1();
-  if (a.val == NOVALUE) {
-    NUMBERING = 0;
-    return;
-  }
-  NUMBERING = 1;
-  set(&LN, a.val, a.sign, 1, 1, 135);
-  setnxtval(&a.end, &LNMOD, 1, 1, 135);
-  setnxtval(&a.end, &LNST, 1, 0, 135);
-  setnxtval(&a.end, &LNI, 0, 0, 135);
+  e_.printer.set_numbering(a.val, a.sign, a.end);
 }
 
 void Commands::he() {
@@ -231,10 +223,10 @@ void Commands::comand() {
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
     case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
-    case Cmd::ou: ocode(); break;
+    case Cmd::ou: e_.printer.ocode(); break;
     case Cmd::ad: e_.filler.adjust(); break;
     case Cmd::na: e_.filler.no_adjust(); break;
-    case Cmd::fr: getfr(); break;
+    case Cmd::fr: e_.printer.getfr(); break;
     case Cmd::ds: e_.definitions.insert(); break;
     case Cmd::de:
     case Cmd::am: e_.definitions.mappend(code); break;
@@ -242,7 +234,7 @@ void Commands::comand() {
     case Cmd::di:
     case Cmd::da: e_.diversions.dappend(code); break;
     case Cmd::so: source(); break;
-    case Cmd::ot: getot(); break;
+    case Cmd::ot: e_.printer.getot(); break;
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: e_.filler.spread_and_break(); break;
     case Cmd::af: e_.definitions.assignfmt(); break;
@@ -256,7 +248,11 @@ void Commands::comand() {
     case Cmd::nm: nm(); break;
     case Cmd::nn: arg1(); break;
     case Cmd::pc: e_.run.exitm(".pc not implemented yet!\n");
-    case Cmd::po: setp(&dotO, 0, 0, 70); break;
+    case Cmd::po: {
+      const Arg a = arg1();
+      e_.printer.set_page_offset(a.val, a.sign);
+      break;
+    }
     case Cmd::lc: setchar(&LCVAL, 0, 32, 32, 127); break;
     case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;
     case Cmd::wh: wh(); break;

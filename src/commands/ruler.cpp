@@ -135,7 +135,7 @@ void Commands::detab() {
   // set leave the column unchanged when restored.
   LineOut out;
   int16_t mark[3] = {-1, -1, -1};
-  CP = 0;
+  int16_t CP = 0;  // the column reached
   for (const char* p = OUTBUF2; *p; p++) {
     char c = *p;
     switch (class_(c)) {

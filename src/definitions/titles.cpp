@@ -125,13 +125,14 @@ void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_
   int16_t gap1 = static_cast<int16_t>((room - wc) / 2 - wl);
   int16_t gap2 = static_cast<int16_t>(room - wl - wc - wr - gap1);
 
-  blankb(inval);
+  Printer& printer = tavix::current().printer;
+  printer.blankb(inval);
   puttl(l, pagenum, fmt, width);
-  blankb(gap1);
+  printer.blankb(gap1);
   puttl(c, pagenum, fmt, width);
-  blankb(gap2);
+  printer.blankb(gap2);
   puttl(r, pagenum, fmt, width);
-  putlinout(0);
+  printer.putlinout(0);
 }
 
 // One part of a title: every '#' becomes the page number.
@@ -140,7 +141,7 @@ static void puttl(const char* s, int64_t pagenum, int16_t fmt, int16_t width) {
     if (*s == '#')
       putnum(pagenum, fmt, width);
     else
-      putout(*s);
+      tavix::current().printer.putout(*s);
   }
 }
 
@@ -150,5 +151,5 @@ static void putnum(int64_t pagenum, int16_t fmt, int16_t width) {
   // A padded width never exceeds what fits the work area.
   if (width > 500) width = 500;
   itoC(pagenum, buf, fmt, width);
-  for (const char* p = buf; *p; p++) putout(*p);
+  for (const char* p = buf; *p; p++) tavix::current().printer.putout(*p);
 }

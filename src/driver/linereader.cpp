@@ -238,7 +238,7 @@ static int readonly(char* name) {
   else if (std::strcmp(name, "nl") == 0)
     v = tavix::current().paper.plineno();
   else if (std::strcmp(name, "ln") == 0)
-    v = LN;
+    v = tavix::current().printer.ln();
   else if (std::strcmp(name, ".L") == 0)
     v = tavix::current().page.lsval();
   else if (std::strcmp(name, ".c") == 0)
@@ -254,7 +254,7 @@ static int readonly(char* name) {
     v = static_cast<int16_t>(tavix::current().commands.rmval() -
                              tavix::current().commands.inval());
   else if (std::strcmp(name, ".o") == 0)
-    v = dotO;
+    v = tavix::current().printer.page_offset();
   else if (std::strcmp(name, ".p") == 0)
     v = tavix::current().page.plval();
   else if (std::strcmp(name, ".t") == 0) {

@@ -28,24 +28,10 @@ int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 char OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer
-int16_t dotO;
-int16_t NUMBERING;
-int16_t LN;
-int16_t LNMOD;
-int16_t LNST;
-int16_t LNI;
 char OUTBUF2[LINESIZE];
 int16_t BPOS;
 int16_t UF, XF;
 int16_t MCNT;
-int16_t OCNT;
-int16_t CP, PP;
-char DBUF[LINESIZE];
-int16_t DPOS;
-char UBUF[LINESIZE], XBUF[LINESIZE];
-int16_t UCOL, XCOL;
-int16_t FIRST;
-int16_t BLKCNT;
 int16_t SCVAL[4];
 int16_t TFVAL[4];
 char* TPTR[96];
@@ -83,19 +69,9 @@ void set_start_values() {
   FPTR = 0;
 
   // ---- Line output and the printer
-  dotO = NUMBERING = LN = 0;
-  LNMOD = LNST = 1;
-  LNI = 0;
   zero(OUTBUF2);
   BPOS = UF = XF = 0;
   MCNT = 1;
-  OCNT = CP = PP = 0;
-  zero(DBUF);
-  DPOS = -1;
-  std::memset(UBUF, ' ', sizeof UBUF);
-  std::memset(XBUF, ' ', sizeof XBUF);
-  UCOL = XCOL = -1;
-  FIRST = BLKCNT = 0;
   stack(SCVAL, 32);
   stack(TFVAL, 126);
   zero(TPTR);

@@ -59,24 +59,10 @@ extern int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 extern char OUTBUF2s[4][LINESIZE];
 
 // ---- Line output and the printer -------------------------------------------------
-extern int16_t dotO;             // page offset; 0
-extern int16_t NUMBERING;        // line numbering on; 0
-extern int16_t LN;               // next line number; 0
-extern int16_t LNMOD;            // number every LNMOD-th line; 1
-extern int16_t LNST;             // blanks between number and text; 1
-extern int16_t LNI;              // indent of the numbers; 0
 extern char OUTBUF2[LINESIZE];   // print line; empty
 extern int16_t BPOS;             // scan position in OUTBUF2; 0
 extern int16_t UF, XF;           // underline and cross-out modes; 0
 extern int16_t MCNT;             // strikes per character; 1
-extern int16_t OCNT;             // current strike of the row; 0
-extern int16_t CP, PP;           // logical column and print-head column; 0
-extern char DBUF[LINESIZE];      // characters to strike again; zero
-extern int16_t DPOS;             // highest used DBUF position; -1
-extern char UBUF[LINESIZE], XBUF[LINESIZE];  // underline and cross-out rows; blanks
-extern int16_t UCOL, XCOL;       // last used column of UBUF and XBUF; -1
-extern int16_t FIRST;            // first pass of a strike; 0
-extern int16_t BLKCNT;           // printable characters left in the row; 0
 extern int16_t SCVAL[4];         // unpaddable-space character stack; ' '
 extern int16_t TFVAL[4];         // translation-flag character stack; '~'
 extern char* TPTR[96];           // translation code records; null

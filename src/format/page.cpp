@@ -168,7 +168,7 @@ void Page::put(char* line) {
       phead();
     }
   }
-  putline(line);
+  e_.printer.putline(line);
   e_.filler.set_next_indent(e_.commands.inval());
   space(spacing_.LSVAL[0]);
 }

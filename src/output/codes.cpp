@@ -137,18 +137,18 @@ int16_t digit(char c) {
 }
 
 // Sends the codes of a code record to the printer.
-void outstr(const char* rec) {
+void Printer::outstr(const char* rec) {
   if (rec == nullptr) return;
   const int n = static_cast<unsigned char>(rec[0]);
-  for (int i = 1; i <= n; i++) tavix::current().printer.cputc(rec[i]);
+  for (int i = 1; i <= n; i++) cputc(rec[i]);
 }
 
 // .ot fc base codes . : defines the codes sent for c after the translation or
 // control flag f.
-void getot() {
+void Printer::getot() {
   char word[LINESIZE];
-  tavix::current().filler.gwLIN(word);  // the command word
-  if (tavix::current().filler.gwLIN(word) == 0) return;
+  e_.filler.gwLIN(word);  // the command word
+  if (e_.filler.gwLIN(word) == 0) return;
   // The flags are compared with their current values.
   const char flag = word[0];
   const char c = word[1];
@@ -165,9 +165,9 @@ void getot() {
 }
 
 // .ou base codes . : sends the codes to the printer at once.
-void ocode() {
+void Printer::ocode() {
   char word[LINESIZE];
-  tavix::current().filler.gwLIN(word);  // the command word
+  e_.filler.gwLIN(word);  // the command word
   char rec[RECSIZE];
   // Sent at once: a line still being filled is printed after the codes.
   if (getcode(rec) == '.')
@@ -178,10 +178,10 @@ void ocode() {
 
 // .fr n base codes . : sets n fractional steps per line and the codes that
 // switch to them (to whole line feeds when n is 1).
-void getfr() {
+void Printer::getfr() {
   char word[LINESIZE];
-  tavix::current().filler.gwLIN(word);  // the command word
-  if (tavix::current().filler.gwLIN(word) == 0) return;
+  e_.filler.gwLIN(word);  // the command word
+  if (e_.filler.gwLIN(word) == 0) return;
   int n = decimal(word);
   if (n < 1) n = 1;
   if (n > 4) n = 4;

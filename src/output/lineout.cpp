@@ -15,10 +15,8 @@
 #include "output/output.h"
 #include "platform/bytes.h"
 
-static void send_line(int numbered, bool plain);
-
 // Appends c to the print line OUTBUF2.
-void putout(char c) {
+void Printer::putout(char c) {
   // The unpaddable-space character is part of a word while filling and a
   // blank on paper; a line's closing newline ends the text in the print line.
   if (c == static_cast<char>(SCVAL[0])) c = ' ';
@@ -34,7 +32,7 @@ void putout(char c) {
 }
 
 // Appends n blanks to the print line, or -n backspace codes when n is negative.
-void blankb(int16_t n) {
+void Printer::blankb(int16_t n) {
   // Negative counts move left: backspace codes in the default notation.
   if (n >= 0) {
     for (int i = 0; i < n && BPOS < LINESIZE - 1; i++) putout(' ');
@@ -48,15 +46,15 @@ void blankb(int16_t n) {
 
 // Makes the print line of a text line (indent, text, tabs expanded) and sends
 // it on, numbered.
-void putline(const char* line) {
-  const Filler& filler = tavix::current().filler;
-  tavix::current().printer.map_text_line(line == filler.outbuf());
+void Printer::putline(const char* line) {
+  const Filler& filler = e_.filler;
+  map_text_line(line == filler.outbuf());
   // Whether the print line holds blanks and printing characters only: the
   // indent is blanks, and the text is looked at as it is copied.
   const int16_t ti = filler.tival();
   bool plain = BPOS == 0 && ti >= 0;
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
-  const unsigned char cf = static_cast<unsigned char>(tavix::current().commands.cfval());
+  const unsigned char cf = static_cast<unsigned char>(e_.commands.cfval());
   blankb(ti);
   // putout for every character of line: the line is copied in one piece,
   // then looked at eight bytes at a time for the few bytes that change
@@ -102,22 +100,22 @@ void putline(const char* line) {
   // Ruler columns and print-line columns coincide here: the indent is in the
   // line and the page offset is not yet.  A plain line has no tab, leader or
   // mark to expand.
-  if (!plain) tavix::current().commands.detab();
+  if (!plain) e_.commands.detab();
   send_line(1, plain);
 }
 
 // Sends the print line to the current diversion, or shifted by the page offset
 // to the printer.
-void putlinout(int numbered) { send_line(numbered, false); }
+void Printer::putlinout(int numbered) { send_line(numbered, false); }
 
 // putlinout; plain when the print line is known to hold blanks and printing
 // characters only.
-static void send_line(int numbered, bool plain) {
-  if (tavix::current().diversions.diverting() != 0) {
+void Printer::send_line(int numbered, bool plain) {
+  if (e_.diversions.diverting() != 0) {
     // Diverted lines get neither the page offset nor a number; they get both
     // when the diversion is read back as text.
-    tavix::current().printer.map_diverted();
-    tavix::current().diversions.divert(OUTBUF2);
+    map_diverted();
+    e_.diversions.divert(OUTBUF2);
     BPOS = 0;
     OUTBUF2[0] = 0;
     return;
@@ -142,3 +140,17 @@ void offset(char* s, int16_t n) {
   std::memset(s, ' ', static_cast<size_t>(shift));
   s[shift + keep] = 0;
 }
+
+void Printer::set_numbering(int16_t val, char sign, const char* rest) {
+  if (val == NOVALUE) {
+    NUMBERING = 0;
+    return;
+  }
+  NUMBERING = 1;
+  set(&LN, val, sign, 1, 1, 135);
+  e_.commands.setnxtval(&rest, &LNMOD, 1, 1, 135);
+  e_.commands.setnxtval(&rest, &LNST, 1, 0, 135);
+  e_.commands.setnxtval(&rest, &LNI, 0, 0, 135);
+}
+
+void Printer::set_page_offset(int16_t val, char sign) { set(&dotO, val, sign, 0, 0, 70); }

@@ -80,7 +80,7 @@ PaperPlace Paper::padv(PaperPlace to) {
 // Switches the printer to fractional line feeds, when .fr defined them.
 void Paper::fraction() {
   if (FRQ == 0 && FRSTRING != nullptr && FRVAL != 1) {
-    outstr(FRSTRING);
+    tavix::current().printer.outstr(FRSTRING);
     FRQ = 1;
   }
 }
@@ -88,7 +88,7 @@ void Paper::fraction() {
 // Switches the printer back to whole line feeds.
 void Paper::whole() {
   if (FRQ != 0 && WHSTRING != nullptr) {
-    outstr(WHSTRING);
+    tavix::current().printer.outstr(WHSTRING);
     FRQ = 0;
   }
 }

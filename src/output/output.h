@@ -1,17 +1,16 @@
 // output.h -- output and the printer driver: what the other subsystems may call.
 //
 //   lineout.cpp  putout, blankb, putline, putlinout, offset: the print line,
-//                page offset and line numbers
+//                page offset and line numbers (.nm, .po)
 //   printer.cpp  class_, printout, flp, prpass, lbc, retype, initxu, trch,
-//                pcont, strikes_of: the passes; force_general_passes
+//                pcont, strikes_of: the passes; the Printer's start
 //   motion.cpp   class Paper: padv, fraction, whole, the motion around a
 //                print line (start_line_motion ... end_line_motion): the
 //                paper's motion
 //   stream.cpp   the output stream: its file (output_file), cputc, cwrite:
 //                the bytes of the output, gathered in the stream's own buffer
 //                and written a full buffer at a time, their count toward the
-//                output
-//                bound, output_error: the first write that failed
+//                output bound, output_error: the first write that failed
 //   strikes.cpp  plain_line, simple_line, line_number: print lines struck in
 //                one pass per strike, without the general passes
 //   codes.cpp    getcode, value, digit, outstr, getot (.ot), ocode (.ou),
@@ -88,12 +87,14 @@ class OutputStream {
   int16_t CZSUB = 154;             // byte written for Ctrl-Z
 };
 
+struct LineMotion;
+
 // The printer: the print line, the passes, the codes, the line map, the
 // output stream (lineout.cpp, printer.cpp, strikes.cpp, codes.cpp,
 // linemap.cpp, stream.cpp; the engine, driver/engine.h, holds it).
 class Printer {
  public:
-  explicit Printer(tavix::Engine& e) : e_(e), stream(e) {}
+  explicit Printer(tavix::Engine& e);
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
@@ -158,7 +159,80 @@ class Printer {
   // A line is printed from the next byte of the stream on: its record.
   void map_printed();
 
+  // ---- lineout.cpp: the print line OUTBUF2
+  // Appends c to the print line.
+  void putout(char c);
+  // Appends n blanks to the print line, or -n backspace codes when n is
+  // negative.
+  void blankb(int16_t n);
+  // Makes the print line of a text line (indent, text, tabs expanded) and
+  // sends it on, numbered.
+  void putline(const char* line);
+  // Sends the print line to the current diversion, or shifted by the page
+  // offset to the printer.
+  void putlinout(int numbered);
+
+  // ---- line numbers and the page offset
+  // .nm n m s i: numbering on from n (every m-th line, s blanks after the
+  // number, the numbers indented by i); no argument: numbering off.  rest is
+  // where the scan of the first argument stopped.
+  void set_numbering(int16_t val, char sign, const char* rest);
+  // .po n: the page offset (0 to 70; none: 0).
+  void set_page_offset(int16_t val, char sign);
+  int16_t ln() const { return LN; }              // the next line number
+  int16_t page_offset() const { return dotO; }
+
+  // ---- printer.cpp: the passes
+  // Prints the line in OUTBUF2: moves the paper to it, strikes each of its
+  // rows of half-line levels in as many passes as needed (with the line
+  // number when numbered), and leaves the paper on its bottom row.
+  void printout(int numbered);
+  // printout for a print line known to hold blanks and printing characters
+  // only (no control function, translation flag or control byte).
+  void printout_plain(int numbered);
+  // Empties the overstrike and underline rows.
+  void initxu();
+  // What the passes leave for the next line: the highest position of DBUF in
+  // use, the last marked columns of the underline and cross-out rows (-1:
+  // none).
+  int16_t dpos() const { return DPOS; }
+  int16_t ucol() const { return UCOL; }
+  int16_t xcol() const { return XCOL; }
+
+  // ---- codes.cpp: the codes defined by the source file
+  // Sends the codes of a code record to the printer.
+  void outstr(const char* rec);
+  void getot();  // .ot
+  void ocode();  // .ou
+  void getfr();  // .fr
+
  private:
+  // ---- lineout.cpp
+  void send_line(int numbered, bool plain);
+  // ---- printer.cpp
+  void print_line(int numbered, bool plain);
+  void flp(int16_t row, int final);
+  void prpass(int16_t row, int final);
+  int retype();
+  void trch(char c);
+  void pcont(char c);
+  void out(int c) { stream.put(c); }
+  void headto();
+  void mark();
+  void cleardbuf();
+  void sendcode(char f, char c, char* const* table);
+  void finish_line(const LineMotion& m, int16_t bottom, bool numbers);
+  bool has_control_byte();
+  void unstruck(int16_t top, int16_t bottom);
+  // ---- strikes.cpp: print lines struck in one pass per strike
+  // Print the line in OUTBUF2 when it is plain (known: it is known to be) or
+  // simple, as the passes would, and leave the driver's state as they would;
+  // false, having done nothing, for any other line.
+  bool plain_line(bool numbers, bool known);
+  bool simple_line(bool numbers);
+  // The line number of a numbered line, printed after its baseline row.
+  void line_number();
+
   // The line map of --map: for every printed line the place in the input
   // whose text it prints.  A run that ended without closing its map (a
   // fatal end) leaves it to be closed here.
@@ -178,6 +252,27 @@ class Printer {
   [[maybe_unused]] tavix::Engine& e_;
   OutputStream stream;  // the output stream of the run
   LineMap map;          // the line map of --map
+
+  // Line numbers and the page offset.
+  int16_t dotO = 0;       // page offset
+  int16_t NUMBERING = 0;  // line numbering on
+  int16_t LN = 0;         // next line number
+  int16_t LNMOD = 1;      // number every LNMOD-th line
+  int16_t LNST = 1;       // blanks between number and text
+  int16_t LNI = 0;        // indent of the numbers
+
+  // The passes over a print line.
+  int16_t OCNT = 0;             // current strike of the row
+  int16_t CP = 0, PP = 0;       // logical column and print-head column
+  char DBUF[LINESIZE] = {};     // characters to strike again
+  int16_t DPOS = -1;            // highest used DBUF position
+  char UBUF[LINESIZE];          // underline row; blanks
+  char XBUF[LINESIZE];          // cross-out row; blanks
+  int16_t UCOL = -1, XCOL = -1;  // last used column of UBUF and XBUF
+  int16_t FIRST = 0;            // first pass of a strike
+  int16_t BLKCNT = 0;           // printable characters left in the row
+  // Every print line through the general passes (TAVIX_GENERAL_PASSES).
+  bool general;
 };
 
 // A place on the page: whole lines and fractional steps from its top.
@@ -299,26 +394,18 @@ constexpr bool set_mode(char y, int16_t& m, int16_t& u, int16_t& x) {
 }
 
 // ---- lineout.cpp
-void putout(char c);
-void blankb(int16_t n);
-void putline(const char* line);
-void putlinout(int numbered);
+// Shifts the print line s right by n blanks.
 void offset(char* s, int16_t n);
 
 // ---- printer.cpp
 // Character class (the system's "class"; renamed since class is a keyword).
 int16_t class_(char c);
-void printout(int numbered);
-// printout for a print line known to hold blanks and printing characters only
-// (no control function, translation flag or control byte).
-void printout_plain(int numbered);
 int16_t lbc(int16_t row, const char* s);
 // The strikes of a character printed with the strike count mcnt (MCNT): the
 // count itself up to 6; past it, where bold or double strike were switched on
 // again before being switched off, 6 when double strike is in it, else 3:
 // more strikes cannot darken the paper, they only take time and paper.
 int16_t strikes_of(int16_t mcnt);
-void initxu();
 
 
 // ---- stream.cpp
@@ -330,27 +417,9 @@ constexpr size_t OUTPUT_BUFFER = size_t{1} << 16;
 // writes it in full buffers of its own.
 void unbuffered_output(FILE* f);
 
-// For the fuzz target: 1 sends every print line through the general passes,
-// 0 lets plain and simple lines take the one-pass strikes, -1 does as
-// TAVIX_GENERAL_PASSES in the environment says (the default).
-void force_general_passes(int on);
-
-// ---- strikes.cpp (for printout)
-// Print the line in OUTBUF2 when it is plain (known: it is known to be) or
-// simple, as the passes would, and leave the driver's state as they would;
-// false, having done nothing, for any other line.
-bool plain_line(bool numbers, bool known);
-bool simple_line(bool numbers);
-// The line number of a numbered line, printed after its baseline row.
-void line_number();
-
 // ---- codes.cpp
 int getcode(char* rec);
 int16_t value(int16_t base, const char* word);
 int16_t digit(char c);
-void outstr(const char* rec);
-void getot();
-void ocode();
-void getfr();
 // Releases every code record of .ot and .fr (reset_state).
 void release_codes();

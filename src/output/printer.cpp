@@ -17,7 +17,6 @@
 // a row's passes do not end before everything is printed) and printed as they
 // are.  After the translation flag they have no translation (translations
 // exist for the characters 32 to 127 only) and print as the flag and "?".
-#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -28,42 +27,34 @@
 #include "output/output.h"
 #include "platform/bytes.h"
 
-static void flp(int16_t row, int final);
-static void prpass(int16_t row, int final);
-static void print_line(int numbered, bool plain);
-static int retype();
-static void trch(char c);
-static void pcont(char c);
-
 namespace {
 
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
 
-void out(int c) { tavix::current().printer.cputc(c); }
-
 // For the tests: with TAVIX_GENERAL_PASSES set in the environment (to
-// anything but "" or "0") every print line goes through the general passes,
-// none through plain_line or simple_line, so that the tests can show that
-// both give the same bytes.  Read once; force_general_passes overrides it
-// (the fuzz target runs every document both ways).
-std::atomic<int> forced_general{-1};
+// anything but "" or "0") every print line of a run goes through the general
+// passes, none through plain_line or simple_line, so that the tests can show
+// that both give the same bytes (the fuzz target runs every document both
+// ways).  Read when the run's printer is made.
+bool general_passes_asked() {
+  const char* v = std::getenv("TAVIX_GENERAL_PASSES");
+  return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
+}
 
-bool general_passes() {
-  static const bool on = [] {
-    const char* v = std::getenv("TAVIX_GENERAL_PASSES");
-    return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
-  }();
-  const int forced = forced_general.load(std::memory_order_relaxed);
-  return forced >= 0 ? forced != 0 : on;
+}  // namespace
+
+Printer::Printer(tavix::Engine& e) : e_(e), stream(e), general(general_passes_asked()) {
+  std::memset(UBUF, ' ', sizeof UBUF);
+  std::memset(XBUF, ' ', sizeof XBUF);
 }
 
 // Writes blanks until the print head stands at the scan column.
-void headto() {
+void Printer::headto() {
   static constexpr char BLANKS[] = "                                ";
   while (CP - PP > 8) {
     const int n = CP - PP < 32 ? CP - PP : 32;
-    tavix::current().printer.cwrite(BLANKS, static_cast<size_t>(n));
+    cwrite(BLANKS, static_cast<size_t>(n));
     PP = static_cast<int16_t>(PP + n);
   }
   while (PP < CP) {
@@ -74,7 +65,7 @@ void headto() {
 
 // Underline and cross-out marks of the character printed at column CP, made
 // in the first pass of a strike only.
-void mark() {
+void Printer::mark() {
   if (FIRST == 0 || CP < 0 || CP >= LINESIZE) return;
   if (UF != 0) {
     UBUF[CP] = '_';
@@ -87,14 +78,14 @@ void mark() {
 }
 
 // Empties DBUF without copying it back (used after the final pass).
-void cleardbuf() {
+void Printer::cleardbuf() {
   for (int k = 0; k <= DPOS && k < LINESIZE; k++) DBUF[k] = 0;
   DPOS = -1;
 }
 
 // Sends the code record of flag f and character c from table, or the flag and
 // the character / "?" when there is none.
-void sendcode(char f, char c, char* const* table) {
+void Printer::sendcode(char f, char c, char* const* table) {
   unsigned char u = static_cast<unsigned char>(c);
   if (u < 32) {
     out(f);
@@ -109,16 +100,16 @@ void sendcode(char f, char c, char* const* table) {
 
 // The end of printout: the print line emptied, the positions restored, the
 // line counted.
-void finish_line(const LineMotion& m, int16_t bottom, bool numbers) {
+void Printer::finish_line(const LineMotion& m, int16_t bottom, bool numbers) {
   BPOS = 0;
   OUTBUF2[0] = 0;
-  tavix::current().paper.end_line_motion(m, bottom);
+  e_.paper.end_line_motion(m, bottom);
   if (numbers) LN = static_cast<int16_t>(LN + 1);
 }
 
 // Whether the print line holds a control byte, which the passes report
 // ("weird character value") wherever they meet it.
-bool has_control_byte() {
+bool Printer::has_control_byte() {
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE - 1));
   int i = 0;
   for (; i + 8 <= len; i += 8)
@@ -133,9 +124,9 @@ bool has_control_byte() {
 // its rows to the bottom one, and the modes that its control functions switch
 // carry over to the next line as the final pass would carry them.  The line
 // holds no control byte, so the passes would have reported nothing.
-void unstruck(int16_t top, int16_t bottom) {
+void Printer::unstruck(int16_t top, int16_t bottom) {
   for (int r = top; r < bottom; r++) {
-    tavix::current().paper.row_feed();
+    e_.paper.row_feed();
   }
   const char t = tf(), f = cf();
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE - 1));
@@ -160,8 +151,6 @@ void unstruck(int16_t top, int16_t bottom) {
   }
 }
 
-}  // namespace
-
 // Class of an output-line character: 1 printing, 0 blank, 2 translation flag,
 // -1 control flag, -2 line end or NUL, -3 tab, -5 byte 1, -4 other controls.
 int16_t class_(char c) {
@@ -179,19 +168,18 @@ int16_t class_(char c) {
 // Prints the line in OUTBUF2: moves the paper to it, strikes each of its rows
 // of half-line levels in as many passes as needed (with the line number when
 // numbered), and leaves the paper on its bottom row.
-void printout(int numbered) { print_line(numbered, false); }
+void Printer::printout(int numbered) { print_line(numbered, false); }
 
 // printout for a print line known to hold blanks and printing characters only.
-void printout_plain(int numbered) { print_line(numbered, true); }
+void Printer::printout_plain(int numbered) { print_line(numbered, true); }
 
 // printout; plain when the line is known to hold no control function, flag or
 // control byte, so that nothing of it needs looking for.
-static void print_line(int numbered, bool plain) {
-  const bool general = general_passes();
+void Printer::print_line(int numbered, bool plain) {
   if (general) plain = false;
-  tavix::current().printer.count_output();
-  tavix::current().printer.map_printed();
-  const LineMotion m = tavix::current().paper.start_line_motion();
+  count_output();
+  map_printed();
+  const LineMotion m = e_.paper.start_line_motion();
   const bool numbers = numbered == 1 && NUMBERING != 0;
 
   int16_t g = m.lead;
@@ -207,7 +195,7 @@ static void print_line(int numbered, bool plain) {
   }
 
   if (top > g) g = top;
-  tavix::current().paper.move_to_line(m, g);
+  e_.paper.move_to_line(m, g);
 
   if (tavix::current().run.lint_mode() && (plain || !has_control_byte())) {
     if (!plain) unstruck(top, bottom);
@@ -230,7 +218,7 @@ static void print_line(int numbered, bool plain) {
     } while (retype() == 1);
     if (r == 0 && numbers) line_number();
     if (r < bottom) {
-      tavix::current().paper.row_feed();
+      e_.paper.row_feed();
     }
   }
 
@@ -243,7 +231,7 @@ static void print_line(int numbered, bool plain) {
 
 // Prints one row of the line: passes until all its characters are struck, then
 // the overstrike and underline lines of the row.
-static void flp(int16_t row, int final) {
+void Printer::flp(int16_t row, int final) {
   BLKCNT = lbc(row, OUTBUF2);
   FIRST = 1;
   while (BLKCNT > 0 || final != 0) {
@@ -269,7 +257,7 @@ static void flp(int16_t row, int final) {
 }
 
 // Empties the overstrike and underline lines.
-void initxu() {
+void Printer::initxu() {
   UCOL = -1;
   XCOL = -1;
   std::memset(UBUF, ' ', sizeof UBUF);
@@ -321,7 +309,7 @@ int16_t strikes_of(int16_t mcnt) {
 // One pass over OUTBUF2 for row: prints each character that the head can reach
 // going right and blanks it out; runs the control functions.  Only the final
 // pass keeps the print modes the line switched.
-static void prpass(int16_t row, int final) {
+void Printer::prpass(int16_t row, int final) {
   const int16_t saveXF = XF, saveUF = UF, saveMCNT = MCNT;
   PP = CP = BPOS = 0;
   int v = 0;
@@ -423,7 +411,7 @@ done:
 
 // Puts the characters to be struck again (bold and double strike) back into
 // OUTBUF2 for one more round; 0 when there are none.
-static int retype() {
+int Printer::retype() {
   if (DPOS == -1) return 0;
   for (int k = 0; k <= DPOS && k < LINESIZE; k++) {
     if (DBUF[k] != 0) {
@@ -436,9 +424,8 @@ static int retype() {
 }
 
 // Sends the translation of c defined by .ot, or the flag and c.
-static void trch(char c) { sendcode(tf(), c, TPTR); }
+void Printer::trch(char c) { sendcode(tf(), c, TPTR); }
 
 // Sends the control function of c defined by .ou, or the flag and c.
-static void pcont(char c) { sendcode(cf(), c, CPTR); }
+void Printer::pcont(char c) { sendcode(cf(), c, CPTR); }
 
-void force_general_passes(int on) { forced_general.store(on, std::memory_order_relaxed); }

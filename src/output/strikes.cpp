@@ -18,11 +18,10 @@ namespace {
 char tf() { return static_cast<char>(TFVAL[0]); }
 char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
 
-void out(int c) { tavix::current().printer.cputc(c); }
-
 // Output gathered for a print line, written through cwrite in large pieces.
 class Gather {
  public:
+  explicit Gather(Printer& p) : p_(p) {}
   void put(char c) {
     if (n_ == sizeof buf_) flush();
     buf_[n_++] = c;
@@ -48,11 +47,12 @@ class Gather {
     }
   }
   void flush() {
-    tavix::current().printer.cwrite(buf_, n_);
+    p_.cwrite(buf_, n_);
     n_ = 0;
   }
 
  private:
+  Printer& p_;
   char buf_[2048];
   size_t n_ = 0;
 };
@@ -60,7 +60,7 @@ class Gather {
 }  // namespace
 
 // The line number of a numbered line, printed after its baseline row.
-void line_number() {
+void Printer::line_number() {
   int16_t mod = LNMOD < 1 ? 1 : LNMOD;
   if (LN % mod != 0) return;
   int n = dotO + LNI;
@@ -79,7 +79,7 @@ void line_number() {
 // writes them at once and leaves the driver's state as the passes would.
 // False, having done nothing, for any other line.  known: the line is known
 // to hold blanks and printing characters only.
-bool plain_line(bool numbers, bool known) {
+bool Printer::plain_line(bool numbers, bool known) {
   if (MCNT > 1 || UF != 0 || XF != 0 || UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
   const char t = tf(), f = cf();
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
@@ -104,9 +104,9 @@ bool plain_line(bool numbers, bool known) {
         std::memchr(OUTBUF2, sc, static_cast<size_t>(last) + 1) != nullptr) {
       char row[LINESIZE];
       for (int i = 0; i <= last; i++) row[i] = OUTBUF2[i] == sc ? ' ' : OUTBUF2[i];
-      tavix::current().printer.cwrite(row, static_cast<size_t>(last) + 1);
+      cwrite(row, static_cast<size_t>(last) + 1);
     } else {
-      tavix::current().printer.cwrite(OUTBUF2, static_cast<size_t>(last) + 1);
+      cwrite(OUTBUF2, static_cast<size_t>(last) + 1);
     }
     out('\r');
   }
@@ -131,7 +131,7 @@ bool plain_line(bool numbers, bool known) {
 // by the cross-out and underline rows of what it marked.  This writes what
 // those passes write and leaves the driver's state as they would.  False,
 // having done nothing, for any other line.
-bool simple_line(bool numbers) {
+bool Printer::simple_line(bool numbers) {
   if (UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
   const char t = tf(), f = cf();
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
@@ -260,8 +260,8 @@ bool simple_line(bool numbers) {
 
   // The strikes, each a pass followed by the rows of the marks it made,
   // gathered and written in large pieces.
-  Gather g;
-  auto marks = [&g](int xc, int uc) {
+  Gather g(*this);
+  auto marks = [this, &g](int xc, int uc) {
     if (xc > -1) {
       g.put(XBUF, static_cast<size_t>(xc) + 1);
       g.put('\r');

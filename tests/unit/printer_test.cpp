@@ -22,10 +22,8 @@ class PrintLine : public ::testing::Test {
     FRVAL = 1;
     FRSTRING = WHSTRING = nullptr;
     place(0, 1);  // the paper stands at the line: no motion
-    NUMBERING = 0;
     MCNT = 1;
     UF = XF = 0;
-    dotO = 0;
     tmp_ = std::tmpfile();
     engine_->printer.use_output_file(tmp_);
   }
@@ -49,7 +47,7 @@ class PrintLine : public ::testing::Test {
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", line);
     engine_->printer.flush_output();
     long start = std::ftell(tmp_);
-    printout(numbered);
+    engine_->printer.printout(numbered);
     return bytes().substr(static_cast<size_t>(start));
   }
   // The next line at page line v; the last printed line's bottom row b.
@@ -117,8 +115,8 @@ TEST_F(PrintLine, PassStructure) {
     UF = XF = 0;
     place(engine_->page.vlineno(), 1);
     EXPECT_EQ(print(k.line), k.out) << k.line;
-    EXPECT_EQ(DPOS, -1) << k.line;
-    EXPECT_EQ(UCOL, -1) << k.line;
+    EXPECT_EQ(engine_->printer.dpos(), -1) << k.line;
+    EXPECT_EQ(engine_->printer.ucol(), -1) << k.line;
   }
 }
 
@@ -257,10 +255,9 @@ TEST_F(PrintLine, LineNumberFollowsTheBaselineRow) {
   FRVAL = 2;
   FRSTRING = REC_FR;
   place(1, 0);
-  NUMBERING = 1;
-  LN = 7;
+  engine_->printer.set_numbering(7, '0', "");
   EXPECT_EQ(print("a^+2^-", 1), "F2\n     2\r\n    a\r  7\r");
-  EXPECT_EQ(LN, 8);
+  EXPECT_EQ(engine_->printer.ln(), 8);
 }
 
 TEST_F(PrintLine, PaperNeverMovesUp) {
@@ -306,15 +303,12 @@ TEST_F(PrintLine, ByteTwentySixIsReplaced) {
   engine_->printer.set_czsub('Z');
   engine_->printer.cputc(26);
   char rec[] = "\x02\x1a" "A";
-  outstr(rec);
+  engine_->printer.outstr(rec);
   EXPECT_EQ(bytes(), "\x9a" "ZZA");
 }
 
 TEST_F(PrintLine, LineNumbers) {
-  NUMBERING = 1;
-  LNMOD = 1;
-  LNST = 1;
-  LNI = 0;
+  Printer& p = engine_->printer;
   struct {
     int16_t ln, mod, lni, offs;
     const char* out;
@@ -327,37 +321,50 @@ TEST_F(PrintLine, LineNumbers) {
       {10, 5, 2, 3, "         text\r      10\r"},
   };
   for (auto& k : cases) {
-    LN = k.ln;
-    LNMOD = k.mod;
-    LNI = k.lni;
-    dotO = k.offs;
+    // .nm numbers from 135 at most: the lines between count on from there.
+    char rest[32];
+    std::snprintf(rest, sizeof rest, " %d 1 %d", k.mod, k.lni);
+    p.set_numbering(k.ln < 135 ? k.ln : 135, '0', " 1 1 0");
+    while (p.ln() < k.ln) {
+      place(engine_->page.vlineno(), 1);
+      OUTBUF2[0] = 0;
+      p.printout(1);
+    }
+    p.set_numbering(k.ln, '0', rest);
+    while (p.ln() < k.ln) {
+      place(engine_->page.vlineno(), 1);
+      OUTBUF2[0] = 0;
+      p.printout(1);
+    }
+    p.set_page_offset(k.offs, '0');
     std::snprintf(OUTBUF2, sizeof OUTBUF2, "%s", "text");
-    offset(OUTBUF2, dotO);  // as putlinout does
+    offset(OUTBUF2, p.page_offset());  // as putlinout does
     place(engine_->page.vlineno(), 1);
-    engine_->printer.flush_output();
+    p.flush_output();
     long start = std::ftell(tmp_);
-    printout(1);
+    p.printout(1);
     EXPECT_EQ(bytes().substr(static_cast<size_t>(start)), k.out) << k.ln;
-    EXPECT_EQ(LN, k.ln + 1);
+    EXPECT_EQ(p.ln(), k.ln + 1);
   }
   // Titles are neither shifted nor counted.
-  LN = 5;
+  p.set_numbering(5, '0', "");
   place(engine_->page.vlineno(), 1);
   EXPECT_EQ(print("t", 0), "t\r\r");
-  EXPECT_EQ(LN, 5);
+  EXPECT_EQ(p.ln(), 5);
 }
 
 TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
-  set_start_values();
+  FreshEngine e;
+  Printer& p = e->printer;
   BPOS = 0;
   OUTBUF2[0] = 0;
   SCVAL[0] = '_';
-  putout('a');
-  putout('_');
-  putout('b');
-  blankb(2);
-  blankb(-1);
-  putout('\n');
+  p.putout('a');
+  p.putout('_');
+  p.putout('b');
+  p.blankb(2);
+  p.blankb(-1);
+  p.putout('\n');
   EXPECT_STREQ(OUTBUF2, "a b  ^H");
   EXPECT_EQ(BPOS, 8);
   offset(OUTBUF2, 3);
@@ -365,8 +372,8 @@ TEST(LineOut, PutoutBlankbOffsetStayInTheBuffer) {
 
   // A long line: 200 characters, offset 70 and an indent keep to 254.
   BPOS = 0;
-  blankb(30);
-  for (int i = 0; i < 300; i++) putout('x');
+  p.blankb(30);
+  for (int i = 0; i < 300; i++) p.putout('x');
   EXPECT_EQ(BPOS, LINESIZE - 1);
   EXPECT_EQ(std::strlen(OUTBUF2), size_t(LINESIZE - 1));
   offset(OUTBUF2, 70);

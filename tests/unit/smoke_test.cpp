@@ -16,8 +16,8 @@ TEST(Defaults, StartValues) {
   EXPECT_EQ(e->printer.output_file(), stdout);
   EXPECT_EQ(std::strncmp(e->commands.ruler(), "L----l----l", 11), 0);
   EXPECT_EQ(e->commands.ruler()[65], 'R');
-  EXPECT_EQ(UBUF[0], ' ');
-  EXPECT_EQ(XBUF[LINESIZE - 1], ' ');
+  EXPECT_EQ(e->printer.ucol(), -1);
+  EXPECT_EQ(e->printer.xcol(), -1);
 }
 
 // Every environment starts as the environment's start values: switching to
