@@ -97,7 +97,7 @@ class Commands {
   void sp();
   void go();
   void ne();
-  char* message_text();
+  const char* message_text();
   void tm_text();
   [[noreturn]] void ab();
   void ev();

@@ -16,7 +16,7 @@
 // The first argument of the command line, with its sign character.
 Commands::Arg Commands::arg1() {
   Arg a{};
-  a.val = get_val2(LIN, &a.sign, &a.end);
+  a.val = get_val2(e_.input.lin(), &a.sign, &a.end);
   return a;
 }
 
@@ -129,12 +129,13 @@ void Commands::ne() {
 
 // The text of .tm and .ab: the line after the command name, without the
 // blanks around it (tabs and tab marks have become blanks).
-char* Commands::message_text() {
+const char* Commands::message_text() {
   char word[LINESIZE];
   e_.filler.gwLIN(word);
-  skip_blanks();
-  trunc_bl(LIN);
-  return LIN;
+  Input& in = e_.input;
+  in.skip_blanks();
+  in.trim_line();
+  return in.lin();
 }
 
 void Commands::tm_text() { std::fprintf(e_.platform.console_err(), "<%s>\n", message_text()); }
@@ -163,11 +164,11 @@ void Commands::nm() {
 }
 
 void Commands::he() {
-  e_.titles.set_header(Titles::Pages::both, LIN);
+  e_.titles.set_header(Titles::Pages::both, e_.input.lin());
 }
 
 void Commands::fo() {
-  e_.titles.set_footer(Titles::Pages::both, LIN);
+  e_.titles.set_footer(Titles::Pages::both, e_.input.lin());
 }
 
 void Commands::wh() {
@@ -180,19 +181,20 @@ void Commands::ch() {
   e_.traps.setTRAP();
 }
 
-void Commands::tl() { e_.titles.title3(LIN, e_.page.curpag()); }
+void Commands::tl() { e_.titles.title3(e_.input.lin(), e_.page.curpag()); }
 
 void Commands::unknown() {
-  e_.run.message("UNKNOWN COMMAND: <%s>\n", LINE);
-  e_.run.lint_foreign_command(LINE);
+  e_.run.message("UNKNOWN COMMAND: <%s>\n", e_.input.line());
+  e_.run.lint_foreign_command(e_.input.line());
 }
 
 // Runs the built-in command whose name is at LIN; an unknown name is reported.
 void Commands::comand() {
   // The line dispatcher has stepped LIN past the control character: the
   // command line begins just before it.
-  RunningCommand running(e_.filler, LIN - 1);
-  const Cmd code = comtyp1(LIN);
+  const char* lin = e_.input.lin();
+  RunningCommand running(e_.filler, lin - 1);
+  const Cmd code = comtyp1(lin);
   switch (code) {
     case Cmd::fi: brk_fill(1); break;
     case Cmd::ti: ti(); break;
@@ -210,19 +212,19 @@ void Commands::comand() {
     case Cmd::m2: margin(2); break;
     case Cmd::m3: margin_trap(3); break;
     case Cmd::m4: margin_trap(4); break;
-    case Cmd::ig: ignore(); break;
-    case Cmd::dots: e_.run.lint_comment(LIN); break;
+    case Cmd::ig: e_.input.ignore(); break;
+    case Cmd::dots: e_.run.lint_comment(e_.input.lin()); break;
     case Cmd::ne: ne(); break;
     case Cmd::ff: e_.page.set_ffeed(arg1().val); break;
     case Cmd::sc: setchar(SCVAL, 1, 32, 32, 127); break;
-    case Cmd::eh: e_.titles.set_header(Titles::Pages::even, LIN); break;
-    case Cmd::oh: e_.titles.set_header(Titles::Pages::odd, LIN); break;
-    case Cmd::ef: e_.titles.set_footer(Titles::Pages::even, LIN); break;
-    case Cmd::of: e_.titles.set_footer(Titles::Pages::odd, LIN); break;
+    case Cmd::eh: e_.titles.set_header(Titles::Pages::even, e_.input.lin()); break;
+    case Cmd::oh: e_.titles.set_header(Titles::Pages::odd, e_.input.lin()); break;
+    case Cmd::ef: e_.titles.set_footer(Titles::Pages::even, e_.input.lin()); break;
+    case Cmd::of: e_.titles.set_footer(Titles::Pages::odd, e_.input.lin()); break;
     case Cmd::ab: ab(); break;
     case Cmd::tf: setchar(TFVAL, 1, 126, 33, 127); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
-    case Cmd::ic: setchar(ICVAL, 1, 92, 33, 127); break;
+    case Cmd::ic: e_.input.set_escape_character(); break;
     case Cmd::ou: e_.printer.ocode(); break;
     case Cmd::ad: e_.filler.adjust(); break;
     case Cmd::na: e_.filler.no_adjust(); break;
@@ -233,7 +235,7 @@ void Commands::comand() {
     case Cmd::nr: e_.definitions.dovar(); break;
     case Cmd::di:
     case Cmd::da: e_.diversions.dappend(code); break;
-    case Cmd::so: source(); break;
+    case Cmd::so: e_.input.source(); break;
     case Cmd::ot: e_.printer.getot(); break;
     case Cmd::tm: tm_text(); break;
     case Cmd::bj: e_.filler.spread_and_break(); break;

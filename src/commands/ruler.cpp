@@ -197,10 +197,11 @@ void Commands::detab() {
 void Commands::rlcmd() {
   char word[LINESIZE];
   e_.filler.gwLIN(word);
-  skip_blanks();
-  trunc_bl(LIN);
+  Input& in = e_.input;
+  in.skip_blanks();
+  in.trim_line();
   char cand[LINESIZE];
-  switch (*LIN) {
+  switch (*in.lin()) {
     case '?': {
       // The ruler line is the command's output: a trap sprung by it finds
       // the command finished, with nothing of its line to read again.
@@ -216,7 +217,7 @@ void Commands::rlcmd() {
       e_.filler.gwLIN(cand);
       break;
     case '"': {
-      const char* p = LIN;
+      const char* p = in.lin();
       while (*p == '"') p++;
       size_t n = 0;
       while (*p && *p != '"' && n < sizeof cand - 1) cand[n++] = *p++;

@@ -316,15 +316,15 @@ class Titles {
   enum class Pages { both, even, odd };
   // The title on the title command line (a delimiter, then three parts)
   // becomes the header or the footer of those pages.
-  void set_header(Pages which, char* line);
-  void set_footer(Pages which, char* line);
+  void set_header(Pages which, const char* line);
+  void set_footer(Pages which, const char* line);
   // Lays out the header or the footer of page number page (an odd or an even
   // page) and hands it on like .tl.
   void put_header(bool odd, int64_t page) const;
   void put_footer(bool odd, int64_t page) const;
   // .tl: the title on the command line, output at once with the page number
   // pagenum; nothing is stored.
-  void title3(char* line, int64_t pagenum);
+  void title3(const char* line, int64_t pagenum);
 
   // .af # fmt: the page-number format described by fmt (as picfmt reads it).
   void set_page_format(const char* fmt);
@@ -430,7 +430,7 @@ class Traps {
 constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
 
 // ---- titles.cpp
-void gettl3(char* line, char* buf, char** p2, char** p3);
+void gettl3(const char* line, char* buf, char** p2, char** p3);
 void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width);
 

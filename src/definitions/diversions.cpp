@@ -155,7 +155,8 @@ void Diversions::copy_text(const char* piece) {
 // .di name and .da name (code Cmd::di, Cmd::da) begin collecting; either without a
 // name ends the diversion being collected.
 void Diversions::dappend(Cmd code) {
-  const char* p = LIN;
+  const char* lin = e_.input.lin();
+  const char* p = lin;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '\n' || *p == 0) {
@@ -166,7 +167,7 @@ void Diversions::dappend(Cmd code) {
     return;
   }
   if (DIVERTING) {
-    e_.run.message("Cannot nest diversions; <%s> ignored.\n", LIN);
+    e_.run.message("Cannot nest diversions; <%s> ignored.\n", lin);
     return;
   }
   size_t n = 0;
@@ -273,7 +274,7 @@ void Diversions::dtset() {
   }
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = tavix::current().commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   char* st = rec_payload(Dstats);
   put16(st + DS_TRAPLINE, val);
   char* mac = st + DS_TRAPMAC;
@@ -285,7 +286,7 @@ void Diversions::dtset() {
   char word[LINESIZE];
   Filler& f = e_.filler;
   int16_t keep = f.sentence();
-  int got = end ? f.getwrd(const_cast<char*>(end), word) : 0;
+  int got = end ? e_.input.take_word_at(end, word) : 0;
   f.restore_sentence(keep);
   if (!got || !ascii_name(word, ".dt")) {
     put16(st + DS_TRAPLINE, 0);

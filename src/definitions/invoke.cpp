@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "definitions/definitions.h"
+#include "driver/engine.h"
 #include "output/output.h"
 
 // The body of the newest macro named by the run of name characters that
@@ -33,28 +34,28 @@ void Definitions::pbmac(const char* body, ArgRec* args) const {
   const char count_char = static_cast<char>('0' + count);
   // The patch line of a continued block is pushed first; its period is
   // marked as the macro store's own under --utf8 and --cp437.
-  const size_t period = beyond_ascii() && continued_block(body, n) ? n - PATCHLEN : n;
-  putback(body[n - 1] == '$' ? count_char : body[n - 1]);
+  Input& in = e_.input;
+  const size_t period = in.beyond_ascii() && continued_block(body, n) ? n - PATCHLEN : n;
+  in.putback(body[n - 1] == '$' ? count_char : body[n - 1]);
   for (size_t i = n - 1; i-- > 0;) {
     char c = body[i];
     if (c != '$') {
-      putback(c);
-      if (i == period) mark_patch_line(BACKBUF + BINP);
+      in.putback(c);
+      if (i == period) in.mark_patch_line(in.pushback_top());
       continue;
     }
-    if (BINP <= 0) {
+    char next;
+    if (!in.pop_top(&next)) {
       // Nothing follows the $ in this region: it stands for the count.
-      putback(count_char);
+      in.putback(count_char);
       continue;
     }
-    char next = BACKBUF[BINP];
-    BINP--;
     if (next >= '1' && next <= '9') {
       const char* arg = args->words[next - '0'];
-      if (arg) pbstr(arg);
+      if (arg) in.pbstr(arg);
     } else {
-      putback(next);
-      putback(count_char);
+      in.putback(next);
+      in.putback(count_char);
     }
   }
 }

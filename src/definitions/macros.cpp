@@ -44,13 +44,16 @@ size_t namelen(const char* p) {
 }
 
 // The line just read ends a body: it begins with ".;;".
-bool body_end() { return LINE[0] == '.' && LINE[1] == ';' && LINE[2] == ';'; }
+bool body_end() {
+  const char* line = tavix::current().input.line();
+  return line[0] == '.' && line[1] == ';' && line[2] == ';';
+}
 
 // The input ended inside the body of the macro called name: the body read so
 // far is kept, and the warning says where the ".;;" was missed.  Where
 // places are shown, it names the line of the .de (at), where the body began.
 void not_ended(const char* name, const MessagePlace& at) {
-  tavix::current().run.message_at(at, "Macro <%s> not ended at end of <%s>\n", name, input_name());
+  tavix::current().run.message_at(at, "Macro <%s> not ended at end of <%s>\n", name, tavix::current().input.input_name());
 }
 
 }  // namespace
@@ -128,7 +131,7 @@ bool Definitions::diversion_holds(const char* rec) const {
 // now by the line reader; a doubled escape character keeps one for the call.
 void Definitions::mappend(Cmd code) {
   const MessagePlace at = e_.run.where_mark();
-  const char* p = LIN;
+  const char* p = e_.input.lin();
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '\n') {
@@ -142,7 +145,7 @@ void Definitions::mappend(Cmd code) {
   name[n] = 0;
   if (!ascii_name(name, code == Cmd::am ? ".am" : ".de")) {
     bool ended = false;
-    while (!ended && fgets3()) ended = body_end();
+    while (!ended && e_.input.fgets3()) ended = body_end();
     if (!ended) not_ended(name, at);
     return;
   }
@@ -156,7 +159,7 @@ void Definitions::mappend(Cmd code) {
     // here would cut it off.  The body is read and dropped.
     e_.run.message("<%s> is being diverted; .am ignored\n", name);
     bool ended = false;
-    while (!ended && fgets3()) ended = body_end();
+    while (!ended && e_.input.fgets3()) ended = body_end();
     if (!ended) not_ended(name, at);
     return;
   }
@@ -170,10 +173,11 @@ void Definitions::mappend(Cmd code) {
     count = static_cast<int>(n) + 7;
   }
   bool ended = false;
-  while (fgets3()) {
+  while (e_.input.fgets3()) {
     if ((ended = body_end())) break;
-    e_.run.lint_body_line(LINE);
-    size_t len = std::strlen(LINE);
+    const char* line = e_.input.line();
+    e_.run.lint_body_line(line);
+    size_t len = std::strlen(line);
     count += static_cast<int>(len);
     if (count >= BLOCKLIMIT) {
       // Close the block with a patch line that calls the next one.
@@ -185,8 +189,8 @@ void Definitions::mappend(Cmd code) {
       count = static_cast<int>(len) + 6;
     }
     size_t body = len;
-    if (body && LINE[body - 1] == '\n') body--;
-    block_add(LINE, body);
+    if (body && line[body - 1] == '\n') body--;
+    block_add(line, body);
     block_add("\n", 1);
   }
   if (!ended) not_ended(name, at);
@@ -268,7 +272,7 @@ const char* Definitions::find0any(const char* name) const {
 // .rn old new: renames the newest definition of old, of the same length.
 void Definitions::rndef() {
   ArgRec rec;
-  process(&rec);
+  e_.input.process(&rec);
   if (rec.count < 2) {
     e_.run.message("2 args needed for .RN\n");
     return;
@@ -293,7 +297,7 @@ void Definitions::rndef() {
 void Definitions::rmdef() {
   RMRPT = 0;
   ArgRec rec;
-  process(&rec);
+  e_.input.process(&rec);
   if (rec.count < 1) {
     e_.run.message(".RM given no args.\n");
     return;

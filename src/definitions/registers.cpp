@@ -51,7 +51,7 @@ void Definitions::dovar() {
   if (!regname(name, ".nr")) return;
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = e_.commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   if (std::strcmp(name, "#") == 0) {
     e_.page.set_next_page_number(val, sign, REG_MAX);
     return;
@@ -91,7 +91,7 @@ char* Definitions::regist(const char* name) {
 void Definitions::assignfmt() {
   char name[LINESIZE];
   if (!regname(name, ".af")) return;
-  char* p = LIN;
+  const char* p = e_.input.lin();
   while (*p == ' ' || *p == '\t') p++;
   char fmt[LINESIZE];
   size_t n = 0;

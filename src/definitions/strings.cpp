@@ -17,7 +17,7 @@ constexpr size_t STRING_ROOM = 124;
 // .ds name value: defines (or redefines, shadowing the old one) a named string.
 void Definitions::insert() {
   ArgRec rec;
-  process(&rec);
+  e_.input.process(&rec);
   if (rec.count < 1 || !rec.words[1]) {
     e_.run.message(".ds has no name\n");
     return;

@@ -21,8 +21,8 @@ constexpr int TITLESIZE = LINESIZE;
 // text, as transfer does, but never past limit: a part that does not fit is
 // shortened, and each part keeps its terminator.  The delimiter is skipped;
 // a newline or the end stays under the cursor, so parts after it are empty.
-void copy_part(char** s, char** d, char delim, char* limit) {
-  char* src = *s;
+void copy_part(const char** s, char** d, char delim, char* limit) {
+  const char* src = *s;
   char* dst = *d;
   while (*src != delim && *src != '\n' && *src != 0) {
     if (dst < limit) *dst++ = *src;
@@ -38,8 +38,8 @@ void copy_part(char** s, char** d, char delim, char* limit) {
 
 // Parses the title text of a title command: after the command word, the first
 // character is the delimiter of the three parts.
-void gettl3(char* line, char* buf, char** p2, char** p3) {
-  char* s = line;
+void gettl3(const char* line, char* buf, char** p2, char** p3) {
+  const char* s = line;
   while (*s && *s != ' ' && *s != '\t' && *s != '\n') s++;
   while (*s == ' ' || *s == '\t') s++;
 
@@ -65,12 +65,12 @@ void gettl3(char* line, char* buf, char** p2, char** p3) {
 // back as 1 whatever the machine's byte order.
 Titles::Titles(tavix::Engine& e) : e_(e) { put16(PAGFMT + 2, 1); }
 
-void Titles::set_header(Pages which, char* line) {
+void Titles::set_header(Pages which, const char* line) {
   if (which != Pages::odd) gettl3(line, EHEAD, &EH2, &EH3);
   if (which != Pages::even) gettl3(line, OHEAD, &OH2, &OH3);
 }
 
-void Titles::set_footer(Pages which, char* line) {
+void Titles::set_footer(Pages which, const char* line) {
   if (which != Pages::odd) gettl3(line, EFOOT, &EF2, &EF3);
   if (which != Pages::even) gettl3(line, OFOOT, &OF2, &OF3);
 }
@@ -94,7 +94,7 @@ void Titles::set_page_format(const char* fmt) { picfmt(fmt, PAGFMT); }
 int16_t Titles::pagfmt_width() const { return get16(PAGFMT + 2); }
 
 // .tl: a title line output at once; nothing is stored.
-void Titles::title3(char* line, int64_t pagenum) {
+void Titles::title3(const char* line, int64_t pagenum) {
   char work[512];
   char *p2, *p3;
   gettl3(line, work, &p2, &p3);

@@ -22,7 +22,7 @@ int word_after(Filler& f, const char* end, char* word) {
   int16_t keep = f.sentence();
   int got = 0;
   word[0] = 0;
-  if (end) got = f.getwrd(const_cast<char*>(end), word);
+  if (end) got = tavix::current().input.take_word_at(end, word);
   f.restore_sentence(keep);
   return got;
 }
@@ -43,7 +43,7 @@ bool name_fits(const char* cmd, const char* word) {
 // the .go line pushed under it.  (When the body's last line is read the stack
 // stands at the place itself: that line's command is still part of the run.)
 void Traps::settle() {
-  const char* low = pushback_low();
+  const char* low = e_.input.pushback_low();
   for (Running& r : running)
     if (r.below && low < r.below) r.below = nullptr;
 }
@@ -72,8 +72,8 @@ void Traps::trap_springs(const char* trapnam) {
   const int i = entry_of(trapnam);
   if (i < 0) return;
   settle();
-  running[i] = Running{pushback_top(), e_.page.curpag()};
-  pushback_low_reset();
+  running[i] = Running{e_.input.pushback_top(), e_.page.curpag()};
+  e_.input.pushback_low_reset();
 }
 
 void Traps::traps_page_begun() {
@@ -96,7 +96,7 @@ void Traps::traps_page_ended() {
 void Traps::when() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = e_.commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   if (val == NOVALUE) return;
   int16_t line = (sign == '-') ? static_cast<int16_t>(-val) : val;
 
@@ -133,7 +133,7 @@ void Traps::changetrap() {
 
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = e_.commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   f.restore_sentence(keep);
 
   for (int i = 0; i < NTRAPS; i++) {
@@ -150,7 +150,7 @@ void Traps::changetrap() {
 void Traps::itset() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = e_.commands.get_val2(LIN, &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   const int16_t before = INTRAP;
   INTRAP = val;
   if (val == NOVALUE || sign == '-') {

@@ -7,10 +7,12 @@
 //                        (--help, --version, --where, --lint, --form-feeds), the
 //                        argument passes, range (-O), gloss (-G); Run: the run's
 //                        options and faults, exitm
-//   input.cpp            putback, pbstr, ngetc, kgetc: push-back and the keyboard;
-//                        weird_character; input_failed:
-//                        read errors; set_charset, decode_answer, typed_text:
-//                        input read as UTF-8 or code page 437 (--utf8, --cp437)
+//   input.cpp            Input (its members in this file and the three below):
+//                        putback, pbstr, ngetc, kgetc: push-back and the keyboard;
+//                        the document's file and Input's end, which closes the
+//                        files; weird_character; input_failed: read errors;
+//                        set_charset, decode_answer, typed_text: input read as
+//                        UTF-8 or code page 437 (--utf8, --cp437)
 //   runaway.cpp          Run's note_*, runaway: the runaway counts and their bounds
 //   linereader.cpp       fgets3, readonly: input lines with escapes expanded
 //   lineloop.cpp         dolns, action, inaction, act2, conderr, process,
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "driver/state.h"
@@ -39,16 +42,291 @@ namespace tavix {
 class Engine;
 }
 
-// The input: the lines, the push-back store, the source-file stack, the keyboard
-// (input.cpp, linereader.cpp, source.cpp, lineloop.cpp; the engine, driver/engine.h, holds it).
+struct ArgRec;
+
+// Size of the source-file stack: the command line's file and three levels of .so.
+constexpr int SOURCELEVELS = 4;
+
+struct FileRec {                 // one level of the source-file stack
+  FILE* stream;                  // ifp of this level while a deeper one runs
+  char name[NAMESIZE];           // file name of this level
+  int16_t lines;                 // INPUTlns of this level, saved
+  int16_t size;                  // BBSIZ of this level, saved
+  int16_t pending;               // BINP of this level, saved
+  char* base;                    // BACKBUF of this level, saved
+};
+
+// The input: the push-back store, the keyboard line, the source-file stack
+// and the current file, read in that order of preference; the line reader
+// and the line loop that read from them (input.cpp, linereader.cpp,
+// source.cpp, lineloop.cpp; the engine, driver/engine.h, holds it).  Its
+// end closes the files of every source level still open.
 class Input {
  public:
   explicit Input(tavix::Engine& e) : e_(e) {}
+  ~Input();
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
+  // ---- input.cpp
+  // Pushes c back into the input: it is read before anything else.
+  void putback(char c);
+  // Pushes s back so that it is read from its first character on.
+  void pbstr(const char* s);
+  // Under --utf8 and --cp437: the character just pushed, on top of the stack,
+  // is the period of the patch line that ends a continued block (pbstr marks
+  // such lines itself).  patch_line_next: the next character is such a period,
+  // so the line that begins with it calls the next block of a chain.  Text can
+  // spell a patch name too; only these lines are the macro store's own.
+  void mark_patch_line(const char* period);
+  bool patch_line_next();
+  // Takes the character on top of the push-back stack off into *c (a macro
+  // body's $ looks at the text pushed after it); false when the region of
+  // the current file level holds none.
+  bool pop_top(char* c);
+  // Characters pushed back in the region of the current file level.
+  int16_t binp() const { return BINP; }
+  int ngetc();  // next input character, -1 at end of input
+  // The file or keyboard being read, as the warnings about its lines name it:
+  // the file's name field, "keyboard" while the keyboard is read.
+  const char* reading_name() const;
+  // The top of the push-back stack, wherever its region lies (a .so starts a
+  // region above the pending text: the places go on upwards).
+  const char* pushback_top() const { return BACKBUF + BINP; }
+  // The lowest top the stack has had since pushback_low_reset: what was pushed
+  // above a place is all read once this has reached that place, and what lies
+  // below it is being read once this is below.
+  const char* pushback_low() const { return low_top; }
+  void pushback_low_reset() { low_top = BACKBUF + BINP; }
+  // True once a read of an input file or of standard input has failed (each
+  // failure was reported with "Error on reading <name>: reason"); a failure of
+  // standard input not yet reported is reported now.
+  bool input_failed();
+  // A failed read of standard input not yet reported is reported now
+  // ("Error on reading <stdin>: reason").
+  void report_stdin_error();
+  // --utf8 and --cp437: input read from now on (files opened later, the
+  // keyboard, answers at the prompt) is decoded to printer bytes.
+  void set_charset(Charset cs);
+  Charset input_charset() const { return charset; }
+  // Input is read as UTF-8 or code page 437: bytes 128 to 255 are printer
+  // characters, which no name may hold.
+  bool beyond_ascii() const { return charset != Charset::Ascii7; }
+  // Decodes in place under --utf8 an answer typed at the prompt on the given
+  // line of standard input, and keeps at most keep of its characters.
+  void decode_answer(char* answer, long line, size_t keep);
+  // Printer bytes as the input spelled them: in UTF-8 under --utf8, else as
+  // they are (a name for the file system or for a message).  At most cap
+  // bytes into out, the terminator included.
+  void typed_text(const char* s, char* out, size_t cap) const;
+
+  // The document named on the command line (name, as the messages name it)
+  // is read from f, the top level of the source-file stack; false when it
+  // could not be opened (f is null).
+  bool open_document(const char* name, FILE* f);
+  // The document has been read: its file is closed (standard input read as
+  // the document "-" stays open).
+  void close_document();
+  // Keyboard input: read with the prompt letter (keyboard_on) until its end,
+  // then the keyboard is off again.
+  void keyboard_on(char prompt) { KEYBD = prompt; }
+  void keyboard_off() { KEYBD = 0; }
+  // The keyboard's prompt letter, 0 while the keyboard is off.
+  char keybd() const { return KEYBD; }
+  // The current level of the source-file stack, 0 = the command line's file.
+  int16_t fptr() const { return FPTR; }
+  // Newlines read at this level of the source-file stack (\.c\).
+  int16_t inputlns() const { return INPUTlns; }
+  // .ic c: the escape character, stacked (no argument pops it); \ by default.
+  void set_escape_character();
+
+  // ---- the line being handled (LINE) and the scan position in it (LIN)
+  // The scan position: the rest of the line still to handle, null at the end
+  // of input.  The commands read their arguments from here.
+  const char* lin() const { return LIN; }
+  // The whole line as the line reader gave it (the messages quote it).
+  const char* line() const { return LINE; }
+  // The end of the line's buffer when p lies in it, else null: a scan of
+  // the line may read up to there, eight bytes at a time.
+  const char* line_limit(const char* p) const;
+  // A line to handle, as if the line reader had given it: text (its first
+  // 254 characters) into LINE, the scan position at its start.
+  void set_line(const char* text);
+  // The scan position moves to p, which lies in the line (null: the end of
+  // input).
+  void scan_to(const char* p);
+  // The rest of the line has been handled: the next step reads a new line.
+  void consume_line();
+  // The line ends at the scan position (what was there is used up).
+  void end_line_here();
+  // The characters from the scan position up to p (in the line, after it)
+  // are dropped: the rest of the line moves up to the scan position.
+  void drop_to(const char* p);
+  // The characters of the line from from up to to become blanks (the words
+  // taken off the line).
+  void blank(const char* from, const char* to);
+  // Tabs and tab marks of the line from p on become blanks.
+  void untab_from(const char* p);
+  // Trailing blanks, tabs and newlines are cut off the line; its length
+  // from the scan position before the cut (trunc_bl).
+  int16_t trim_line();
+  // The next word of the line from at (the scan position, or where an
+  // argument ended) into word, blanked out of the line (getwrd); 0 when the
+  // line holds no more words there.
+  int take_word_at(const char* at, char* word);
+  // The scan position moves past blanks, tabs, newlines and tab marks (^t).
+  void skip_blanks();
+
+  // ---- linereader.cpp
+  const char* fgets3();  // next line into LINE; null at end of input
+  // Under --utf8 and --cp437: the line in LINE began at the patch line of a
+  // continued block, marked in the push-back stack (mark_patch_line).
+  bool patch_line_read() const { return patch_read; }
+
+  // ---- lineloop.cpp
+  // Runs the input line by line until the last source file is done.
+  void dolns();
+  // Splits the command line at LIN into rec; the number of arguments.
+  int16_t process(ArgRec* rec);
+  // .ig xx: drops input lines up to one that begins with .xx.
+  void ignore();
+
+  // ---- source.cpp
+  void source();  // .so name
+  void endso();   // the end of a source file: back to the level of its .so
+  // The input being read, as warnings about its end name it: the current
+  // file's name (as .F gives it), "keyboard input" while the keyboard is read,
+  // "input" when no file is open any more (the end macro and the last page).
+  const char* input_name() const;
+
  private:
-  [[maybe_unused]] tavix::Engine& e_;
+  // Where input is being read, a file or the keyboard (its physical line is
+  // where.cpp's, where_line): whether the warning about bytes above 127 has
+  // been given for it (once, at its first line that holds one), and under
+  // --utf8 and --cp437 its decoder, the printer bytes it gave and that are
+  // still to be delivered, and what it has warned about (each character
+  // without printer byte once, a malformed sequence once).
+  struct InputPlace {
+    bool warned = false;
+    TextDecoder decoder;
+    DecodedChar held;
+    int next_held = 0;
+    std::unordered_set<char32_t> missing;
+    bool malformed = false;
+    long nuls = 0;          // NUL bytes read in a row
+    bool not_text = false;  // NULRUN of them were read: the file ends there
+  };
+  // The patch lines of continued blocks in the push-back stack, by the place
+  // of their period, lowest first.  Under --utf8 and --cp437 text can spell a
+  // patch name; only a line that begins at one of these places is the macro
+  // store's own.  A place above the top of the stack has been read (or taken
+  // off): it is forgotten before anything is pushed there again.  Each patch
+  // line holds four places (PATCHLEN), so the stack has room for every one.
+  struct PatchMarks {
+    const char* at[BACKSIZE / 4 + 1];
+    int count = 0;
+
+    // Forgets the places above top.
+    void read_down_to(const char* top) {
+      while (count > 0 && at[count - 1] > top) count--;
+    }
+  };
+  // What reading an escape gave (linereader.cpp).
+  enum class Esc { Pushed, Char, Comment, End };
+
+  // ---- input.cpp
+  void popped();
+  void high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool whole);
+  void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
+               bool answer = false);
+  void read_error(const char* name, int err);
+  int kgetc();
+  void input_read();
+  int source_byte(FILE* fp);
+  size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole);
+  int raw_next(FILE* fp);
+  int next_char(FILE* fp);
+  // A file has just been opened at level FPTR: the warning about bytes above
+  // 127 is given once per file, and the decoder of --utf8 and --cp437 starts.
+  void file_begun();
+  // For the line reader: copies up to cap characters that ngetc would deliver
+  // next and that need no rule of their own (ordinary characters, not esc):
+  // from the push-back stack while it holds any, else from the file when the
+  // keyboard is off; returns how many.
+  int plain_run(char* dst, int cap, int esc);
+  // ---- linereader.cpp
+  int readonly(char* name);
+  void push_number(int v);
+  void expand(char* name);
+  void cut_line();
+  Esc read_escape(int esc, int* c);
+  // ---- lineloop.cpp
+  bool at_block_end() const;
+  bool at_else() const;
+  void skip_white();
+  void drop_word();
+  bool condition();
+  void action();
+  void inaction();
+  int act2(int flag);
+  void conderr(const char* what);
+  void block(void (Input::*body)());
+  bool callable(const char* name) const;
+  bool patch_line(const char* name) const;
+  void command_line();
+  // ---- source.cpp
+  void save_level(FileRec& r) const;
+  void restore_level(const FileRec& r);
+
+  // The place in the line of p, which lies in it: the line is Input's to
+  // write.
+  char* in_line(const char* p) { return LINE + (p - LINE); }
+
+  tavix::Engine& e_;
+
+  // ---- the line
+  char LINE[LINESIZE] = {};  // current input line from fgets3
+  char* LIN = LINE;          // scan position in LINE; null = end of input
+
+  // ---- the push-back store, the keyboard and the source-file stack
+  int16_t ICVAL[4] = {92, 92, 92, 92};  // escape character stack; '\\'
+  char BACKBUF0[BACKSIZE] = {};         // push-back storage; zero
+  char* BACKBUF = BACKBUF0;             // base of the current push-back region
+  int16_t BBSIZ = BACKSIZE;             // size of the current region
+  int16_t BINP = 0;                     // characters pushed back in the region
+  char KEYBD = 0;                       // keyboard input: 0 off, else the prompt letter
+  char KLINE[KLINESIZE] = {};           // current keyboard line
+  char* KPTR = KLINE;                   // next unread character of KLINE
+  int16_t INPUTlns = 0;                 // newlines read at this file level
+  FILE* ifp = nullptr;                  // current input file; none
+  FileRec FSTACK[SOURCELEVELS] = {};    // source-file stack
+  int16_t FPTR = 0;                     // current source level, 0 = top file
+
+  // ---- input.cpp
+  // The lowest top the push-back stack has had since pushback_low_reset: text
+  // pushed above a place is still unread while the stack has not gone down to
+  // that place since (a trap macro still running, traps.cpp).
+  const char* low_top = BACKBUF0;
+  // Once a read of an input file or of standard input has failed: the run
+  // ends with exit status 1.
+  bool read_failed = false;
+  // While the keyboard line in KLINE was cut at its 510th character and the
+  // rest of the typed line is still to come: no prompt before that rest.
+  bool kline_continues = false;
+  // How input bytes are read (--utf8, --cp437); Ascii7 until an option says
+  // otherwise.
+  Charset charset = Charset::Ascii7;
+  InputPlace file_level[SOURCELEVELS];  // the file of each level of FSTACK
+  InputPlace keyboard;                  // standard input, over the whole run
+  PatchMarks patch_marks;
+  // ---- linereader.cpp
+  // The line in LINE is the patch line of a continued block (under --utf8
+  // and --cp437, where text can spell the same bytes).
+  bool patch_read = false;
+  // ---- lineloop.cpp
+  // Conditionals and blocks nest by recursion of action and inaction: how
+  // deep they are now.
+  int depth = 0;
 };
 
 // ---- entry.cpp
@@ -212,8 +490,9 @@ class Run {
   // A file has been opened at level FPTR: named as the command line or the .so
   // line names it, opened by path.
   void where_begin(const char* named, const char* path);
-  // A character read from the file of level FPTR (line feeds count its lines).
-  void where_char(int c);
+  // A character read from the file of the given level of the source-file
+  // stack (line feeds count its lines).
+  void where_char(int16_t level, int c);
   // The keyboard is being read, at this line of standard input.
   void where_keyboard(long line);
   // A prompt has just been written to the error stream, its line left open.
@@ -366,68 +645,9 @@ class Run {
 };
 
 // ---- input.cpp
-void putback(char c);
-void pbstr(const char* s);
-// Under --utf8 and --cp437: the character just pushed, on top of the stack,
-// is the period of the patch line that ends a continued block (pbstr marks
-// such lines itself).  patch_line_next: the next character is such a period,
-// so the line that begins with it calls the next block of a chain.  Text can
-// spell a patch name too; only these lines are the macro store's own.
-void mark_patch_line(const char* period);
-bool patch_line_next();
-int ngetc(FILE* fp);  // next input character, -1 at end of input
-// A file has just been opened at level FPTR: the warning about bytes above
-// 127 is given once per file, and the decoder of --utf8 and --cp437 starts.
-void file_begun();
-// The file or keyboard being read, as the warnings about its lines name it:
-// the file's name field, "keyboard" while the keyboard is read.
-const char* reading_name();
-// For the line reader: copies up to cap characters that ngetc would deliver
-// next and that need no rule of their own (ordinary characters, not esc):
-// from the push-back stack while it holds any, else from the file when the
-// keyboard is off; returns how many.
-int plain_run(char* dst, int cap, int esc);
-// The top of the push-back stack, wherever its region lies (a .so starts a
-// region above the pending text: the places go on upwards).
-const char* pushback_top();
-// The lowest top the stack has had since pushback_low_reset: what was pushed
-// above a place is all read once this has reached that place, and what lies
-// below it is being read once this is below.
-const char* pushback_low();
-void pushback_low_reset();
 // Warns about the byte c, which the printer has no use for ("weird character
 // value: N", octal), and counts the warning with note_warning.
 void weird_character(char c);
-// True once a read of an input file or of standard input has failed (each
-// failure was reported with "Error on reading <name>: reason"); a failure of
-// standard input not yet reported is reported now.
-bool input_failed();
-// A failed read of standard input not yet reported is reported now
-// ("Error on reading <stdin>: reason").
-void report_stdin_error();
-// Forgets a keyboard line cut in pieces, and reads 7-bit text again
-// (reset_state).
-void reset_input();
-// --utf8 and --cp437: input read from now on (files opened later, the
-// keyboard, answers at the prompt) is decoded to printer bytes.
-void set_charset(Charset cs);
-Charset input_charset();
-// Input is read as UTF-8 or code page 437: bytes 128 to 255 are printer
-// characters, which no name may hold.
-bool beyond_ascii();
-// Decodes in place under --utf8 an answer typed at the prompt on the given
-// line of standard input, and keeps at most keep of its characters.
-void decode_answer(char* answer, long line, size_t keep);
-// Printer bytes as the input spelled them: in UTF-8 under --utf8, else as
-// they are (a name for the file system or for a message).  At most cap
-// bytes into out, the terminator included.
-void typed_text(const char* s, char* out, size_t cap);
-
-// ---- linereader.cpp
-char* fgets3();             // next line into LINE; null at end of input
-// Under --utf8 and --cp437: the line in LINE began at the patch line of a
-// continued block, marked in the push-back stack (mark_patch_line).
-bool patch_line_read();
 
 // ---- lineloop.cpp
 // Argument record filled by process.
@@ -436,15 +656,3 @@ struct ArgRec {
   char* words[10];   // word 0 = name; null where there is no word
   char line[256];    // copy of the line, words terminated in place
 };
-void dolns();
-int16_t process(ArgRec* rec);
-void skip_blanks();
-void ignore();
-
-// ---- source.cpp
-void source();
-void endso();
-// The input being read, as warnings about its end name it: the current
-// file's name (as .F gives it), "keyboard input" while the keyboard is read,
-// "input" when no file is open any more (the end macro and the last page).
-const char* input_name();

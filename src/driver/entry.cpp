@@ -271,13 +271,13 @@ void Run::option(const char* arg) {
       start_page(arg + 2);
       break;
     default:  // keyboard input, prompted with the letter
-      KEYBD = letter;
-      dolns();
+      tavix::current().input.keyboard_on(letter);
+      tavix::current().input.dolns();
       if (progress())
         std::fprintf(e_.platform.console_err(), "End of keyboard input <%c>\n", letter);
       else
         close_prompt_line();
-      KEYBD = 0;
+      tavix::current().input.keyboard_off();
       break;
   }
 }
@@ -300,25 +300,21 @@ void flush_file_end() {
 void Run::input_file(const char* arg) {
   const bool from_stdin = std::strcmp(arg, "-") == 0;
   const char* name = from_stdin ? "stdin" : arg;
-  // The name field keeps at most 59 characters; the file is opened by its
-  // whole name.
-  std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
-  ifp = from_stdin ? e_.platform.open_stdin_document() : e_.platform.open_input(name);
-  if (!ifp) {
+  Input& input = e_.input;
+  if (!input.open_document(name, from_stdin ? e_.platform.open_stdin_document()
+                                            : e_.platform.open_input(name))) {
     unplaced_message(true, "can't open <%s>\n", name);
     faults.open_failed = true;
     return;
   }
-  file_begun();
   if (from_stdin)
     where_begin("<stdin>", "");
   else
     where_begin(name, name);
-  dolns();
+  input.dolns();
   flush_file_end();
   if (progress()) std::fprintf(e_.platform.console_err(), "Done processing <%s>\n", name);
-  if (ifp != e_.platform.console_in()) e_.platform.close_input(ifp);
-  ifp = nullptr;
+  input.close_document();
 }
 
 namespace {
@@ -347,21 +343,22 @@ void Run::end_of_run() {
   Page& page = e_.page;
   if (const char* em = e_.traps.emstring(); em[0]) {
     if (char* body = e_.definitions.macq1(em))
-      pbstr(body);
+      e_.input.pbstr(body);
     else
       lint_missing_macro("end", em);
   }
-  dolns();
-  while (BINP > 0) dolns();
+  Input& input = tavix::current().input;
+  input.dolns();
+  while (input.binp() > 0) input.dolns();
   // A partly filled line left by the end macro or a trap macro when the last
   // page has just been finished is output too: it begins one more page
   // rather than being dropped.  Only one such extra page is begun, so that
   // trap macros that leave text on every page can't make the run endless.
   bool extra_page = false;
-  while (BINP > 0 || page.vlineno() < page.footloc() || (e_.filler.outpos() != 0 && !extra_page)) {
-    if (BINP <= 0 && page.vlineno() >= page.footloc()) extra_page = true;
+  while (input.binp() > 0 || page.vlineno() < page.footloc() || (e_.filler.outpos() != 0 && !extra_page)) {
+    if (input.binp() <= 0 && page.vlineno() >= page.footloc()) extra_page = true;
     e_.filler.Brk();
-    dolns();
+    input.dolns();
     // A diversion still being collected would take every line advance of the
     // final spacing and the page would never end: it is ended here, with a
     // warning, and its text is kept as a macro.
@@ -492,7 +489,7 @@ int Run::run_main(int argc, char** argv) {
   reset_state();
   e_.page.set_form_feeds(run.form_feeds);
   quiet_run = run.quiet;
-  set_charset(run.charset);
+  tavix::current().input.set_charset(run.charset);
   faults = RunFaults{};
   safe = run.safe;
   e_.platform.guard_closed_stdin();
@@ -549,7 +546,7 @@ int Run::run_main(int argc, char** argv) {
   end_of_run();
   // The exit status tells whether every byte reached the output and every
   // input file was read.
-  int status = faults.open_failed || faults.refused || input_failed() ? 1 : 0;
+  int status = faults.open_failed || faults.refused || tavix::current().input.input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
   if (int err = e_.printer.close_output_file()) {

@@ -14,72 +14,21 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-namespace {
-// The lowest top the push-back stack has had since pushback_low_reset: text
-// pushed above a place is still unread while the stack has not gone down to
-// that place since (a trap macro still running, traps.cpp).
-const char* low_top = BACKBUF0;
+// A patch line is four places: PatchMarks has room for a mark at every one.
+static_assert(PATCHLEN == 4);
 
-void popped() {
+const char* Input::reading_name() const { return KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name; }
+
+// A character has been taken off the push-back stack: its new top may be
+// the lowest since pushback_low_reset.
+void Input::popped() {
   if (BACKBUF + BINP < low_top) low_top = BACKBUF + BINP;
 }
 
-// 1 once a read of an input file or of standard input has failed: the run
-// ends with exit status 1.
-bool read_failed = false;
-
-// 1 while the keyboard line in KLINE was cut at its 510th character and the
-// rest of the typed line is still to come: no prompt before that rest.
-bool kline_continues = false;
-
-// How input bytes are read (--utf8, --cp437); Ascii7 until an option says
-// otherwise.
-Charset charset = Charset::Ascii7;
-
-// Where input is being read, a file or the keyboard (its physical line is
-// where.cpp's, where_line): whether the warning about bytes above 127 has
-// been given for it (once, at its first line that holds one), and under --utf8 and --cp437 its decoder,
-// the printer bytes it gave and that are still to be delivered, and what it
-// has warned about (each character without printer byte once, a malformed
-// sequence once).
-struct InputPlace {
-  bool warned = false;
-  TextDecoder decoder;
-  DecodedChar held;
-  int next_held = 0;
-  std::unordered_set<char32_t> missing;
-  bool malformed = false;
-  long nuls = 0;          // NUL bytes read in a row
-  bool not_text = false;  // NULRUN of them were read: the file ends there
-};
-InputPlace file_level[std::size(FSTACK)];  // the file of each level of FSTACK
-InputPlace keyboard;                       // standard input, over the whole run
-
-// The patch lines of continued blocks in the push-back stack, by the place of
-// their period, lowest first.  Under --utf8 and --cp437 text can spell a
-// patch name; only a line that begins at one of these places is the macro
-// store's own.  A place above the top of the stack has been read (or taken
-// off): it is forgotten before anything is pushed there again.  Each patch
-// line holds four places, so the stack has room for every one.
-struct PatchMarks {
-  const char* at[BACKSIZE / PATCHLEN + 1];
-  int count = 0;
-
-  // Forgets the places above top.
-  void read_down_to(const char* top) {
-    while (count > 0 && at[count - 1] > top) count--;
-  }
-};
-PatchMarks patch_marks;
-}  // namespace
-
-const char* reading_name() { return KEYBD != 0 ? "keyboard" : FSTACK[FPTR].name; }
-
-namespace {
 // Notes a byte above 127 read at the given place.  When the rest of its line
 // (as far as it can be seen without reading it) is valid UTF-8, a hint names
 // the option that reads it.
-void high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool whole) {
+void Input::high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool whole) {
   if (at.warned) return;
   at.warned = true;
   char msg[160];
@@ -93,8 +42,8 @@ void high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool whole) 
 // The warnings of one decoded byte, read on the given line of a place; an
 // answer at the prompt names its own line of the keyboard even while a file
 // is the place being read.
-void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
-             bool answer = false) {
+void Input::decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
+                    bool answer) {
   auto tell = [&](const char* what) {
     if (answer)
       tavix::current().run.answer_message(line, what);
@@ -112,29 +61,14 @@ void decoded(InputPlace& at, const char* name, long line, const DecodedChar& d,
     tell("malformed UTF-8 printed as ?");
   }
 }
-}  // namespace
 
-void reset_input() {
-  low_top = BACKBUF0;
-  kline_continues = false;
-  read_failed = false;
-  charset = Charset::Ascii7;
-  for (InputPlace& h : file_level) h = InputPlace{};
-  keyboard = InputPlace{};
-  patch_marks.count = 0;
-}
-
-void set_charset(Charset cs) {
+void Input::set_charset(Charset cs) {
   charset = cs;
   keyboard.decoder.start(cs);
   keyboard.held = DecodedChar{};
 }
 
-Charset input_charset() { return charset; }
-
-bool beyond_ascii() { return charset != Charset::Ascii7; }
-
-void decode_answer(char* answer, long line, size_t keep) {
+void Input::decode_answer(char* answer, long line, size_t keep) {
   if (charset != Charset::Utf8) {
     answer[std::min(std::strlen(answer), keep)] = 0;  // code page bytes are their own characters
     return;
@@ -155,7 +89,7 @@ void decode_answer(char* answer, long line, size_t keep) {
   std::memcpy(answer, out.c_str(), out.size() + 1);
 }
 
-void typed_text(const char* s, char* out, size_t cap) {
+void Input::typed_text(const char* s, char* out, size_t cap) const {
   if (charset == Charset::Utf8)
     utf8_text(s, out, cap);
   else
@@ -168,16 +102,15 @@ void weird_character(char c) {
   tavix::current().run.note_warning();
 }
 
-// Pushes c back into the input: it is read before anything else.
-void putback(char c) {
+void Input::putback(char c) {
   if (patch_marks.count > 0) patch_marks.read_down_to(BACKBUF + BINP);
-  BINP = static_cast<int16_t>(BINP + 1);
-  if (BINP >= BBSIZ) tavix::current().run.exitm("Too many characters pushed back\n");
-  BACKBUF[BINP] = c;
+  const int16_t pending = static_cast<int16_t>(BINP + 1);
+  BINP = pending;
+  if (pending >= BBSIZ) e_.run.exitm("Too many characters pushed back\n");
+  BACKBUF[pending] = c;
 }
 
-// Pushes s back so that it is read from its first character on.
-void pbstr(const char* s) {
+void Input::pbstr(const char* s) {
   const size_t n = std::strlen(s);
   if (n >= static_cast<size_t>(BBSIZ - BINP)) {
     // It does not fit: pushed as far as it goes, then the run ends.
@@ -196,27 +129,28 @@ void pbstr(const char* s) {
     mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
 }
 
-void mark_patch_line(const char* period) {
+void Input::mark_patch_line(const char* period) {
   patch_marks.read_down_to(BACKBUF + BINP);
   if (patch_marks.count < static_cast<int>(std::size(patch_marks.at)))
     patch_marks.at[patch_marks.count++] = period;
 }
 
-bool patch_line_next() {
+bool Input::patch_line_next() {
   if (patch_marks.count == 0) return false;
   patch_marks.read_down_to(BACKBUF + BINP);
   return BINP > 0 && patch_marks.count > 0 &&
          patch_marks.at[patch_marks.count - 1] == BACKBUF + BINP;
 }
 
-const char* pushback_top() { return BACKBUF + BINP; }
-
-const char* pushback_low() { return low_top; }
-
-void pushback_low_reset() { low_top = BACKBUF + BINP; }
+bool Input::pop_top(char* c) {
+  if (BINP <= 0) return false;
+  *c = BACKBUF[BINP];
+  BINP = static_cast<int16_t>(BINP - 1);
+  return true;
+}
 
 // "Error on reading <name>: reason" for a read that failed with err (if any).
-static void read_error(const char* name, int err) {
+void Input::read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
   if (err == NOT_TEXT)
@@ -226,21 +160,21 @@ static void read_error(const char* name, int err) {
     tavix::current().run.error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
-void report_stdin_error() { read_error("stdin", tavix::current().platform.take_stdin_error()); }
+void Input::report_stdin_error() { read_error("stdin", e_.platform.take_stdin_error()); }
 
-bool input_failed() {
-  read_error("stdin", tavix::current().platform.take_stdin_error());
+bool Input::input_failed() {
+  read_error("stdin", e_.platform.take_stdin_error());
   return read_failed;
 }
 
-void file_begun() {
+void Input::file_begun() {
   file_level[FPTR] = InputPlace{};
   file_level[FPTR].decoder.start(charset);
 }
 
 // Next keyboard character, 0 to 255, or -1 at the end of keyboard input.  The
 // prompt letter is shown before each new line is read.
-static int kgetc() {
+int Input::kgetc() {
   while (*KPTR == 0) {
     const long last_typed = tavix::current().run.where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
@@ -274,16 +208,15 @@ static int kgetc() {
   return static_cast<unsigned char>(*KPTR++);
 }
 
-namespace {
 // A character came from a file or the keyboard: the runaway counts start
 // again; those of files sourced and not found only for a command-line file
 // or the keyboard.
-void input_read() { tavix::current().run.runaway_input_read(FPTR == 0 || KEYBD != 0); }
+void Input::input_read() { e_.run.runaway_input_read(FPTR == 0 || KEYBD != 0); }
 
 // Next byte from the keyboard or the file, -1 at the end.  A failed read
 // ends the file (or the keyboard input) as its end does, with its report;
 // what was read before it is formatted.
-int source_byte(FILE* fp) {
+int Input::source_byte(FILE* fp) {
   if (KEYBD != 0) {
     const int c = kgetc();
     if (c == -1) read_error("stdin", tavix::current().platform.take_stdin_error());
@@ -293,14 +226,14 @@ int source_byte(FILE* fp) {
   tavix::Engine& e = tavix::current();
   const int c = fp ? e.platform.read_byte(fp) : -1;
   if (c != -1)
-    e.run.where_char(c);
+    e.run.where_char(FPTR, c);
   else if (fp)
     read_error(FSTACK[FPTR].name, e.platform.take_read_error(fp));
   return c;
 }
 
 // The rest of the line of the byte just read, as far as it can be seen.
-size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
+size_t Input::line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
   if (KEYBD != 0) {
     *rest = reinterpret_cast<const unsigned char*>(KPTR);
     size_t n = std::strlen(KPTR);
@@ -312,6 +245,7 @@ size_t line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
   return tavix::current().platform.peek_line(fp, rest, whole);
 }
 
+namespace {
 // A "?" that stands in for a character the printer lacks (or for malformed
 // UTF-8) is followed by a column save and restore, which print nothing and
 // take no column: the word then ends in no sentence-ending mark, and the
@@ -338,12 +272,13 @@ void mark_stand_in(DecodedChar& d, int fed) {
   std::memcpy(d.bytes, out, static_cast<size_t>(n));
   d.count = n;
 }
+}  // namespace
 
 // Next character from the keyboard or the file, counted and, under --utf8 and
 // --cp437, decoded to a printer byte, else reduced to 7 bits.  A NUL, typed
 // or in a file or made by the reduction, is dropped, so that it can't end the
 // line it stands in.
-int raw_next(FILE* fp) {
+int Input::raw_next(FILE* fp) {
   for (;;) {
     InputPlace& at = KEYBD != 0 ? keyboard : file_level[FPTR];
     int c;
@@ -393,31 +328,37 @@ int raw_next(FILE* fp) {
 
 // The next character before the carriage-return rule: the top of the push-back
 // stack (as a signed character), else the keyboard or the file.
-int next_char(FILE* fp) {
-  if (BINP > 0) {
+int Input::next_char(FILE* fp) {
+  // Every character read passes here: the stack's state is taken into
+  // locals once.
+  const int16_t pending = BINP;
+  if (pending > 0) {
     // Under --utf8 and --cp437 a byte above 127 is a character, 128 to 255:
     // only a byte 26 ends the input then (the byte 255 is a printer
     // character).
-    int c = charset == Charset::Ascii7 ? BACKBUF[BINP] : static_cast<unsigned char>(BACKBUF[BINP]);
-    BINP = static_cast<int16_t>(BINP - 1);
-    popped();
+    const char* const top = BACKBUF + pending;
+    int c = charset == Charset::Ascii7 ? *top : static_cast<unsigned char>(*top);
+    BINP = static_cast<int16_t>(pending - 1);
+    if (top - 1 < low_top) low_top = top - 1;  // popped
     return c;
   }
   return raw_next(fp);
 }
-}  // namespace
 
-int plain_run(char* dst, int cap, int esc) {
+int Input::plain_run(char* dst, int cap, int esc) {
   if (BINP > 0) {
     // Pushed-back characters come first, from the top of the stack down; they
     // are neither counted nor reduced, so a run of them is simply popped.
     int n = 0;
-    while (n < cap && BINP > 0) {
-      const unsigned char c = static_cast<unsigned char>(BACKBUF[BINP]);
+    const char* const base = BACKBUF;
+    int16_t pending = BINP;
+    while (n < cap && pending > 0) {
+      const unsigned char c = static_cast<unsigned char>(base[pending]);
       if ((c < 32 && c != '\t') || c > 126 || c == esc) break;
       dst[n++] = static_cast<char>(c);
-      BINP = static_cast<int16_t>(BINP - 1);
+      pending = static_cast<int16_t>(pending - 1);
     }
+    BINP = pending;
     popped();
     return n;
   }
@@ -435,7 +376,8 @@ int plain_run(char* dst, int cap, int esc) {
   return n;
 }
 
-int ngetc(FILE* fp) {
+int Input::ngetc() {
+  FILE* fp = ifp;
   int c = next_char(fp);
   if (c == 26 || c == -1) return -1;
   if (c != 13) return c;
@@ -453,3 +395,30 @@ int ngetc(FILE* fp) {
   while (runs-- > 0) putback(13);
   return 13;
 }
+
+// The end of the run closes the input files of every source level; standard
+// input read as the document "-" stays open, as at the end of the document
+// (close_document): where it lies in memory the run's streams close it.
+Input::~Input() {
+  if (ifp && ifp != e_.platform.console_in()) e_.platform.close_input(ifp);
+  for (int16_t k = 0; k < FPTR && k < SOURCELEVELS; k++)
+    if (FSTACK[k].stream && FSTACK[k].stream != ifp && FSTACK[k].stream != e_.platform.console_in())
+      e_.platform.close_input(FSTACK[k].stream);
+}
+
+bool Input::open_document(const char* name, FILE* f) {
+  // The name field keeps at most 59 characters; the file is opened by its
+  // whole name.
+  std::snprintf(FSTACK[0].name, NAMESIZE, "%s", name);
+  ifp = f;
+  if (!ifp) return false;
+  file_begun();
+  return true;
+}
+
+void Input::close_document() {
+  if (ifp != e_.platform.console_in()) e_.platform.close_input(ifp);
+  ifp = nullptr;
+}
+
+void Input::set_escape_character() { setchar(ICVAL, 1, 92, 33, 127); }

@@ -3,14 +3,13 @@
 // for at the console) by pushing their values back into the input.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "driver/engine.h"
 #include "format/format.h"
 #include "platform/platform.h"
-
-static int readonly(char* name);  // push a read-only name's value back; 1 if it is one
 
 namespace {
 // Longest escape name kept, and longest answer kept at the prompt; the rest
@@ -19,9 +18,10 @@ constexpr int NAMEMAX = 255;
 
 // Line characters: 254, the newline included.
 constexpr int LINEMAX = LINESIZE - 1;
+}  // namespace
 
 // Pushes back v as decimal digits.
-void push_number(int v) {
+void Input::push_number(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%d", v);
   pbstr(buf);
@@ -30,8 +30,8 @@ void push_number(int v) {
 // Pushes back the value of an escape name: a read-only name, a register
 // formatted with its own format, a named string, or else the answer typed at
 // the console, which then defines the name as a string.
-void expand(char* name) {
-  tavix::current().run.note_expansion();
+void Input::expand(char* name) {
+  e_.run.note_expansion();
   if (readonly(name)) return;
   if (char* reg = tavix::current().definitions.find2(name, Head::RLINK)) {
     char buf[LINESIZE + 64];
@@ -70,7 +70,7 @@ void expand(char* name) {
 
 // The line has been cut at 254 characters: unless the input ends there, the
 // rest is read as the next line, and that is told once per physical line.
-void cut_line() {
+void Input::cut_line() {
   if (BINP > 0) {
     // Pushed-back text is looked at in place: a byte that reads as the end
     // of input must stay where it is.  Under --utf8 and --cp437 the byte 255
@@ -78,7 +78,7 @@ void cut_line() {
     const unsigned char top = static_cast<unsigned char>(BACKBUF[BINP]);
     if (top == 26 || (top == 255 && !beyond_ascii())) return;
   } else {
-    const int next = ngetc(ifp);
+    const int next = ngetc();
     if (next == -1) return;
     putback(static_cast<char>(next));
   }
@@ -89,18 +89,15 @@ void cut_line() {
       "longer than 254 characters; the rest is read as the next line");
 }
 
-// What reading an escape gave.
-enum class Esc { Pushed, Char, Comment, End };
-
 // Reads an escape after its escape character.  Char: *c holds a character to
 // store as it is.  Pushed: a value went back into the input.  Comment: the rest
 // of the physical line was dropped.  End: the input ended (nothing yielded).
-Esc read_escape(int esc, int* c) {
+Input::Esc Input::read_escape(int esc, int* c) {
   char name[NAMEMAX + 1];
   int len = 0;
   int ender;
   for (;;) {
-    ender = ngetc(ifp);
+    ender = ngetc();
     if (ender == -1 || ender == esc || ender == '\n') break;
     if (len < NAMEMAX) name[len++] = static_cast<char>(ender);
   }
@@ -111,7 +108,7 @@ Esc read_escape(int esc, int* c) {
       return Esc::Char;
     }
     if (ender == '\n') {  // the line is joined with the next one
-      *c = ngetc(ifp);
+      *c = ngetc();
       return *c == -1 ? Esc::End : Esc::Char;
     }
     return Esc::End;
@@ -119,7 +116,7 @@ Esc read_escape(int esc, int* c) {
   if (name[0] == '"') {
     if (ender == esc) {
       int d;
-      do d = ngetc(ifp);
+      do d = ngetc();
       while (d != '\n' && d != -1);
     }
     return Esc::Comment;
@@ -136,19 +133,63 @@ Esc read_escape(int esc, int* c) {
   expand(name);
   return Esc::Pushed;
 }
-}  // namespace
 
-namespace {
-// The line in LINE is the patch line of a continued block (under --utf8 and
-// --cp437, where text can spell the same bytes).
-bool patch_read = false;
-}  // namespace
+// ---- the line and its scan position
 
-bool patch_line_read() { return patch_read; }
+const char* Input::line_limit(const char* p) const {
+  std::less_equal<const char*> le;
+  return le(LINE, p) && !le(LINE + LINESIZE, p) ? LINE + LINESIZE : nullptr;
+}
 
-char* fgets3() {
+void Input::set_line(const char* text) {
+  std::snprintf(LINE, sizeof LINE, "%s", text);
+  LIN = LINE;
+}
+
+void Input::scan_to(const char* p) { LIN = p ? in_line(p) : nullptr; }
+
+void Input::consume_line() {
+  LIN = LINE;
+  LINE[0] = 0;
+}
+
+void Input::end_line_here() {
+  if (LIN) LIN[0] = 0;
+}
+
+void Input::drop_to(const char* p) { std::memmove(LIN, p, std::strlen(p) + 1); }
+
+void Input::blank(const char* from, const char* to) {
+  if (to > from) std::memset(in_line(from), ' ', static_cast<size_t>(to - from));
+}
+
+void Input::untab_from(const char* p) { untab(in_line(p)); }
+
+int16_t Input::trim_line() { return trunc_bl(LIN); }
+
+int Input::take_word_at(const char* at, char* word) {
+  if (!line_limit(at)) {  // no place in the line: no word
+    word[0] = 0;
+    return 0;
+  }
+  return e_.filler.getwrd(in_line(at), word);
+}
+
+void Input::skip_blanks() {
+  if (!LIN) return;
+  for (;;) {
+    if (*LIN == ' ' || *LIN == '\t' || *LIN == '\n')
+      LIN++;
+    else if (is_tab_mark(LIN))
+      LIN += 2;
+    else
+      break;
+  }
+}
+
+const char* Input::fgets3() {
   patch_read = beyond_ascii() && patch_line_next();
-  int c = ngetc(ifp);
+  int c = ngetc();
   if (c == -1) {
     LINE[0] = 0;
     LIN = nullptr;
@@ -190,7 +231,7 @@ char* fgets3() {
       cut_line();
       break;
     }
-    c = ngetc(ifp);
+    c = ngetc();
     if (c == -1) break;
   }
   LINE[n] = 0;
@@ -198,7 +239,8 @@ char* fgets3() {
   return LINE;
 }
 
-static int readonly(char* name) {
+// Pushes back the value of a read-only name; 1 if it is one.
+int Input::readonly(char* name) {
   // Every read-only name begins with one of these: other names (registers and
   // strings, the usual case) are not compared with each of them.
   if (name[0] != '#' && name[0] != '.' && name[0] != 'd' && name[0] != 'n' && name[0] != 'l')

@@ -10,9 +10,8 @@
 #include "format/format.h"
 #include "platform/platform.h"
 
-namespace {
 // Keeps the input file and push-back region of the current level in r.
-void save_level(FileRec& r) {
+void Input::save_level(FileRec& r) const {
   r.stream = ifp;
   r.lines = INPUTlns;
   r.pending = BINP;
@@ -21,18 +20,17 @@ void save_level(FileRec& r) {
 }
 
 // Returns to the input level kept in r.
-void restore_level(const FileRec& r) {
+void Input::restore_level(const FileRec& r) {
   ifp = r.stream;
   INPUTlns = r.lines;
   BINP = r.pending;
   BACKBUF = r.base;
   BBSIZ = r.size;
 }
-}  // namespace
 
 // .so name: reads the file next, then the rest of the current input; the name
 // is looked up upper-cased first.
-void source() {
+void Input::source() {
   char name[LINESIZE];
   tavix::current().filler.gwLIN(name);  // the command word
   if (!tavix::current().filler.gwLIN(name)) {
@@ -103,7 +101,7 @@ void source() {
 
 // At the end of a source file: closes it and goes back to the level that read
 // the .so.
-void endso() {
+void Input::endso() {
   if (FPTR <= 0) return;
   tavix::current().platform.close_input(ifp);
   FPTR = static_cast<int16_t>(FPTR - 1);
@@ -111,7 +109,7 @@ void endso() {
   fgets3();
 }
 
-const char* input_name() {
+const char* Input::input_name() const {
   if (KEYBD != 0) return "keyboard input";
   if (!ifp) return "input";
   return FSTACK[FPTR].name;

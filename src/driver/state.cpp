@@ -9,20 +9,6 @@
 #include "platform/platform.h"
 
 // ---- Input, lines and files
-char LINE[LINESIZE];
-char* LIN;
-int16_t ICVAL[4];
-char BACKBUF0[BACKSIZE];
-char* BACKBUF;
-int16_t BBSIZ;
-int16_t BINP;
-char KEYBD;
-char KLINE[KLINESIZE];
-char* KPTR;
-int16_t INPUTlns;
-FILE* ifp;
-FileRec FSTACK[4];
-int16_t FPTR;
 
 int16_t UFs[4], XFs[4], BPOSs[4], MCNTs[4];
 char OUTBUF2s[4][LINESIZE];
@@ -53,20 +39,6 @@ void stack(int16_t (&s)[4], int16_t v) { s[0] = s[1] = s[2] = s[3] = v; }
 // held is closed and released by reset_state before.
 void set_start_values() {
   // ---- Input, lines and files
-  zero(LINE);
-  LIN = LINE;
-  stack(ICVAL, 92);
-  zero(BACKBUF0);
-  BACKBUF = BACKBUF0;
-  BBSIZ = BACKSIZE;
-  BINP = 0;
-  KEYBD = 0;
-  zero(KLINE);
-  KPTR = KLINE;
-  INPUTlns = 0;
-  ifp = nullptr;
-  std::memset(static_cast<void*>(FSTACK), 0, sizeof FSTACK);
-  FPTR = 0;
 
   // ---- Line output and the printer
   zero(OUTBUF2);

@@ -26,29 +26,6 @@ constexpr int NAMESIZE = 60;
 constexpr int HEADSIZE = static_cast<int>(sizeof(char*)) + 1;
 
 // ---- Input, lines and files ----------------------------------------------
-extern char LINE[LINESIZE];      // current input line from fgets3; empty
-extern char* LIN;                // scan position in LINE; null = end of input; LINE
-extern int16_t ICVAL[4];         // escape character stack; '\\' (92)
-extern char BACKBUF0[BACKSIZE];  // push-back storage; zero
-extern char* BACKBUF;            // base of the current push-back region; BACKBUF0
-extern int16_t BBSIZ;            // size of the current region; 2000
-extern int16_t BINP;             // characters pushed back in the region; 0
-extern char KEYBD;               // keyboard input: 0 off, else the prompt letter; 0
-extern char KLINE[KLINESIZE];    // current keyboard line; empty
-extern char* KPTR;               // next unread character of KLINE; KLINE
-extern int16_t INPUTlns;         // newlines read at this file level; 0
-extern FILE* ifp;                // current input file; none
-
-struct FileRec {                 // one level of the source-file stack
-  FILE* stream;                  // ifp of this level while a deeper one runs
-  char name[NAMESIZE];           // file name of this level
-  int16_t lines;                 // INPUTlns of this level, saved
-  int16_t size;                  // BBSIZ of this level, saved
-  int16_t pending;               // BINP of this level, saved
-  char* base;                    // BACKBUF of this level, saved
-};
-extern FileRec FSTACK[4];        // source-file stack; zero
-extern int16_t FPTR;             // current source level, 0 = top file; 0
 // Page numbers are counted wider than the formatter's 16-bit integers: a
 // document of any length numbers every page truly.
 constexpr int64_t NOLASTPAGE = INT64_MAX;
@@ -74,8 +51,9 @@ extern char* WHSTRING;           // code that switches back to whole feeds; null
 // Gives every variable above its start value (state.cpp); the values are in
 // force from the moment the program is loaded.
 void set_start_values();
-// Returns the formatter to the state in which the program begins: closes the
-// input files, releases every definition and output
-// code, and sets the start values.  The run calls it first, so that a second
-// run in the same process (the fuzz target) starts from the same state.
+// Returns the formatter to the state in which the program begins: releases
+// every output code and sets the start values (the input files are closed by
+// the end of the engine's Input, the definitions by the end of its
+// Definitions).  The run calls it first, so that a second run in the same
+// process (the fuzz target) starts from the same state.
 void reset_state();

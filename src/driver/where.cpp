@@ -25,9 +25,9 @@ using Place = MessagePlace;
 // from where the run started, so that an editor opens it), and its line; or
 // the keyboard and the line of standard input being typed.
 Place Run::current_place() const {
-  if (KEYBD != 0 || places.keyboard_last || places.files[FPTR].named.empty())
+  if (e_.input.keybd() != 0 || places.keyboard_last || places.files[e_.input.fptr()].named.empty())
     return {"keyboard", places.keyboard_line};
-  const FilePlace& f = places.files[FPTR];
+  const FilePlace& f = places.files[e_.input.fptr()];
   return {f.path.empty() ? f.named : f.path, f.line()};
 }
 
@@ -99,7 +99,7 @@ std::string formatted(const char* fmt, std::va_list ap) {
 std::string Run::input_place() const { return where_place(); }
 
 void Run::where_begin(const char* named, const char* path) {
-  FilePlace& f = places.files[FPTR];
+  FilePlace& f = places.files[e_.input.fptr()];
   f = FilePlace{};
   f.named = named;
   f.path = path;
@@ -107,8 +107,8 @@ void Run::where_begin(const char* named, const char* path) {
   places.any_read = true;
 }
 
-void Run::where_char(int c) {
-  FilePlace& f = places.files[FPTR];
+void Run::where_char(int16_t level, int c) {
+  FilePlace& f = places.files[level];
   if (c == '\n') {
     f.lfs++;
     f.after_lf = true;
@@ -139,8 +139,8 @@ void Run::where_keyboard(long line) {
 }
 
 long Run::where_line() const {
-  if (KEYBD != 0) return places.keyboard_line;
-  return places.files[FPTR].line();
+  if (e_.input.keybd() != 0) return places.keyboard_line;
+  return places.files[e_.input.fptr()].line();
 }
 
 bool Run::where_long_line() {
@@ -150,7 +150,7 @@ bool Run::where_long_line() {
   return true;
 }
 
-const char* Run::where_path() const { return places.files[FPTR].path.c_str(); }
+const char* Run::where_path() const { return places.files[e_.input.fptr()].path.c_str(); }
 
 MessagePlace Run::where_mark() const { return current_place(); }
 

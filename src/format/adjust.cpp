@@ -124,7 +124,7 @@ void Filler::spread(char* s, int16_t n, int16_t words) {
 // .ad [b|n|c|l|r]: turns justification on and sets the adjust mode.
 void Filler::adjust() {
   ArgRec rec;
-  process(&rec);
+  e_.input.process(&rec);
   set_adjust(rec.count == 0 ? nullptr : rec.words[1]);
 }
 

@@ -26,10 +26,9 @@
 #include "platform/bytes.h"
 
 namespace {
-
 constexpr int LAST = LINESIZE - 1;  // index of the last byte of a line buffer
+}  // namespace
 
-// Tabs and tab marks ("^t", "^T") of src become blanks.
 void untab(char* src) {
   char* from = std::strpbrk(src, "\t^");
   if (from == nullptr) return;
@@ -44,10 +43,12 @@ void untab(char* src) {
   }
 }
 
+namespace {
+
 // A word of a line as find_word finds it, still in the line.
 struct Word {
-  char* start;    // first character
-  char* end;      // the blank, newline or terminator after it
+  const char* start;  // first character
+  const char* end;    // the blank, newline or terminator after it
   int len;        // characters, end - start
   int kept;       // characters a line buffer keeps of it: len, at most 254
   bool sentence;  // it ends a sentence
@@ -66,12 +67,12 @@ bool ends_sentence(char last, const char* end) {
 // Finds the next word of src: skips blanks and newlines, then takes the
 // characters up to a blank, newline or terminator.  False when src holds no
 // more words (w->start is then where the scan stopped).
-bool find_word(char* src, Word* w) {
-  char* p = src;
+bool find_word(const char* src, Word* w) {
+  const char* p = src;
   while (*p == ' ' || *p == '\n') ++p;
   w->start = p;
   if (*p == '\0') return false;
-  char* q = p;
+  const char* q = p;
   while (static_cast<unsigned char>(*q) > 32 || (*q != '\0' && *q != ' ' && *q != '\n')) ++q;
   w->end = q;
   w->len = static_cast<int>(q - p);
@@ -81,12 +82,11 @@ bool find_word(char* src, Word* w) {
 }
 
 // Takes the word w into word, as the word reader does: its first 254
-// characters, terminated; the whole word is blanked out of its line.  Gives
-// the sentence flag of the word.
+// characters, terminated (the caller blanks the whole word out of its
+// line).  Gives the sentence flag of the word.
 int16_t take_word(const Word& w, char* word) {
   std::memcpy(word, w.start, static_cast<size_t>(w.kept));
   word[w.kept] = '\0';
-  std::memset(w.start, ' ', static_cast<size_t>(w.len));
   return w.sentence ? 1 : 0;
 }
 
@@ -102,11 +102,12 @@ int Filler::getwrd_from(char* src, char* word, bool convert, char** end) {
   SENTENCE = 0;
   if (!find_word(src, &w)) {
     word[0] = '\0';
-    *end = w.start;
+    *end = src + (w.start - src);
     return 0;
   }
   SENTENCE = take_word(w, word);
-  *end = w.end;
+  std::memset(src + (w.start - src), ' ', static_cast<size_t>(w.len));
+  *end = src + (w.end - src);
   return w.kept;
 }
 
@@ -134,12 +135,6 @@ int16_t Filler::avail_width() const {
 }
 
 namespace {
-
-// Whether p points into LINE.
-bool in_line(const char* p) {
-  std::less_equal<const char*> le;
-  return le(LINE, p) && !le(LINE + LINESIZE, p);
-}
 
 // Whether a word of len characters and width w (its sentence space
 // included) still goes onto a pending line of pos characters and width outw:
@@ -177,7 +172,7 @@ inline void Filler::append_word(const char* s, int len, int w) {
 // it leaves to them, or at the line's end.  The words are not blanked out of
 // the line (the caller does that).  The counts of the pending line are kept
 // in locals and stored once at the end: nothing else looks at them meanwhile.
-inline char* Filler::fill_plain(char* from, const char* limit) {
+inline const char* Filler::fill_plain(const char* from, const char* limit) {
   int pos = OUTPOS;
   if (pos < 0 || pos > LAST) return from;
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
@@ -186,15 +181,15 @@ inline char* Filler::fill_plain(char* from, const char* limit) {
   int16_t outw = OUTW, words = OUTWRDS;
   int sentence = 0;
   bool placed = false;
-  char* p = from;
+  const char* p = from;
   for (;;) {
-    char* s = p;
+    const char* s = p;
     while (*s == ' ' || *s == '\n') ++s;
     if (*s == '\0') break;
     // The word's end is the first blank or control byte; a "#", a flag or
     // another control byte before it makes the word one for place_word.  Of the
     // marks in a word of eight bytes the lowest is always a true one.
-    char* q = s;
+    const char* q = s;
     uint64_t x = 0, m = 0;
     while (q + 8 <= limit) {
       x = bytes::load8(q);
@@ -269,46 +264,48 @@ int Filler::getwrd(char* src, char* word) {
 }
 
 int Filler::gwLIN(char* word) {
-  if (LIN == nullptr) {
+  if (e_.input.lin() == nullptr) {
     word[0] = '\0';
     SENTENCE = 0;
     return 0;
   }
-  return getwrd(LIN, word);
+  return e_.input.take_word_at(e_.input.lin(), word);
 }
 
 // Handles a text line: counts down an input trap, then centres it, outputs it
 // unfilled, breaks for an empty line, or fills its words into OUTBUF.
 void Filler::text() {
-  if (LIN == nullptr) return;
+  Input& in = e_.input;
+  if (in.lin() == nullptr) return;
   if (const char* trap = e_.traps.count_input_line()) {
     char* body = e_.definitions.macq1(trap);
     if (body != nullptr) {
       e_.run.note_costly();
-      pbstr(body);
+      in.pbstr(body);
     } else {
       e_.run.lint_missing_macro("input-line trap", trap);
     }
   }
-  if (FILL != 0 && (LIN[0] == ' ' || LIN[0] == '\n' || LIN[0] == '\t' || is_tab_mark(LIN)))
-    leadbl(LIN);
+  const char* lin = in.lin();
+  if (FILL != 0 && (lin[0] == ' ' || lin[0] == '\n' || lin[0] == '\t' || is_tab_mark(lin)))
+    leadbl();
   if (CEVAL > 0) {
-    center(LIN);
-    e_.page.put(LIN);
+    center(in.lin());
+    e_.page.put(in.lin());
     CEVAL = static_cast<int16_t>(CEVAL - 1);
     return;
   }
-  if (LIN[0] == '\n') {
+  if (in.lin()[0] == '\n') {
     Brk();
     e_.run.lint_modes("paragraph");
     // The empty line is used up before its spacing: a trap sprung by the
     // spacing finds nothing of it to read again, so the space is made once.
-    LIN[0] = '\0';
+    in.end_line_here();
     e_.page.space(e_.page.lsval());
     return;
   }
   if (FILL == 0) {
-    e_.page.put(LIN);
+    e_.page.put(in.lin());
     return;
   }
   // The words are taken off the line one after another, each scan starting
@@ -318,22 +315,21 @@ void Filler::text() {
   // blanked out together, before a word goes the general way (which may break
   // the line and spring a trap) and at the end.  The scans of a line held in
   // LINE may look at eight bytes at once up to the end of LINE.
-  auto limit_of = [](const char* p) { return in_line(p) ? LINE + LINESIZE : nullptr; };
-  const char* limit = limit_of(LIN);
-  char* line = LIN;
-  char* from = LIN;
-  char* unblanked = LIN;  // words from here to from are still in the line
+  const char* limit = in.line_limit(in.lin());
+  const char* line = in.lin();
+  const char* from = line;
+  const char* unblanked = line;  // words from here to from are still in the line
   TrapMark mark = trap_mark();
   bool first = true;
   for (;;) {
-    if (LIN != line || interrupted_since(mark)) {
-      line = from = unblanked = LIN;
-      limit = limit_of(LIN);
+    if (in.lin() != line || interrupted_since(mark)) {
+      line = from = unblanked = in.lin();
+      limit = in.line_limit(line);
       mark = trap_mark();
       first = true;
     }
-    if (LIN == nullptr) break;
-    if (first) untab(from);
+    if (line == nullptr) break;
+    if (first) in.untab_from(from);
     first = false;
     // (The word scan of fill_plain reads the marks of eight bytes in the
     // order of a little-endian machine.)
@@ -346,13 +342,12 @@ void Filler::text() {
       break;
     }
     from = wd.end;
-    std::memset(unblanked, ' ', static_cast<size_t>(wd.start - unblanked));
     SENTENCE = take_word(wd, GPWBUF);
+    in.blank(unblanked, wd.end);  // the words placed directly, and this one
     unblanked = wd.end;
     place_word(wd.kept);
   }
-  if (LIN == line && from > unblanked)
-    std::memset(unblanked, ' ', static_cast<size_t>(from - unblanked));
+  if (in.lin() == line && from > unblanked) in.blank(unblanked, from);
 }
 
 // Adds the word of len characters in GPWBUF, as the word reader left it
@@ -426,18 +421,20 @@ inline void Filler::OUTSP() {
 
 // A line starting with white space in fill mode: breaks the pending line
 // (padding it as .ad requires) and takes the leading space as indent.
-void Filler::leadbl(char* line) {
+void Filler::leadbl() {
   if (JUSTIFY != 0 && DOTJ > 1)
     spread(OUTBUF, static_cast<int16_t>(avail_width() - OUTW + 1), 1);
   Brk();
-  doTI(line);
+  const char* p;
+  take_indent(e_.input.lin(), &p);
+  e_.input.drop_to(p);
 }
 
 // The leading white space of line: blanks, tabs and tab marks, measured from
 // TIVAL.  Returns the indent reached; *stop is where the scan stopped.
-int16_t Filler::lead_indent(char* line, char** stop) {
+int16_t Filler::lead_indent(const char* line, const char** stop) {
   int16_t t = TIVAL;
-  char* p = line;
+  const char* p = line;
   for (;;) {
     if (*p == ' ') {
       t = static_cast<int16_t>(t + 1);
@@ -456,17 +453,24 @@ int16_t Filler::lead_indent(char* line, char** stop) {
   return t;
 }
 
+// The indent that the leading white space of line gives becomes the
+// temporary indent, unless the line is blank; *stop is where it ends.
+int16_t Filler::take_indent(const char* line, const char** stop) {
+  int16_t t = lead_indent(line, stop);
+  if (**stop != '\n') TIVAL = t;
+  return t;
+}
+
 // Strips the leading white space of line and makes it the temporary indent,
 // unless the line is blank.
 void Filler::doTI(char* line) {
-  char* p;
-  int16_t t = lead_indent(line, &p);
-  if (*p != '\n') TIVAL = t;
+  const char* p;
+  take_indent(line, &p);
   memmove(line, p, strlen(p) + 1);
 }
 
 // Sets the temporary indent that centres line between indent and right margin.
-void Filler::center(char* line) {
+void Filler::center(const char* line) {
   int w = strln4(line, 0, -1, e_.titles.pagfmt_word(), e_.titles.pagfmt_width());
   int t = (e_.commands.rmval() + TIVAL - w) / 2;
   TIVAL = static_cast<int16_t>(t > 0 ? t : 0);

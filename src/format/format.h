@@ -51,7 +51,7 @@ using TrapMark = unsigned;
 // The built-in command being run (comand), for the length of one command.
 class RunningCommand {
  public:
-  RunningCommand(Filler& f, char* line);  // line: from the control character
+  RunningCommand(Filler& f, const char* line);  // line: from the control character
   ~RunningCommand();
   RunningCommand(const RunningCommand&) = delete;
   RunningCommand& operator=(const RunningCommand&) = delete;
@@ -166,16 +166,17 @@ class Filler : private FillEnvironment {
   int getwrd_from(char* src, char* word, bool convert, char** end);
   int16_t avail_width() const;
   void append_word(const char* s, int len, int w);
-  char* fill_plain(char* from, const char* limit);
+  const char* fill_plain(const char* from, const char* limit);
   void place_word(int len);
   void OUTcat(const char* s, int len);
   void OUTSP();
-  void leadbl(char* line);
-  void center(char* line);
+  void leadbl();
+  void center(const char* line);
   // Leading blanks, tabs and tab marks of line, measured as indent from
   // TIVAL: returns the indent reached and sets *stop to the first other
   // character.
-  int16_t lead_indent(char* line, char** stop);
+  int16_t lead_indent(const char* line, const char** stop);
+  int16_t take_indent(const char* line, const char** stop);
 
   // ---- resume.cpp: the built-in command that the dispatcher is running
   enum class CmdRun : int8_t {
@@ -186,7 +187,7 @@ class Filler : private FillEnvironment {
   struct Resumption {
     unsigned traps = 0;             // traps that have interrupted the output
     CmdRun run = CmdRun::none;      // state of the running command
-    char* line = nullptr;           // its line from the control character
+    const char* line = nullptr;     // its line from the control character
     TrapMark begun = 0;             // the mark taken when it began
   };
 
@@ -279,7 +280,7 @@ class Page {
   void chgenv(int16_t from, int16_t to);
 
   // Prints one output line, starting a page first when none is open.
-  void put(char* line);
+  void put(const char* line);
   // Moves n lines down the page (or the diversion).
   void space(int16_t n);
   // .ne n.
@@ -338,6 +339,8 @@ int16_t trunc_bl(char* s);
 // Whether p begins a tab mark ("^t" or "^T"), which the word reader and the
 // argument scans take for a tab.
 bool is_tab_mark(const char* p);
+// Tabs and tab marks ("^t", "^T") of src become blanks.
+void untab(char* src);
 
 // ---- page.cpp
 void excurs(const char* s, int16_t* top, int16_t* bot);

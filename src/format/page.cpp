@@ -147,7 +147,7 @@ void excurs(const char* s, int16_t* top, int16_t* bot) {
 // Prints one output line: starts a page if none is open, keeps it clear of the
 // previous line's descent, moves to a new page when it would reach the footer
 // area, then spaces by the line spacing.
-void Page::put(char* line) {
+void Page::put(const char* line) {
   if (e_.diversions.diverting() == 0) {
     if (VLINENO < 0 || VLINENO >= FOOTLOC) phead();
     // Keep the line clear of the descent of the last line and of its own
@@ -186,7 +186,7 @@ void Page::space(int16_t n) {
         char* body = name != nullptr ? e_.definitions.macq1(name) : nullptr;
         if (body != nullptr) {
           e_.filler.retract();
-          pbstr(body);
+          e_.input.pbstr(body);
           return;
         }
         e_.run.lint_missing_macro("diversion trap", name);
@@ -215,7 +215,7 @@ void Page::space(int16_t n) {
       e_.filler.retract();
       pbcmd("go", target);
       traps.trap_springs(trapnam);
-      pbstr(body);
+      e_.input.pbstr(body);
       traps.setTRAP();
       return;
     }
@@ -264,7 +264,7 @@ void pbcmd(const char* name, int16_t n) {
     snprintf(buf, sizeof buf, ".%.2s %d\n", name, n);
   else
     snprintf(buf, sizeof buf, ".%.2s\n", name);
-  pbstr(buf);
+  tavix::current().input.pbstr(buf);
 }
 
 // Headers and footers are laid out in environment 1.  The live state is parked

@@ -28,7 +28,7 @@ void Filler::cmd_line_used() {
   if (R.run == CmdRun::running) R.run = CmdRun::done;
 }
 
-RunningCommand::RunningCommand(Filler& f, char* line) : f_(f) {
+RunningCommand::RunningCommand(Filler& f, const char* line) : f_(f) {
   f_.R.run = Filler::CmdRun::running;
   f_.R.line = line;
   f_.R.begun = f_.trap_mark();
@@ -47,12 +47,11 @@ void Filler::retract() {
   int16_t t = TIVAL;
   if (R.run != CmdRun::none) {
     if (R.run == CmdRun::running) {
-      pbstr(R.line);
+      e_.input.pbstr(R.line);
       R.run = CmdRun::done;
     }
-    LIN = LINE;
-    LINE[0] = '\0';
-  } else if (LIN != nullptr) {
+    e_.input.consume_line();
+  } else if (e_.input.lin() != nullptr) {
     if (FILL != 0 && GPWBUF[0] != '\0') {
       // The words already taken off the line have left blanks at its start;
       // they are removed.  The indent stays as it is: the trap macro's first
@@ -60,29 +59,27 @@ void Filler::retract() {
       // trap was sprung by the break at the start of the line, before any
       // word was taken: its leading white space is still the paragraph's
       // indent and comes back with it.
-      char* p;
-      lead_indent(LIN, &p);
-      std::memmove(LIN, p, std::strlen(p) + 1);
+      const char* p;
+      lead_indent(e_.input.lin(), &p);
+      e_.input.drop_to(p);
     }
     if (GPWBUF[0] != '\0') {
       // The line sprang the trap while place_word was placing this word: the word
       // and the rest of its line come back as one text line, with the
       // sentence spacing of the word kept.
-      pbstr(LIN);
-      LIN = LINE;
-      LINE[0] = '\0';
+      e_.input.pbstr(e_.input.lin());
+      e_.input.consume_line();
       OUTPOS = 0;
       Brk();
-      putback(' ');
-      if (SENTENCE != 0) putback(' ');
-      pbstr(GPWBUF);
+      e_.input.putback(' ');
+      if (SENTENCE != 0) e_.input.putback(' ');
+      e_.input.pbstr(GPWBUF);
       GPWBUF[0] = '\0';
     } else if (FILL != 0 && CEVAL == 0) {
       // The words collected so far stay pending: a line being output by Brk
       // is cleared by Brk itself.
-      pbstr(LIN);
-      LIN = LINE;
-      LINE[0] = '\0';
+      e_.input.pbstr(e_.input.lin());
+      e_.input.consume_line();
     }
   }
   // What was interrupted lies in the input below the .ti that resumes it.

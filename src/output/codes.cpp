@@ -31,10 +31,9 @@ constexpr int RECSIZE = MAXCODES + 2;
 
 // Reads the next input line for a sequence that goes on; 0 at end of input.
 bool nextline() {
-  if (fgets3() != nullptr) return true;
+  if (tavix::current().input.fgets3() != nullptr) return true;
   // No line is left: the current line is empty and used up.
-  LINE[0] = 0;
-  LIN = LINE;
+  tavix::current().input.consume_line();
   tavix::current().run.message("\nGETCODE: end of input in code sequence");
   return false;
 }
@@ -157,7 +156,7 @@ void Printer::getot() {
   if ((!translation && !control) || c <= 32) return;
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    tavix::current().run.message("\n.OT: error in line: %s\n", LINE);
+    tavix::current().run.message("\n.OT: error in line: %s\n", tavix::current().input.line());
     return;
   }
   char* blk = keep(rec, "getot(): cannot malloc\n");
@@ -173,7 +172,7 @@ void Printer::ocode() {
   if (getcode(rec) == '.')
     outstr(rec);
   else
-    tavix::current().run.message("\nOCODE: error in:\n%s", LINE);
+    tavix::current().run.message("\nOCODE: error in:\n%s", tavix::current().input.line());
 }
 
 // .fr n base codes . : sets n fractional steps per line and the codes that
@@ -188,7 +187,7 @@ void Printer::getfr() {
   FRVAL = static_cast<int16_t>(n);
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    tavix::current().run.message("\n.FR: error in line:\n%s", LINE);
+    tavix::current().run.message("\n.FR: error in line:\n%s", tavix::current().input.line());
     return;
   }
   char* blk = keep(rec, "getfr(): cannot malloc\n");

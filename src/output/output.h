@@ -69,7 +69,7 @@ class OutputStream {
   void bytes(const char* s, size_t n);
   bool suppressed() const;
 
-  [[maybe_unused]] tavix::Engine& e_;
+  tavix::Engine& e_;
   FILE* fp_ = nullptr;
   bool owned_ = false;             // fp_ was opened by the run (closed at the end)
   // Bytes sent to the printer (or dropped outside the printed range) since the
@@ -249,7 +249,7 @@ class Printer {
     bool filled = false;      // the next print line is the pending filled line
   };
 
-  [[maybe_unused]] tavix::Engine& e_;
+  tavix::Engine& e_;
   OutputStream stream;  // the output stream of the run
   LineMap map;          // the line map of --map
 

@@ -14,20 +14,17 @@
 namespace {
 
 void command(void (*handler)(), const char* line) {
-  std::snprintf(LINE, sizeof LINE, "%s\n", line);
-  LIN = LINE;
+  tavix::current().input.set_line((std::string(line) + "\n").c_str());
   handler();
 }
 
 void command(Diversions& d, void (Diversions::*handler)(), const char* line) {
-  std::snprintf(LINE, sizeof LINE, "%s\n", line);
-  LIN = LINE;
+  tavix::current().input.set_line((std::string(line) + "\n").c_str());
   (d.*handler)();
 }
 
 void begin(Diversions& d, const char* line, Cmd code) {
-  std::snprintf(LINE, sizeof LINE, "%s\n", line);
-  LIN = LINE;
+  tavix::current().input.set_line((std::string(line) + "\n").c_str());
   d.dappend(code);
 }
 
@@ -66,6 +63,7 @@ char* after_chain(const char* name) {
 }  // namespace
 
 TEST(Diversions, WidthOfDivertedLines) {
+  FreshEngine engine;
   struct Case {
     std::vector<const char*> pieces;
     int16_t width;

@@ -113,6 +113,7 @@ struct ErrorCase {
 TEST(Expr, ErrorReports) {
   FreshEngine engine;
   Commands& cmd = engine->commands;
+  set_start_values();
   const ErrorCase cases[] = {
       {"ls 1==1\n", 5},      // equality is the single "="
       {"ls 7%-3\n", 5},      // no sign after an infix operator
@@ -150,6 +151,7 @@ struct DivisionCase {
 TEST(Expr, DivisionWithoutQuotient) {
   FreshEngine engine;
   Commands& cmd = engine->commands;
+  set_start_values();
   const DivisionCase cases[] = {
       {"1/0 .{", 2, " .{"},
       {"5%(1-1)+2 x", 2, " x"},
@@ -224,6 +226,7 @@ TEST(GetVal2, SignAndEnd) {
 TEST(SetNxtVal, FurtherArguments) {
   FreshEngine engine;
   Commands& cmd = engine->commands;
+  set_start_values();
   const char* line = "nm 1 5 +2 -1\n";
   char sign;
   const char* pos;

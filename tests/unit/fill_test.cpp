@@ -222,8 +222,7 @@ TEST(Fill, SentenceSpacingAndWidth) {
   for (const Case& c : cases) {
     FreshEngine e;
     Filler& f = e->filler;
-    std::strcpy(LINE, c.line);
-    LIN = LINE;
+    e->input.set_line(c.line);
     f.text();
     EXPECT_STREQ(f.outbuf(), c.pending) << c.line;
     EXPECT_EQ(f.outpos(), static_cast<int16_t>(std::strlen(c.pending))) << c.line;
@@ -246,8 +245,8 @@ TEST(Adjust, ModesByFirstLetter) {
     Filler& f = e->filler;
     f.set_adjust("r");
     f.no_adjust();
-    strcpy(LINE, c.line);
-    LIN = LINE + 1;
+    e->input.set_line(c.line);
+    e->input.scan_to(e->input.line() + 1);
     f.adjust();
     EXPECT_EQ(f.justify(), 1) << c.line;
     EXPECT_EQ(f.dotj(), c.dotj) << c.line;

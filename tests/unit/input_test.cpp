@@ -16,7 +16,7 @@
 
 namespace {
 
-// A temporary file holding the given bytes, opened for reading as ifp.
+// A temporary file holding the given bytes, opened for reading.
 FILE* input_of(const std::string& bytes) {
   FILE* f = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -24,63 +24,67 @@ FILE* input_of(const std::string& bytes) {
   return f;
 }
 
-// Fresh input state reading the given file bytes.
-void start(const std::string& bytes) {
-  start_state();
-  if (ifp) std::fclose(ifp);
-  ifp = input_of(bytes);
-}
+// A fresh run whose document (named name) holds the given bytes; file is its
+// stream.
+struct Reading {
+  explicit Reading(const std::string& bytes, const char* name = "") : file(input_of(bytes)) {
+    in.open_document(name, file);
+  }
+  FreshEngine e;
+  Input& in = e->input;
+  FILE* file;
+};
 
 // Every character ngetc delivers up to the end of input.
-std::vector<int> drain() {
+std::vector<int> drain(Input& in) {
   std::vector<int> got;
-  for (int c; (c = ngetc(ifp)) != -1;) got.push_back(c);
+  for (int c; (c = in.ngetc()) != -1;) got.push_back(c);
   return got;
 }
 
 // Every line fgets3 delivers up to the end of input.
-std::vector<std::string> lines() {
+std::vector<std::string> lines(Input& in) {
   std::vector<std::string> got;
-  while (fgets3()) got.push_back(LINE);
+  while (in.fgets3()) got.push_back(in.line());
   return got;
 }
 
 TEST(PushBack, LastPushedIsReadFirst) {
-  start("");
-  pbstr("ab");
-  putback('x');
-  EXPECT_EQ(drain(), (std::vector<int>{'x', 'a', 'b'}));
-  pbstr("");
-  EXPECT_EQ(BINP, 0);
+  Reading r("");
+  r.in.pbstr("ab");
+  r.in.putback('x');
+  EXPECT_EQ(drain(r.in), (std::vector<int>{'x', 'a', 'b'}));
+  r.in.pbstr("");
+  EXPECT_EQ(r.in.binp(), 0);
 }
 
 TEST(PushBack, RegionHolds1999Characters) {
-  start("");
-  for (int i = 0; i < 1999; i++) putback('a');
-  EXPECT_EQ(BINP, 1999);
-  EXPECT_EQ(fatal_end([] { putback('a'); }), "Too many characters pushed back\n");
+  Reading r("");
+  for (int i = 0; i < 1999; i++) r.in.putback('a');
+  EXPECT_EQ(r.in.binp(), 1999);
+  EXPECT_EQ(fatal_end([&] { r.in.putback('a'); }), "Too many characters pushed back\n");
 }
 
 TEST(PushBack, HighBitSurvivesOnlyInPushedText) {
-  start("\xC1\xE2\n");
-  putback(static_cast<char>(0xC1));
-  EXPECT_EQ(drain(), (std::vector<int>{static_cast<signed char>(0xC1), 'A', 'b', '\n'}));
+  Reading r("\xC1\xE2\n");
+  r.in.putback(static_cast<char>(0xC1));
+  EXPECT_EQ(drain(r.in), (std::vector<int>{static_cast<signed char>(0xC1), 'A', 'b', '\n'}));
 }
 
 // The mark of a patch line holds only while its period stays unread: the
 // same bytes pushed again after it was read are text.
 TEST(PushBack, PatchMarkLastsUntilRead) {
-  start("");
-  set_charset(Charset::Cp437);
-  pbstr("x.\xFE\xFE\n");
-  mark_patch_line(BACKBUF + BINP - 1);
-  EXPECT_FALSE(patch_line_next());  // the x comes first
-  EXPECT_EQ(ngetc(ifp), 'x');
-  EXPECT_TRUE(patch_line_next());
-  EXPECT_EQ(ngetc(ifp), '.');
-  putback('.');
-  EXPECT_FALSE(patch_line_next());
-  drain();
+  Reading r("");
+  r.in.set_charset(Charset::Cp437);
+  r.in.pbstr("x.\xFE\xFE\n");
+  r.in.mark_patch_line(r.in.pushback_top() - 1);
+  EXPECT_FALSE(r.in.patch_line_next());  // the x comes first
+  EXPECT_EQ(r.in.ngetc(), 'x');
+  EXPECT_TRUE(r.in.patch_line_next());
+  EXPECT_EQ(r.in.ngetc(), '.');
+  r.in.putback('.');
+  EXPECT_FALSE(r.in.patch_line_next());
+  drain(r.in);
 }
 
 struct CrCase {
@@ -105,9 +109,9 @@ TEST(Ngetc, CarriageReturnsAndEndOfFile) {
       {"file high bit cleared", "", "\xE1\xA0", {'a', ' '}},
   };
   for (const CrCase& k : cases) {
-    start(k.file);
-    pbstr(k.pushed.c_str());
-    EXPECT_EQ(drain(), k.want) << k.name;
+    Reading r(k.file);
+    r.in.pbstr(k.pushed.c_str());
+    EXPECT_EQ(drain(r.in), k.want) << k.name;
   }
 }
 
@@ -124,11 +128,11 @@ TEST(Ngetc, PrinterCharactersUnderUtf8) {
       {"pushed byte 26 is an end", "\xFF\x1A" "b", "", {0xFF}},
   };
   for (const CrCase& k : cases) {
-    start(k.file);
-    set_charset(Charset::Utf8);
-    file_begun();
-    pbstr(k.pushed.c_str());
-    EXPECT_EQ(drain(), k.want) << k.name;
+    FreshEngine e;
+    e->input.set_charset(Charset::Utf8);
+    e->input.open_document("", input_of(k.file));
+    e->input.pbstr(k.pushed.c_str());
+    EXPECT_EQ(drain(e->input), k.want) << k.name;
   }
 }
 
@@ -156,46 +160,45 @@ TEST(Fgets3, BrokenUtf8FollowedByAscii) {
       {"ab\xEF\xBB\xBF" "c\n", "ab?c\n"},      // a mark after text is a character
   };
   for (const Case& k : cases) {
-    start(k.in);
-    tavix::current().platform.attach_reader(ifp);
-    set_charset(Charset::Utf8);
-    file_begun();
-    ASSERT_NE(fgets3(), nullptr) << k.in;
+    FreshEngine e;
+    FILE* f = input_of(k.in);
+    e->platform.attach_reader(f);
+    e->input.set_charset(Charset::Utf8);
+    e->input.open_document("", f);
+    ASSERT_NE(e->input.fgets3(), nullptr) << k.in;
     // Every "?" of these stands in for broken input: its zero-width mark
     // follows it.
     std::string want;
     for (const char* p = k.want; *p; p++) want += *p == '?' ? std::string("?^(^)") : std::string(1, *p);
-    EXPECT_EQ(std::string(LINE), want) << k.in;
-    tavix::current().platform.close_input(ifp);
-    ifp = nullptr;
+    EXPECT_EQ(std::string(e->input.line()), want) << k.in;
   }
 }
 
 TEST(Ngetc, EndOfFileStaysEnded) {
-  start("a\x1A" "b");
-  EXPECT_EQ(ngetc(ifp), 'a');
-  EXPECT_EQ(ngetc(ifp), -1);
-  EXPECT_EQ(ngetc(ifp), -1);
-  putback('q');  // pushed text is still read after the end
-  EXPECT_EQ(ngetc(ifp), 'q');
-  EXPECT_EQ(ngetc(ifp), -1);
+  Reading r("a\x1A" "b");
+  EXPECT_EQ(r.in.ngetc(), 'a');
+  EXPECT_EQ(r.in.ngetc(), -1);
+  EXPECT_EQ(r.in.ngetc(), -1);
+  r.in.putback('q');  // pushed text is still read after the end
+  EXPECT_EQ(r.in.ngetc(), 'q');
+  EXPECT_EQ(r.in.ngetc(), -1);
 }
 
 TEST(Ngetc, CountsNewlinesOfFilesOnly) {
-  start("a\r\nb\nc");
-  pbstr("\n\n");
-  drain();
-  EXPECT_EQ(INPUTlns, 2);
-  ifp = nullptr;  // no input file at all: end of input
-  EXPECT_EQ(ngetc(ifp), -1);
+  Reading r("a\r\nb\nc");
+  r.in.pbstr("\n\n");
+  drain(r.in);
+  EXPECT_EQ(r.in.inputlns(), 2);
+  r.in.close_document();  // no input file at all: end of input
+  EXPECT_EQ(r.in.ngetc(), -1);
 }
 
 TEST(Ngetc, ManyReturnsDoNotRecurse) {
   // Bytes 141 read as returns; a long run of them followed by a newline is
   // one newline, without one call level per byte.
-  start(std::string(200000, '\x8D') + "\nx");
-  EXPECT_EQ(ngetc(ifp), '\n');
-  EXPECT_EQ(ngetc(ifp), 'x');
+  Reading r(std::string(200000, '\x8D') + "\nx");
+  EXPECT_EQ(r.in.ngetc(), '\n');
+  EXPECT_EQ(r.in.ngetc(), 'x');
 }
 
 struct LineCase {
@@ -225,7 +228,7 @@ TEST(Fgets3, EscapesAndLineEnds) {
       {"value with newline splits", "\\nl2\\z\n", {"x\n", "yz\n"}},
   };
   for (const LineCase& k : cases) {
-    start(k.input);
+    Reading r(k.input);
     // Definitions made directly: a string s, a string t whose value holds an
     // escape, a register r shadowing the string r, a string .x shadowed by
     // the read-only name.
@@ -243,33 +246,32 @@ TEST(Fgets3, EscapesAndLineEnds) {
     define(".x", "string");
     define("nl2", "x\ny");
     put16(defs.regist("r"), 42);
-    EXPECT_EQ(lines(), k.want) << k.name;
+    EXPECT_EQ(lines(r.in), k.want) << k.name;
   }
 }
 
 TEST(Fgets3, LongLinesSplitAt254) {
-  start(std::string(300, 'a') + "\n");
-  std::vector<std::string> got = lines();
+  Reading r(std::string(300, 'a') + "\n");
+  std::vector<std::string> got = lines(r.in);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], std::string(254, 'a'));
   EXPECT_EQ(got[1], std::string(46, 'a') + "\n");
 }
 
 TEST(Fgets3, ReadOnlyNames) {
-  FreshEngine e;
-  start("\\.l\\ \\.p\\ \\.m3\\ \\.L\\ \\.u\\ \\.j\\ \\.o\\ \\#\\ \\.c\\\n\\.c\\ \\.F\\ \\.y\\\n");
-  std::snprintf(FSTACK[0].name, NAMESIZE, "%s", "DOC.TXT");
-  EXPECT_EQ(lines(), (std::vector<std::string>{"66 66 2 1 1 1 0 1 0\n", "1 DOC.TXT 0\n"}));
+  Reading r("\\.l\\ \\.p\\ \\.m3\\ \\.L\\ \\.u\\ \\.j\\ \\.o\\ \\#\\ \\.c\\\n\\.c\\ \\.F\\ \\.y\\\n",
+            "DOC.TXT");
+  EXPECT_EQ(lines(r.in), (std::vector<std::string>{"66 66 2 1 1 1 0 1 0\n", "1 DOC.TXT 0\n"}));
 }
 
 TEST(Fgets3, NamesAndAnswersAreBounded) {
   // A 400-character name keeps its first 255 characters; the prompt answer
   // at the end of standard input is empty and defines the name.
   std::string name(400, 'n');
-  start("<\\" + name + "\\>\n<\\" + name + "\\>\n");
+  Reading r("<\\" + name + "\\>\n<\\" + name + "\\>\n");
   ASSERT_TRUE(std::freopen("/dev/null", "r", stdin));
   testing::internal::CaptureStderr();
-  std::vector<std::string> got = lines();
+  std::vector<std::string> got = lines(r.in);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(got, (std::vector<std::string>{"<>\n", "<>\n"}));
   EXPECT_EQ(err, "\aPlease define <" + std::string(255, 'n') + ">:");
@@ -279,7 +281,7 @@ TEST(Fgets3, NamesAndAnswersAreBounded) {
 }
 
 TEST(Fgets3, SelfReferenceFillsThePushBack) {
-  start("\\loop\\\n");
+  Reading r("\\loop\\\n");
   size_t n = 4;
   Definitions& defs = tavix::current().definitions;
   char* rec = defs.rec_alloc(sizeof(char*) + 2 * n + 2 + 2);
@@ -287,7 +289,7 @@ TEST(Fgets3, SelfReferenceFillsThePushBack) {
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
   defs.rec_link_behind(Head::SLINK, defs.front(Head::SLINK), rec);
   EXPECT_TRUE(ends_with_message(
-      [] { lines(); },
+      [&] { lines(r.in); },
       "^Runaway document: [0-9]+ escapes and macros expanded without reading input\n$"));
 }
 
@@ -307,18 +309,18 @@ TEST(Keyboard, LongLinesArriveWhole) {
   // A typed line longer than the keyboard buffer arrives in pieces without
   // losing a character; the prompt comes once per typed line and again at
   // the end of input.
-  start("");
+  Reading r("");
   stdin_of(std::string(600, 'k') + "\r\nx\n");
-  KEYBD = 'K';
+  r.in.keyboard_on('K');
   testing::internal::CaptureStderr();
-  std::vector<int> got = drain();
+  std::vector<int> got = drain(r.in);
   std::string err = testing::internal::GetCapturedStderr();
-  KEYBD = 0;
+  r.in.keyboard_off();
   std::vector<int> want(600, 'k');
   want.insert(want.end(), {'\n', 'x', '\n'});
   EXPECT_EQ(got, want);
   EXPECT_EQ(err, "KKK");
-  EXPECT_EQ(INPUTlns, 2);
+  EXPECT_EQ(r.in.inputlns(), 2);
 }
 
 TEST(Keyboard, NulBytesAreDropped) {
@@ -326,16 +328,16 @@ TEST(Keyboard, NulBytesAreDropped) {
   // is no line of its own and brings no extra prompt.  A typed byte 255 is
   // the character 127, not the end of keyboard input, and the first line
   // with a byte above 127 is named once.
-  start("");
+  Reading r("");
   stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') +
            "\n\x80x\xFF\n\xC1\n");
-  long before =
-      tavix::current().platform.stdin_lines();  // standard input's lines run on over the tests
-  KEYBD = 'K';
+  long before = tavix::current().platform.stdin_lines();  // standard input's lines run on
+                                                          // over the tests
+  r.in.keyboard_on('K');
   testing::internal::CaptureStderr();
-  std::vector<int> got = drain();
+  std::vector<int> got = drain(r.in);
   std::string err = testing::internal::GetCapturedStderr();
-  KEYBD = 0;
+  r.in.keyboard_off();
   EXPECT_EQ(got, (std::vector<int>{'a', 'b', 'c', 'd', '\n', '\n', 'x', 127, '\n', 'A', '\n'}));
   EXPECT_EQ(err, "KKK<keyboard>: line " + std::to_string(before + 3) +
                      ": bytes above 127 read as 7-bit characters\nKK");
@@ -344,10 +346,10 @@ TEST(Keyboard, NulBytesAreDropped) {
 TEST(Fgets3, LongAnswerIsCut) {
   // The answer keeps 255 characters; the rest of its line is not taken as
   // the next answer.
-  start("\\q\\\n\\q2\\\n");
+  Reading r("\\q\\\n\\q2\\\n");
   stdin_of(std::string(300, 'a') + "\nnext\n");
   testing::internal::CaptureStderr();
-  lines();
+  lines(r.in);
   testing::internal::GetCapturedStderr();
   char* q = tavix::current().definitions.find2("q", Head::SLINK);
   char* q2 = tavix::current().definitions.find2("q2", Head::SLINK);
@@ -359,14 +361,14 @@ TEST(Fgets3, LongAnswerIsCut) {
 // Under --utf8 the answer keeps 255 characters, however many bytes they
 // take, and a sequence cut where the kept characters end is not told.
 TEST(Fgets3, LongUtf8AnswerKeepsCharacters) {
-  start("\\q\\\n");
-  set_charset(Charset::Utf8);
-  file_begun();
+  FreshEngine e;
+  e->input.set_charset(Charset::Utf8);
+  e->input.open_document("", input_of("\\q\\\n"));
   std::string typed;
   for (int i = 0; i < 300; i++) typed += "\xE2\x82\xAC\xC3\xBC";  // a euro sign, u-umlaut
   stdin_of(typed + "\n");
   testing::internal::CaptureStderr();
-  lines();
+  lines(e->input);
   const std::string err = testing::internal::GetCapturedStderr();
   char* q = tavix::current().definitions.find2("q", Head::SLINK);
   ASSERT_TRUE(q);
@@ -390,11 +392,11 @@ TEST(Process, SplitsWordsAndQuotes) {
       {"mac 1 2 3 4 5 6 7 8 9 10 11\n", 9, {"mac", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {"mac\n", 0, {"mac"}},
   };
+  FreshEngine e;
   for (const ProcessCase& k : cases) {
-    std::strcpy(LINE, k.line);
-    LIN = LINE;
+    e->input.set_line(k.line);
     ArgRec rec;
-    EXPECT_EQ(process(&rec), k.count) << k.line;
+    EXPECT_EQ(e->input.process(&rec), k.count) << k.line;
     for (int i = 0; i <= k.count; i++) {
       ASSERT_NE(rec.words[i], nullptr) << k.line << " word " << i;
       EXPECT_STREQ(rec.words[i], k.words[static_cast<size_t>(i)]) << k.line << " word " << i;
@@ -403,21 +405,21 @@ TEST(Process, SplitsWordsAndQuotes) {
   }
 }
 
+// A line holds 254 characters, as the line reader cuts it: the argument
+// record holds all of them.
 TEST(Process, LongLineIsClipped) {
-  std::string line = "m " + std::string(300, 'w');
-  static char big[400];
-  std::strcpy(big, line.c_str());
-  LIN = big;
+  FreshEngine e;
+  e->input.set_line(("m " + std::string(300, 'w')).c_str());
   ArgRec rec;
-  EXPECT_EQ(process(&rec), 1);
-  EXPECT_EQ(std::strlen(rec.words[1]), 255u - 2u);
+  EXPECT_EQ(e->input.process(&rec), 1);
+  EXPECT_EQ(std::strlen(rec.words[1]), 254u - 2u);
 }
 
 TEST(SkipBlanks, PassesBlanksAndTabMarks) {
-  std::strcpy(LINE, " \t^t^T\n x");
-  LIN = LINE;
-  skip_blanks();
-  EXPECT_STREQ(LIN, "x");
+  FreshEngine e;
+  e->input.set_line(" \t^t^T\n x");
+  e->input.skip_blanks();
+  EXPECT_STREQ(e->input.lin(), "x");
 }
 
 struct RangeCase {
@@ -450,15 +452,12 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
     ifs += ".if 1\n";
   }
   for (const std::string* doc : {&blocks, &ifs}) {
-    FreshEngine e;
-    start(*doc);
-    EXPECT_EQ(fatal_end([] { dolns(); }),
+    Reading r(*doc);
+    EXPECT_EQ(fatal_end([&] { r.in.dolns(); }),
               "action(): conditionals and blocks nested more than 1000 deep\n");
   }
-  std::string skipped = ".if 0 .{\n" + blocks;
-  FreshEngine e;
-  start(skipped);
-  EXPECT_EQ(fatal_end([] { dolns(); }),
+  Reading r(".if 0 .{\n" + blocks);
+  EXPECT_EQ(fatal_end([&] { r.in.dolns(); }),
             "inaction(): conditionals and blocks nested more than 1000 deep\n");
 }
 

@@ -403,7 +403,7 @@ TEST(Codes, ValueAndDigit) {
   EXPECT_EQ(digit(':'), -1);
 }
 
-// getcode reads the rest of LINE and, for continuation lines, the input.
+// getcode reads the rest of the line and, for continuation lines, the input.
 TEST(Codes, GetcodeSyntax) {
   // 126 and 127 one-digit codes, half of them on a continuation line.
   std::string half = "";
@@ -440,10 +440,8 @@ TEST(Codes, GetcodeSyntax) {
   };
   for (auto& k : cases) {
     FreshEngine e;
-    ifp = nullptr;
-    std::snprintf(LINE, sizeof LINE, "%s", k.line);
-    LIN = LINE;
-    pbstr(k.more);
+    e->input.set_line(k.line);
+    e->input.pbstr(k.more);
     char rec[130] = {0};
     char word[LINESIZE];
     tavix::current().filler.gwLIN(word);
@@ -459,9 +457,8 @@ TEST(Codes, GetcodeSyntax) {
       EXPECT_EQ(rec[126], 7);
     }
     if (std::strstr(k.err, "end of input") != nullptr) {
-      ASSERT_NE(LIN, nullptr);  // the line loop finds the end of input itself
-      EXPECT_EQ(*LIN, 0);
+      ASSERT_NE(e->input.lin(), nullptr);  // the line loop finds the end of input itself
+      EXPECT_EQ(*e->input.lin(), 0);
     }
-    BINP = 0;
   }
 }

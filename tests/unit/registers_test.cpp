@@ -274,9 +274,9 @@ struct SubstCase {
   const char* want;
 };
 
-std::string pop_all() {
+std::string pop_all(Input& in) {
   std::string s;
-  while (BINP > 0) s += BACKBUF[BINP--];
+  for (char c; in.pop_top(&c);) s += c;
   return s;
 }
 
@@ -302,9 +302,8 @@ TEST(Substitution, BackwardsThroughThePushBackStack) {
     rec.count = static_cast<int16_t>(c.args.size());
     rec.words[0] = const_cast<char*>("m");
     for (size_t i = 0; i < c.args.size(); i++) rec.words[i + 1] = const_cast<char*>(c.args[i]);
-    BINP = 0;
     e->definitions.pbmac(c.body, &rec);
-    EXPECT_EQ(pop_all(), c.want) << c.body;
+    EXPECT_EQ(pop_all(e->input), c.want) << c.body;
   }
 }
 
@@ -313,10 +312,9 @@ TEST(Substitution, PushedInFrontOfPendingText) {
   ArgRec rec{};
   rec.count = 1;
   rec.words[1] = const_cast<char*>("A");
-  BINP = 0;
-  pbstr("rest\n");
+  e->input.pbstr("rest\n");
   e->definitions.pbmac("x$1\n", &rec);
-  EXPECT_EQ(pop_all(), "xA\nrest\n");
+  EXPECT_EQ(pop_all(e->input), "xA\nrest\n");
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ struct CharCase {
 
 // setchar takes the first character after the name literally.
 TEST(SetChar, LiteralCharacter) {
+  FreshEngine engine;
   const CharCase cases[] = {
       {"cf +\n", '+'},      // not a relative change
       {"cf -5\n", '-'},
@@ -97,11 +98,9 @@ TEST(SetChar, LiteralCharacter) {
       {"cf \xc8\n", 33},    // byte 200 is negative: the lower bound
       {"cf \x7f\n", 127},
   };
-  char line[LINESIZE];
   for (const CharCase& c : cases) {
     int16_t cf[4] = {94, 94, 94, 94};
-    std::strcpy(line, c.line);
-    LIN = line;
+    engine->input.set_line(c.line);
     EXPECT_EQ(setchar(cf, 1, 94, 33, 127), c.want) << c.line;
     EXPECT_EQ(cf[0], c.want);
   }

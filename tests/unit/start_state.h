@@ -39,8 +39,10 @@ class FreshEngine {
 // Runs the command line (".tc _"), as the line dispatcher hands it to the
 // commands: LIN just after the control character.
 inline void run_command(tavix::Engine& e, const char* line) {
-  std::snprintf(LINE, sizeof LINE, "%s\n", line);
-  LIN = LINE + 1;
+  char text[LINESIZE];
+  std::snprintf(text, sizeof text, "%s\n", line);
+  e.input.set_line(text);
+  e.input.scan_to(e.input.lin() + 1);
   e.commands.comand();
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 // Runs a command of the trap unit on a command line.
 void run(Traps& traps, void (Traps::*handler)(), const char* line) {
-  std::snprintf(LINE, sizeof LINE, "%s\n", line);
-  LIN = LINE;
+  tavix::current().input.set_line((std::string(line) + "\n").c_str());
   (traps.*handler)();
 }
 
@@ -161,8 +160,9 @@ TEST(Titles, ParsingWithAnyDelimiter) {
   for (const auto& k : cases) {
     char buf[LINESIZE];
     char *p2 = nullptr, *p3 = nullptr;
-    std::snprintf(LINE, sizeof LINE, "%s\n", k.line);
-    gettl3(LINE, buf, &p2, &p3);
+    char line[LINESIZE];
+    std::snprintf(line, sizeof line, "%s\n", k.line);
+    gettl3(line, buf, &p2, &p3);
     EXPECT_STREQ(buf, k.l) << k.line;
     EXPECT_STREQ(p2, k.c) << k.line;
     EXPECT_STREQ(p3, k.r) << k.line;
@@ -194,8 +194,7 @@ int16_t rmval() { return tavix::current().commands.rmval(); }
 // Titles are laid out into the print line; a diversion catches the line so
 // that its bytes can be read back.
 std::string title_line(const char* l, const char* c, const char* r, int16_t page) {
-  std::snprintf(LINE, sizeof LINE, "di TT\n");
-  LIN = LINE;
+  tavix::current().input.set_line("di TT\n");
   Diversions& diversion = tavix::current().diversions;
   diversion.dappend(Cmd::di);
   const Titles& titles = tavix::current().titles;
@@ -226,8 +225,7 @@ TEST(Titles, LayoutOfTheThreeParts) {
 TEST(Titles, PageNumberFormat) {
   FreshEngine e;
   margins(0, 10);
-  std::snprintf(LINE, sizeof LINE, "af # i\n");
-  LIN = LINE;
+  e->input.set_line("af # i\n");
   tavix::current().definitions.assignfmt();
   EXPECT_EQ(title_line("#", "", "", 14), "xiv" + std::string(7, ' '));
 }
@@ -235,8 +233,7 @@ TEST(Titles, PageNumberFormat) {
 TEST(Environments, SlotsKeepTheirOwnState) {
   FreshEngine e;
   Filler& f = e->filler;
-  std::strcpy(LINE, "pending words\n");
-  LIN = LINE;
+  e->input.set_line("pending words\n");
   f.text();
   ASSERT_STREQ(f.outbuf(), "pending words ");
   f.set_fill(0);
@@ -275,12 +272,12 @@ TEST(Environments, SlotsKeepTheirOwnState) {
 // once, unless it has used the line up, behind a .ti with the indent in
 // force; the command is told it was interrupted either way.
 TEST(TrapResumption, RunningCommandGivesItsLineBackOnce) {
-  auto given_back = [] {
+  FreshEngine e;
+  auto given_back = [&e] {
     std::string s;
-    while (BINP > 0) s.push_back(static_cast<char>(ngetc(nullptr)));
+    while (e->input.binp() > 0) s.push_back(static_cast<char>(e->input.ngetc()));
     return s;
   };
-  FreshEngine e;
   Filler& f = e->filler;
   char line[] = ".bp 3\n";
   {
@@ -304,7 +301,7 @@ TEST(TrapResumption, RunningCommandGivesItsLineBackOnce) {
   // Work other than a command asks about the mark it took.
   const TrapMark mark = f.trap_mark();
   EXPECT_FALSE(f.interrupted_since(mark));
-  LIN = nullptr;
+  e->input.scan_to(nullptr);  // the end of input
   f.retract();
   EXPECT_TRUE(f.interrupted_since(mark));
   EXPECT_FALSE(f.interrupted());
