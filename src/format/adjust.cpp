@@ -1,6 +1,5 @@
 // adjust.cpp -- the adjust mode: .ad, and spread, which pads a filled line
 // to the right margin as the mode says.
-#include <array>
 #include <bit>
 #include <cctype>
 #include <cstdint>
@@ -15,19 +14,6 @@
 namespace {
 
 constexpr int LAST = LINESIZE - 1;  // index of the last byte of a line buffer
-
-// x / g for the small counts of spread (x and g below 256 give the exact
-// quotient by a multiplication), else by division.
-int quotient(int x, int g) {
-  static constexpr auto reciprocals = [] {
-    std::array<uint32_t, 256> r{};
-    for (uint32_t d = 1; d < 256; ++d) r[d] = 65536 / d + 1;
-    return r;
-  }();
-  if (x >= 0 && x < 256 && g > 0 && g < 256)
-    return static_cast<int>((static_cast<uint32_t>(x) * reciprocals[static_cast<size_t>(g)]) >> 16);
-  return x / g;
-}
 
 }  // namespace
 
@@ -48,65 +34,55 @@ void Filler::spread(char* s, int16_t n, int16_t words) {
   s[j + 1] = '\0';
   if (DOTJ == 1) {
     // From the right, each blank takes its share of what is left while gaps
-    // remain; what no gap takes goes in front.  The line is laid out into out
-    // from the right as its blanks are met; once nothing is left to share, the
-    // rest of the line stays where it is.  Invariant: dst - src == left.
-    char out[LINESIZE];
-    int left = blanks;
-    int src = i + 1;  // s[0, src) not yet laid out
-    int dst = j + 1;  // out[dst, j + 1) laid out
-    // The blank at `at` (below src) and the piece after it; true once nothing
-    // is left.  Pieces and blanks of up to eight bytes are stored as eight
-    // bytes ending where they end: what lands before them in out is written
-    // over later or never copied.
+    // remain; what no gap takes goes in front.  Of blanks = q * g + r, the
+    // shares come out as q + 1 for r of the first g blanks from the right
+    // (the rightmost r when DIR is 0, the leftmost r of them when it is 1)
+    // and q for the others; the step after the last share ends the sharing.
+    // The line is moved right in place, from its end: at each blank that
+    // takes a share, the bytes after it up to the part already moved go
+    // right by what is still to share, and the share's blanks fill the room
+    // made; a blank that takes none moves with the bytes before it.
+    const int q = blanks / g, r = blanks % g;
+    const int big_from = DIR == 0 ? 0 : g - r;  // steps [big_from, big_to)
+    const int big_to = DIR == 0 ? r : g;        //   take q + 1
+    const int steps = q == 0 ? big_to : g;      // steps that share
+    int step = 0;
+    int shift = blanks;  // what is still to share
+    int end = i + 1;     // s[end, i + 1) has moved
+    // The blank at `at`; true once nothing is left.
     auto gap = [&](int at) {
-      const int run = src - at - 1;
-      if (run <= 8 && src >= 8 && dst >= 8)
-        bytes::store8(out + dst - 8, bytes::load8(s + src - 8));
-      else
-        memcpy(out + dst - run, s + at + 1, static_cast<size_t>(run));
-      dst -= run;
-      int k = 0;
-      if (left > 0 && g > 0) {
-        k = DIR == 0 ? quotient(left - 1, g) + 1 : quotient(left, g);
-        if (k > left) k = left;
-        left -= k;
-        --g;
+      const int k = step >= big_from && step < big_to ? q + 1 : q;
+      ++step;
+      if (k > 0) {
+        memmove(s + at + 1 + shift, s + at + 1, static_cast<size_t>(end - at - 1));
+        memset(s + at + 1 + shift - k, ' ', static_cast<size_t>(k));
+        shift -= k;
+        end = at + 1;
       }
-      const int b = k + 1;
-      if (b <= 8 && dst >= 8)
-        bytes::store8(out + dst - 8, bytes::ONES * ' ');
-      else
-        memset(out + dst - b, ' ', static_cast<size_t>(b));
-      dst -= b;
-      src = at;
-      return left == 0;
+      return step == steps;
     };
     bool done = false;
-    int q = i;
+    int p = i;
     if constexpr (bytes::LOW_BYTE_FIRST) {
       const int blocks = (i + 1) & ~7;  // s[0, blocks) is looked at in eights
-      for (; q >= blocks && !done; --q)
-        if (s[q] == ' ') done = gap(q);
-      for (int p = blocks - 8; p >= 0 && !done; p -= 8) {
-        uint64_t m = bytes::zeros(bytes::load8(s + p) ^ (bytes::ONES * ' '));
+      for (; p >= blocks && !done; --p)
+        if (s[p] == ' ') done = gap(p);
+      for (int c = blocks - 8; c >= 0 && !done; c -= 8) {
+        uint64_t m = bytes::zeros(bytes::load8(s + c) ^ (bytes::ONES * ' '));
         while (m != 0 && !done) {
           const int bit = 63 - std::countl_zero(m);
-          done = gap(p + bit / 8);
+          done = gap(c + bit / 8);
           m ^= uint64_t{1} << bit;
         }
       }
     } else {
-      for (; q >= 0 && !done; --q)
-        if (s[q] == ' ') done = gap(q);
+      for (; p >= 0 && !done; --p)
+        if (s[p] == ' ') done = gap(p);
     }
-    if (done) {
-      // s[0, src) is in place already.
-      memcpy(s + dst, out + dst, static_cast<size_t>(j + 1 - dst));
-    } else {
-      memset(out, ' ', static_cast<size_t>(left));
-      memcpy(out + left, s, static_cast<size_t>(src));
-      memcpy(s, out, static_cast<size_t>(j + 1));
+    if (!done) {
+      // The blanks ran out: what is left goes in front.
+      memmove(s + shift, s, static_cast<size_t>(end));
+      memset(s, ' ', static_cast<size_t>(shift));
     }
     s[j + 1] = '\0';
   } else if (DOTJ == 3) {

@@ -29,15 +29,18 @@ namespace {
 constexpr int LAST = LINESIZE - 1;  // index of the last byte of a line buffer
 }  // namespace
 
+// Tabs and tab marks ("^t", "^T") of src become blanks.  Each search
+// starts after the last tab or circumflex found: a line with control codes
+// ("^B") has circumflexes that are no tab marks.
 void untab(char* src) {
-  char* from = std::strpbrk(src, "\t^");
-  if (from == nullptr) return;
-  for (char* p = from; *p != '\0'; ++p) {
+  for (char* p = std::strpbrk(src, "\t^"); p != nullptr; p = std::strpbrk(p, "\t^")) {
     if (*p == '\t') {
-      *p = ' ';
+      *p++ = ' ';
     } else if (is_tab_mark(p)) {
       p[0] = ' ';
       p[1] = ' ';
+      p += 2;
+    } else {
       ++p;
     }
   }
@@ -128,6 +131,22 @@ bool plain_word(const char* s, int len) {
 
 }  // namespace
 
+// The class of each byte in a word of the run that fill_plain places at
+// once, for the translation flag tf and the control-function character cf.
+const uint8_t* Filler::word_classes(unsigned char tf, unsigned char cf) {
+  if (!word_class_.made || word_class_.tf != tf || word_class_.cf != cf) {
+    for (int c = 0; c < 256; c++) {
+      const bool special = c <= 32 || c == '#' || c == '!' || c == ':' || c == ';' || c == '?' ||
+                           c == tf || c == cf;
+      word_class_.of[static_cast<size_t>(c)] = special ? OTHER_BYTE : WORD_BYTE;
+    }
+    word_class_.tf = tf;
+    word_class_.cf = cf;
+    word_class_.made = true;
+  }
+  return word_class_.of.data();
+}
+
 // Width a filled line may reach: from the temporary indent to the right margin.
 int16_t Filler::avail_width() const {
   int a = e_.commands.rmval() - TIVAL;
@@ -169,10 +188,11 @@ inline void Filler::append_word(const char* s, int len, int w) {
 // Places the words of a line held in LINE (limit is its end) for as long as
 // they are plain and fit behind the pending words, with the effect of
 // getwrd and place_word on each; returns where it stopped: before the first word
-// it leaves to them, or at the line's end.  The words are not blanked out of
+// it leaves to them, or at the line's end; when that word is plain and
+// stopped it by not fitting, *unfit receives it.  The words are not blanked out of
 // the line (the caller does that).  The counts of the pending line are kept
 // in locals and stored once at the end: nothing else looks at them meanwhile.
-inline const char* Filler::fill_plain(const char* from, const char* limit) {
+inline const char* Filler::fill_plain(const char* from, const char* limit, PlainStop* unfit) {
   int pos = OUTPOS;
   if (pos < 0 || pos > LAST) return from;
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
@@ -182,10 +202,39 @@ inline const char* Filler::fill_plain(const char* from, const char* limit) {
   int sentence = 0;
   bool placed = false;
   const char* p = from;
+  const uint8_t* cls = word_classes(tf, cf);
   for (;;) {
     const char* s = p;
     while (*s == ' ' || *s == '\n') ++s;
     if (*s == '\0') break;
+    // A run of words each followed by exactly one blank and then by another
+    // word, none with a byte that needs a rule of its own (a sentence end
+    // among them), goes onto the line as it stands in the input: each word
+    // with its blank adds its own length to the line's width and position.
+    // The run ends at the last such blank within both the width and the
+    // buffer; the word after it goes the one-by-one way below.
+    if (cls[static_cast<unsigned char>(*s)] == WORD_BYTE) {
+      const int room = a - outw < LAST - 1 - pos ? a - outw : LAST - 1 - pos;
+      int i = 0, end = 0, n = 0;  // end: bytes of the run, n: its words
+      for (;;) {
+        while (cls[static_cast<unsigned char>(s[i])] == WORD_BYTE) ++i;
+        if (s[i] != ' ' || i > room || cls[static_cast<unsigned char>(s[i + 1])] != WORD_BYTE)
+          break;
+        ++i;
+        end = i;
+        ++n;
+      }
+      if (n > 0) {
+        std::memcpy(OUTBUF + pos, s, static_cast<size_t>(end));
+        pos += end;
+        outw = static_cast<int16_t>(outw + end);
+        words = static_cast<int16_t>(words + n);
+        sentence = 0;
+        placed = true;
+        p = s + end;
+        continue;
+      }
+    }
     // The word's end is the first blank or control byte; a "#", a flag or
     // another control byte before it makes the word one for place_word.  Of the
     // marks in a word of eight bytes the lowest is always a true one.
@@ -206,7 +255,10 @@ inline const char* Filler::fill_plain(const char* from, const char* limit) {
     if (len >= LAST) break;
     const int sent = ends_sentence(q[-1], q) ? 1 : 0;
     const int w = len + sent;
-    if (!word_fits(pos, outw, sent, len, w, a)) break;
+    if (!word_fits(pos, outw, sent, len, w, a)) {
+      *unfit = PlainStop{s, q, sent != 0};
+      break;
+    }
     // A short word is copied as eight bytes where both buffers have room for
     // them: the bytes copied past the word lie behind the line's end.
     if (len <= 8 && pos + 8 <= LINESIZE && s + 8 <= limit) {
@@ -333,10 +385,15 @@ void Filler::text() {
     first = false;
     // (The word scan of fill_plain reads the marks of eight bytes in the
     // order of a little-endian machine.)
+    // A plain word at which fill_plain stopped is taken as it found it.
+    PlainStop plain;
     if (bytes::LOW_BYTE_FIRST && limit != nullptr)
-      from = fill_plain(from, limit);
+      from = fill_plain(from, limit, &plain);
     Word wd;
-    if (!find_word(from, &wd)) {
+    if (plain.start != nullptr) {
+      const int len = static_cast<int>(plain.end - plain.start);
+      wd = Word{plain.start, plain.end, len, len, plain.sentence};
+    } else if (!find_word(from, &wd)) {
       SENTENCE = 0;
       GPWBUF[0] = '\0';
       break;
@@ -345,7 +402,7 @@ void Filler::text() {
     SENTENCE = take_word(wd, GPWBUF);
     in.blank(unblanked, wd.end);  // the words placed directly, and this one
     unblanked = wd.end;
-    place_word(wd.kept);
+    place_word(wd.kept, plain.start != nullptr);
   }
   if (in.lin() == line && from > unblanked) in.blank(unblanked, from);
 }
@@ -353,15 +410,16 @@ void Filler::text() {
 // Adds the word of len characters in GPWBUF, as the word reader left it
 // (without trailing blanks, unless its last character says otherwise), to
 // the pending line in OUTBUF; when it would pass the right margin or the
-// buffer end, the pending line is first spread and output.
-inline void Filler::place_word(int len) {
+// buffer end, the pending line is first spread and output.  plain: the word
+// is known to be plain (fill_plain found it so).
+inline void Filler::place_word(int len, bool plain) {
   char last = len > 0 ? GPWBUF[len - 1] : '\0';
   if (last == ' ' || last == '\t' || last == '\n') {
     trunc_bl(GPWBUF);
     len = static_cast<int>(strlen(GPWBUF));
   }
   int w;
-  if (plain_word(GPWBUF, len)) {
+  if (plain || plain_word(GPWBUF, len)) {
     WTOP = WBOT = 0;
     w = len + SENTENCE;
   } else {

@@ -166,8 +166,19 @@ class Filler : private FillEnvironment {
   int getwrd_from(char* src, char* word, bool convert, char** end);
   int16_t avail_width() const;
   void append_word(const char* s, int len, int w);
-  const char* fill_plain(const char* from, const char* limit);
-  void place_word(int len);
+  // The plain word at which fill_plain stopped because it does not fit on
+  // the pending line (start null when it stopped for another reason).
+  struct PlainStop {
+    const char* start = nullptr;  // its first character
+    const char* end = nullptr;    // the blank, newline or terminator after it
+    bool sentence = false;        // it ends a sentence
+  };
+  const char* fill_plain(const char* from, const char* limit, PlainStop* unfit);
+  // The byte classes of fill_plain's runs of words: WORD_BYTE for a byte that
+  // may stand anywhere in such a run's words.
+  static constexpr uint8_t WORD_BYTE = 0, OTHER_BYTE = 1;
+  const uint8_t* word_classes(unsigned char tf, unsigned char cf);
+  void place_word(int len, bool plain);
   void OUTcat(const char* s, int len);
   void OUTSP();
   void leadbl();
@@ -199,6 +210,12 @@ class Filler : private FillEnvironment {
   int16_t LTOP = 0;   // extent of the last measured line or title: above
   int16_t LBOT = 0;   //   and below the baseline
   Resumption R;       // the trap resumption
+  // The byte classes of word_classes, made for the flags tf and cf.
+  struct WordClasses {
+    bool made = false;
+    unsigned char tf = 0, cf = 0;
+    std::array<uint8_t, 256> of{};
+  } word_class_;
   // The environments' save slots, each starting as the start values.
   std::array<FillEnvironment, 4> slots{};
 };
