@@ -8,7 +8,6 @@
 
 set(TAVIX_CORE_SOURCES
   # driver: options, the line loop, input and sourcing, the state, the library
-  src/driver/defaults.cpp
   src/driver/engine.cpp
   src/driver/entry.cpp
   src/driver/input.cpp
@@ -18,7 +17,6 @@ set(TAVIX_CORE_SOURCES
   src/driver/runaway.cpp
   src/driver/lint.cpp
   src/driver/source.cpp
-  src/driver/state.cpp
   src/driver/where.cpp
   # commands: the table, the dispatcher, expressions, the ruler, the setters
   src/commands/cmdtable.cpp

@@ -34,19 +34,6 @@ struct ExprError {};
 
 [[noreturn]] void jumper() { throw ExprError{}; }
 
-// The first divisor found that gives no quotient (zero, or -1 under -32768);
-// null while there is none.  The expression is read to its end first.
-const char* baddiv = nullptr;
-
-// Some step of the expression gave a value outside 16 bits, which wrapped.
-bool wrapped = false;
-
-// v as a 16-bit value; notes when it does not fit.
-int16_t wrap(int v) {
-  if (v < -32768 || v > 32767) wrapped = true;
-  return static_cast<int16_t>(v);
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool is_name_char(char c) {
@@ -54,10 +41,16 @@ bool is_name_char(char c) {
          c == '#';
 }
 
-int16_t expr0();
+}  // namespace
+
+// v as a 16-bit value; notes when it does not fit.
+int16_t Commands::wrap(int v) {
+  if (v < -32768 || v > 32767) wrapped = true;
+  return static_cast<int16_t>(v);
+}
 
 // A string equality test; xptr is on the opening delimiter.
-int16_t strtest() {
+int16_t Commands::strtest() {
   char q = *xptr++;
   const char* s1 = xptr;
   while (*xptr && *xptr != q) xptr++;
@@ -71,7 +64,7 @@ int16_t strtest() {
 }
 
 // A primary: a number, a parenthesised comparison, a string test or a name.
-int16_t expr3() {
+int16_t Commands::expr3() {
   char c = *xptr;
   if (c >= '0' && c <= '9') {
     int16_t v = 0;
@@ -99,8 +92,8 @@ int16_t expr3() {
   // \#\: a macro that ends a page and then asks whether the page is even
   // tests the page about to begin.
   // Expressions are 16-bit: a page number past 32767 wraps there, as any value.
-  if (n == 1 && name[0] == '#') return static_cast<int16_t>(tavix::current().page.page_number());
-  char* reg = n ? tavix::current().definitions.find2(name, Head::RLINK) : nullptr;
+  if (n == 1 && name[0] == '#') return static_cast<int16_t>(e_.page.page_number());
+  char* reg = n ? e_.definitions.find2(name, Head::RLINK) : nullptr;
   if (!reg) {
     xptr = start;
     jumper();
@@ -109,7 +102,7 @@ int16_t expr3() {
 }
 
 // A term: primaries joined by *, / and %.
-int16_t expr2() {
+int16_t Commands::expr2() {
   int16_t v = expr3();
   for (;;) {
     char op = *xptr;
@@ -130,7 +123,7 @@ int16_t expr2() {
 }
 
 // An additive expression: an optional sign, then terms joined by + and -.
-int16_t expr1() {
+int16_t Commands::expr1() {
   char sign = *xptr;
   if (sign == '+' || sign == '-') xptr++;
   int16_t v = expr2();
@@ -146,7 +139,7 @@ int16_t expr1() {
 
 // A comparison: an additive expression, or two joined by one comparison
 // operator (1 for true, 0 for false).
-int16_t expr0() {
+int16_t Commands::expr0() {
   int16_t a = expr1();
   char op = *xptr;
   char op2 = 0;
@@ -185,22 +178,22 @@ int16_t expr0() {
 }
 
 // The echo of the argument from saveptr and a caret under at.
-void amat(const char* at) {
+void Commands::amat(const char* at) {
   std::string caret;
   for (const char* p = saveptr; p < at && *p; p++) caret += ' ';
-  tavix::current().run.message_more("%s\n%s^\n", saveptr, caret.c_str());
+  e_.run.message_more("%s\n%s^\n", saveptr, caret.c_str());
 }
 
 // The error report, with the caret under at.
-void report(const char* at) {
-  tavix::current().run.message("Ignoring expression (with error):\n");
+void Commands::report(const char* at) {
+  e_.run.message("Ignoring expression (with error):\n");
   amat(at);
 }
 
 // The sign character and the end test shared by both argument readers: skips
 // blanks, takes the sign, skips blanks again.  Returns false when there is no
 // value (end of string, carriage return or semicolon).
-bool scan_sign(char* sign) {
+bool Commands::scan_sign(char* sign) {
   while (is_blank(*xptr)) xptr++;
   *sign = *xptr;
   if (*xptr == '+' || *xptr == '-' || *xptr == '!') xptr++;
@@ -208,19 +201,17 @@ bool scan_sign(char* sign) {
   return !(*xptr == 0 || *xptr == '\r' || *xptr == ';');
 }
 
-}  // namespace
-
 // The expression at xptr; an error is reported with the echo and caret.  A
 // division without quotient is reported at its divisor once the expression
 // has been read; a syntax error found first, or after it, ends the scan where
 // it stands.
-int16_t expr() {
+int16_t Commands::expr() {
   baddiv = nullptr;
   wrapped = false;
   try {
     int16_t v = expr0();
     if (baddiv == nullptr) {
-      if (wrapped) tavix::current().run.lint_wrapped("the value of the expression");
+      if (wrapped) e_.run.lint_wrapped("the value of the expression");
       return v;
     }
     report(baddiv);
@@ -231,7 +222,7 @@ int16_t expr() {
 }
 
 // Skips the command name at start and reads its first argument.
-int16_t get_val2(const char* start, char* sign, const char** end) {
+int16_t Commands::get_val2(const char* start, char* sign, const char** end) {
   xptr = saveptr = start;
   while (*xptr && !is_blank(*xptr)) xptr++;  // the command name
   if (!scan_sign(sign)) {
@@ -244,7 +235,7 @@ int16_t get_val2(const char* start, char* sign, const char** end) {
 }
 
 // Skips the rest of the word at *pos and reads the argument after it.
-void setnxtval(const char** pos, int16_t* var, int16_t def, int16_t lo, int16_t hi) {
+void Commands::setnxtval(const char** pos, int16_t* var, int16_t def, int16_t lo, int16_t hi) {
   xptr = saveptr = *pos;
   if (!*xptr) return;
   while (*xptr && !is_blank(*xptr)) xptr++;  // rest of the current word
@@ -256,4 +247,12 @@ void setnxtval(const char** pos, int16_t* var, int16_t def, int16_t lo, int16_t 
   int16_t v = expr();
   *pos = xptr;
   set(var, v, sign, def, lo, hi);
+}
+
+// The expression at s, for a caller that has no command line around it.
+int16_t Commands::expr_at(const char* s, const char** end) {
+  xptr = saveptr = s;
+  int16_t v = expr();
+  *end = xptr;
+  return v;
 }

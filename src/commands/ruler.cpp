@@ -37,13 +37,15 @@ struct LineOut {
   }
 };
 
+}  // namespace
+
 // Target column of the field after a tab or leader mark at column col; the
 // field text starts at s.  Returns col (no fill) when the ruler has no stop
 // letter after col.
-int16_t target_column(int16_t col, const char* s) {
+int16_t Commands::target_column(int16_t col, const char* s) {
   int j = col + 1;
-  while (j < LINESIZE && RULER[j] == '-') j++;
-  char stop = j < LINESIZE ? RULER[j] : 0;
+  while (j < LINESIZE && ruler_.RULER[j] == '-') j++;
+  char stop = j < LINESIZE ? ruler_.RULER[j] : 0;
   if (stop == 'l') return static_cast<int16_t>(j);
   if (!is_stop_letter(stop) && stop != 'R') return col;
   int n = 0;
@@ -62,12 +64,10 @@ int16_t target_column(int16_t col, const char* s) {
   }
 }
 
-}  // namespace
-
 // Takes cand as the tab ruler when it is one ("L", then "-" and stop letters,
 // then "R", after optional blanks): sets RULER and from it the indent and the
 // right margin.  Returns 0, changing nothing, when cand is no ruler.
-int verifyRR(const char* cand) {
+int Commands::verifyRR(const char* cand) {
   size_t n = std::strlen(cand);
   if (n == 0 || n > LINESIZE - 1 || cand[n - 1] != 'R') return 0;
   size_t i = 0;
@@ -75,15 +75,22 @@ int verifyRR(const char* cand) {
   if (cand[i] != 'L') return 0;
   for (size_t k = i + 1; k < n - 1; k++)
     if (cand[k] != '-' && !is_stop_letter(cand[k])) return 0;
-  INVAL = static_cast<int16_t>(i);
-  RMVAL = static_cast<int16_t>(n);
-  std::memset(RULER, 0, sizeof RULER);
-  std::memcpy(RULER, cand, n);
+  ruler_.INVAL = static_cast<int16_t>(i);
+  ruler_.RMVAL = static_cast<int16_t>(n);
+  std::memset(ruler_.RULER, 0, sizeof ruler_.RULER);
+  std::memcpy(ruler_.RULER, cand, n);
   return 1;
 }
 
+// The start state: the default ruler, in the live environment and in every
+// save slot.
+Commands::Commands(tavix::Engine& e) : e_(e) {
+  redoRR();
+  rulers_.fill(ruler_);
+}
+
 // The default ruler: 'L' at 0, 'l' at every multiple of 5 up to 60, 'R' at 65.
-void redoRR() {
+void Commands::redoRR() {
   char r[LINESIZE] = {};
   r[0] = 'L';
   for (int i = 1; i <= 64; i++) r[i] = (i % 5 == 0) ? 'l' : '-';
@@ -92,7 +99,7 @@ void redoRR() {
 }
 
 // Expands the tabs and leaders of the print line OUTBUF2 against the ruler.
-void detab() {
+void Commands::detab() {
   const char cf = static_cast<char>(CFVAL[0]);
   Printer& printer = tavix::current().printer;
   const char* printed = printer.outbuf2();
@@ -190,10 +197,10 @@ void detab() {
 // .rl: a ruler word after 'L', a quoted ruler (the only form that can hold
 // leading blanks), "?" to print the ruler, anything else the default ruler.
 // No break; the temporary indent goes back to the indent in every case.
-void rlcmd() {
+void Commands::rlcmd() {
   char word[LINESIZE];
-  tavix::current().filler.gwLIN(word);
-  Input& in = tavix::current().input;
+  e_.filler.gwLIN(word);
+  Input& in = e_.input;
   in.skip_blanks();
   in.trim_line();
   char cand[LINESIZE];
@@ -201,16 +208,16 @@ void rlcmd() {
     case '?': {
       // The ruler line is the command's output: a trap sprung by it finds
       // the command finished, with nothing of its line to read again.
-      tavix::current().filler.cmd_line_used();
-      tavix::current().filler.set_next_indent(0);
+      e_.filler.cmd_line_used();
+      e_.filler.set_next_indent(0);
       char line[LINESIZE];
-      std::memcpy(line, RULER, sizeof line);
+      std::memcpy(line, ruler_.RULER, sizeof line);
       line[LINESIZE - 1] = 0;
-      tavix::current().page.put(line);
+      e_.page.put(line);
       return;
     }
     case 'L':
-      tavix::current().filler.gwLIN(cand);
+      e_.filler.gwLIN(cand);
       break;
     case '"': {
       const char* p = in.lin();
@@ -222,9 +229,14 @@ void rlcmd() {
     }
     default:
       redoRR();
-      tavix::current().filler.set_next_indent(INVAL);
+      e_.filler.set_next_indent(ruler_.INVAL);
       return;
   }
-  if (!verifyRR(cand)) tavix::current().run.message("Bad RULER; request ignored.\n");
-  tavix::current().filler.set_next_indent(INVAL);
+  if (!verifyRR(cand)) e_.run.message("Bad RULER; request ignored.\n");
+  e_.filler.set_next_indent(ruler_.INVAL);
+}
+
+void Commands::chgenv(int16_t from, int16_t to) {
+  if (from != -1) rulers_[static_cast<size_t>(from)] = ruler_;
+  if (to != -1) ruler_ = rulers_[static_cast<size_t>(to)];
 }

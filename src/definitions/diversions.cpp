@@ -110,7 +110,7 @@ void Diversions::close_block(bool split, const char* who) {
 // column, and motions back are followed so that overprinted text counts once.
 void Diversions::copy_text(const char* piece) {
   char tf = static_cast<char>(e_.printer.tfval());
-  char cf = static_cast<char>(CFVAL[0]);
+  char cf = static_cast<char>(tavix::current().commands.cfval());
   char* limit = stage_limit();
   auto store = [&](char c) {
     if (Dpc2 < limit) *Dpc2++ = c;
@@ -274,7 +274,7 @@ void Diversions::dtset() {
   }
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(e_.input.lin(), &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   char* st = rec_payload(Dstats);
   put16(st + DS_TRAPLINE, val);
   char* mac = st + DS_TRAPMAC;

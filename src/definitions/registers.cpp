@@ -51,7 +51,7 @@ void Definitions::dovar() {
   if (!regname(name, ".nr")) return;
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(e_.input.lin(), &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   if (std::strcmp(name, "#") == 0) {
     e_.page.set_next_page_number(val, sign, REG_MAX);
     return;

@@ -120,12 +120,13 @@ void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_
   if (f.ltop() < top) top = f.ltop();
   f.set_pending_top(top);
 
-  int16_t room = static_cast<int16_t>(RMVAL - INVAL);
+  const int16_t inval = tavix::current().commands.inval();
+  int16_t room = static_cast<int16_t>(tavix::current().commands.rmval() - inval);
   int16_t gap1 = static_cast<int16_t>((room - wc) / 2 - wl);
   int16_t gap2 = static_cast<int16_t>(room - wl - wc - wr - gap1);
 
   Printer& printer = tavix::current().printer;
-  printer.blankb(INVAL);
+  printer.blankb(inval);
   puttl(l, pagenum, fmt, width);
   printer.blankb(gap1);
   puttl(c, pagenum, fmt, width);

@@ -96,7 +96,7 @@ void Traps::traps_page_ended() {
 void Traps::when() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(e_.input.lin(), &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   if (val == NOVALUE) return;
   int16_t line = (sign == '-') ? static_cast<int16_t>(-val) : val;
 
@@ -133,7 +133,7 @@ void Traps::changetrap() {
 
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(e_.input.lin(), &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   f.restore_sentence(keep);
 
   for (int i = 0; i < NTRAPS; i++) {
@@ -150,7 +150,7 @@ void Traps::changetrap() {
 void Traps::itset() {
   char sign = 0;
   const char* end = nullptr;
-  int16_t val = get_val2(e_.input.lin(), &sign, &end);
+  int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
   const int16_t before = INTRAP;
   INTRAP = val;
   if (val == NOVALUE || sign == '-') {

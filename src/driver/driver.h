@@ -1,7 +1,7 @@
 // driver.h -- driver and input: what the other subsystems may call.
 //
-//   state.h / state.cpp  the formatter state register and its start values
-//   defaults.cpp         reset_state
+//   state.h              the sizes and special values the units share
+//   engine.h / engine.cpp the engine: one run and the units of its state
 //   main.cpp             main: hands the command line to tavix_main
 //   entry.cpp            tavix_main, the long options that act on the whole run
 //                        (--help, --version, --where, --lint, --form-feeds), the

@@ -379,8 +379,8 @@ void Run::exitm(const char* msg) {
   e_.printer.close_map();
   std::fflush(e_.platform.console_err());
   // The run ends in tavix_main, which returns 1: a program that embeds the
-  // formatter runs many documents in one process (the next one starts with
-  // reset_state).
+  // formatter runs many documents in one process (each with an engine of its
+  // own).
   throw FatalExit{};
 }
 
@@ -487,7 +487,6 @@ int Run::run_main(int argc, char** argv) {
     return std::fflush(e_.platform.console_out()) == 0 ? 0 : 1;
   }
   set_where_mode(run.where);
-  reset_state();
   e_.page.set_form_feeds(run.form_feeds);
   quiet_run = run.quiet;
   tavix::current().input.set_charset(run.charset);

@@ -254,7 +254,7 @@ namespace {
 // afresh, a stand-in too unless it is an ASCII character.
 void mark_stand_in(DecodedChar& d, int fed) {
   if ((d.missing == 0 && !d.malformed) || d.count == 0) return;
-  const auto cf = static_cast<unsigned char>(CFVAL[0]);
+  const auto cf = static_cast<unsigned char>(tavix::current().commands.cfval());
   if (cf <= 32 || cf >= 127) return;
   unsigned char out[sizeof d.bytes];
   int n = 0;

@@ -102,12 +102,8 @@ Result format(const Request& request) {
   result.status = tavix_main(*engine, static_cast<int>(args.size()), argv.data());
 
   // The page length the run ended with; the files the run left open are
-  // closed while their store is there.
-  {
-    const CurrentRun ending(*engine);
-    result.page_length = engine->page.plval();
-    reset_state();
-  }
+  // closed (the end of the engine) while their store is there.
+  result.page_length = engine->page.plval();
   engine.reset();
   for (Message& m : result.messages)
     if (!m.text.empty() && m.text.back() == '\n') m.text.pop_back();

@@ -60,7 +60,7 @@ void Input::drop_word() {
 bool Input::condition() {
   char sign = 0;
   const char* end = LIN;
-  int16_t v = get_val2(LIN, &sign, &end);
+  int16_t v = e_.commands.get_val2(LIN, &sign, &end);
   LIN = in_line(end);
   skip_white();
   if (v == NOVALUE) return false;
@@ -110,7 +110,7 @@ bool Input::patch_line(const char* name) const {
     process(&rec);
     tavix::current().definitions.pbmac(body, &rec);
   } else {
-    comand();
+    tavix::current().commands.comand();
   }
   consume_line();
 }

@@ -289,11 +289,12 @@ int Input::readonly(char* name) {
     const Diversions& diversion = tavix::current().diversions;
     v = diversion.diverting() ? diversion.dlines() : tavix::current().paper.plineno();
   } else if (std::strcmp(name, ".i") == 0)
-    v = INVAL;
+    v = tavix::current().commands.inval();
   else if (std::strcmp(name, ".j") == 0)
     v = tavix::current().filler.justify() ? tavix::current().filler.dotj() : 0;
   else if (std::strcmp(name, ".l") == 0)
-    v = static_cast<int16_t>(RMVAL - INVAL);
+    v = static_cast<int16_t>(tavix::current().commands.rmval() -
+                             tavix::current().commands.inval());
   else if (std::strcmp(name, ".o") == 0)
     v = tavix::current().printer.page_offset();
   else if (std::strcmp(name, ".p") == 0)

@@ -119,7 +119,8 @@ void Filler::set_adjust(const char* mode) {
 // .bj: spreads the pending line to the right margin and breaks.
 void Filler::spread_and_break() {
   if (!FILL) return;
-  int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
+  const int16_t rmval = e_.commands.rmval();
+  int16_t n = static_cast<int16_t>(min(static_cast<int16_t>(rmval - TIVAL), 511) - OUTW + 1);
   spread(OUTBUF, n, OUTWRDS);
   Brk();
 }
@@ -128,7 +129,8 @@ void Filler::spread_and_break() {
 // or right-adjusted (its sentence gap counted as a blank to fill).
 void Filler::pad_file_end() {
   if (FILL && JUSTIFY && DOTJ > 1) {
-    int16_t w = static_cast<int16_t>(min(static_cast<int16_t>(RMVAL - TIVAL), 511) - OUTW + 1);
+    const int16_t rmval = e_.commands.rmval();
+    int16_t w = static_cast<int16_t>(min(static_cast<int16_t>(rmval - TIVAL), 511) - OUTW + 1);
     size_t len = std::strlen(OUTBUF);
     if (len >= 2 && OUTBUF[len - 2] == ' ') w = static_cast<int16_t>(w + 1);
     spread(OUTBUF, w, 1);

@@ -120,7 +120,8 @@ namespace {
 // them the page-number sign, the translation flag or the control-function
 // character: such a word is as wide as it is long and has no vertical extent.
 bool plain_word(const char* s, int len) {
-  const char tf = static_cast<char>(tavix::current().printer.tfval()), cf = static_cast<char>(CFVAL[0]);
+  const char tf = static_cast<char>(tavix::current().printer.tfval());
+  const char cf = static_cast<char>(tavix::current().commands.cfval());
   for (int k = 0; k < len; k++) {
     const char c = s[k];
     if (static_cast<unsigned char>(c) <= 32 || c == '#' || c == tf || c == cf) return false;
@@ -148,7 +149,7 @@ const uint8_t* Filler::word_classes(unsigned char tf, unsigned char cf) {
 
 // Width a filled line may reach: from the temporary indent to the right margin.
 int16_t Filler::avail_width() const {
-  int a = RMVAL - TIVAL;
+  int a = e_.commands.rmval() - TIVAL;
   return static_cast<int16_t>(a < 511 ? a : 511);
 }
 
@@ -195,7 +196,7 @@ inline const char* Filler::fill_plain(const char* from, const char* limit, Plain
   int pos = OUTPOS;
   if (pos < 0 || pos > LAST) return from;
   const unsigned char tf = static_cast<unsigned char>(e_.printer.tfval());
-  const unsigned char cf = static_cast<unsigned char>(CFVAL[0]);
+  const unsigned char cf = static_cast<unsigned char>(e_.commands.cfval());
   const int a = avail_width();
   int16_t outw = OUTW, words = OUTWRDS;
   int sentence = 0;
@@ -290,15 +291,16 @@ inline const char* Filler::fill_plain(const char* from, const char* limit, Plain
 
 namespace {
 
-// One step of the tab stops of RULER: the column of the next "l", "c", "r",
+// One step of the tab stops of the ruler: the column of the next "l", "c", "r",
 // "." or "," after column t, or of the ruler's end; t itself when a blank,
 // "L" or "R" comes first.  Only "-" is passed over.
 int16_t next_tab(int16_t t) {
   int col = t + 1;
   if (col < 0) col = 0;
-  while (col < LINESIZE && RULER[col] == '-') ++col;
+  const char* ruler = tavix::current().commands.ruler();
+  while (col < LINESIZE && ruler[col] == '-') ++col;
   if (col >= LINESIZE) return static_cast<int16_t>(col);
-  char r = RULER[col];
+  char r = ruler[col];
   if (r == 'l' || r == 'c' || r == 'r' || r == '.' || r == ',' || r == '\0')
     return static_cast<int16_t>(col);
   return t;
@@ -528,7 +530,7 @@ void Filler::doTI(char* line) {
 // Sets the temporary indent that centres line between indent and right margin.
 void Filler::center(const char* line) {
   int w = strln4(line, 0, -1, e_.titles.pagfmt_word(), e_.titles.pagfmt_width());
-  int t = (RMVAL + TIVAL - w) / 2;
+  int t = (e_.commands.rmval() + TIVAL - w) / 2;
   TIVAL = static_cast<int16_t>(t > 0 ? t : 0);
   OUTTOP = LTOP;
   OUTBOT = LBOT;

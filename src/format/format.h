@@ -364,8 +364,3 @@ void excurs(const char* s, int16_t* top, int16_t* bot);
 // Pushes back the command line ".name n" (".name" when n is negative).
 void pbcmd(const char* name, int16_t n);
 
-// ---- environ.cpp
-// The parts of the environments still kept outside their units: saves them
-// into slot from (unless -1), then loads slot to (unless -1).  The slot
-// numbers are checked by Filler::chgenv.
-void chgenv_globals(int16_t from, int16_t to);

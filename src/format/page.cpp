@@ -118,7 +118,7 @@ int64_t Page::page_number() const { return (VLINENO >= PLVAL[0] || VLINENO < 0) 
 // How far the half-line motions of s reach above (*top, negative) and below
 // (*bot) its base line, in fractional steps.
 void excurs(const char* s, int16_t* top, int16_t* bot) {
-  const char cf = static_cast<char>(CFVAL[0]);
+  const char cf = static_cast<char>(tavix::current().commands.cfval());
   int t = 0, b = 0, level = 0;
   // Most lines have no control function at all.
   const char* first = cf != '\0' ? std::strchr(s, cf) : nullptr;
@@ -170,7 +170,7 @@ void Page::put(const char* line) {
     }
   }
   e_.printer.putline(line);
-  e_.filler.set_next_indent(INVAL);
+  e_.filler.set_next_indent(e_.commands.inval());
   space(spacing_.LSVAL[0]);
 }
 

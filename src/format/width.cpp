@@ -35,7 +35,7 @@ int64_t pagenum_width(int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
 // pagenum is negative.
 int16_t Filler::strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, int16_t fmtwidth) {
   const char tf = static_cast<char>(e_.printer.tfval());
-  const char cf = static_cast<char>(CFVAL[0]);
+  const char cf = static_cast<char>(e_.commands.cfval());
   // Columns and levels are 16-bit counts: a string of many page numbers in a
   // wide format runs the column past 32767, and it then wraps below the
   // furthest column and the string is malformed.

@@ -152,7 +152,8 @@ void Printer::getot() {
   const char flag = word[0];
   const char c = word[1];
   const bool translation = flag == static_cast<char>(TFVAL[0]);
-  if ((!translation && flag != static_cast<char>(CFVAL[0])) || c <= 32) return;
+  const bool control = flag == static_cast<char>(tavix::current().commands.cfval());
+  if ((!translation && !control) || c <= 32) return;
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
     tavix::current().run.message("\n.OT: error in line: %s\n", tavix::current().input.line());
@@ -193,7 +194,7 @@ void Printer::getfr() {
 
 void Printer::define_code(char flag, char c, const char* rec) {
   const bool translation = flag == static_cast<char>(TFVAL[0]);
-  if ((!translation && flag != static_cast<char>(CFVAL[0])) || c <= 32) return;
+  if ((!translation && flag != static_cast<char>(e_.commands.cfval())) || c <= 32) return;
   char* blk = rec ? keep(rec, "getot(): cannot malloc\n") : nullptr;
   replace(translation ? &TPTR[c - 32] : &CPTR[c - 32], blk);
 }

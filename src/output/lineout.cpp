@@ -54,7 +54,7 @@ void Printer::putline(const char* line) {
   const int16_t ti = filler.tival();
   bool plain = BPOS == 0 && ti >= 0;
   const unsigned char tf = static_cast<unsigned char>(TFVAL[0]);
-  const unsigned char cf = static_cast<unsigned char>(CFVAL[0]);
+  const unsigned char cf = static_cast<unsigned char>(e_.commands.cfval());
   blankb(ti);
   // putout for every character of line: the line is copied in one piece,
   // then looked at eight bytes at a time for the few bytes that change
@@ -100,7 +100,7 @@ void Printer::putline(const char* line) {
   // Ruler columns and print-line columns coincide here: the indent is in the
   // line and the page offset is not yet.  A plain line has no tab, leader or
   // mark to expand.
-  if (!plain) detab();
+  if (!plain) e_.commands.detab();
   send_line(1, plain);
 }
 
@@ -148,9 +148,9 @@ void Printer::set_numbering(int16_t val, char sign, const char* rest) {
   }
   NUMBERING = 1;
   set(&LN, val, sign, 1, 1, 135);
-  setnxtval(&rest, &LNMOD, 1, 1, 135);
-  setnxtval(&rest, &LNST, 1, 0, 135);
-  setnxtval(&rest, &LNI, 0, 0, 135);
+  e_.commands.setnxtval(&rest, &LNMOD, 1, 1, 135);
+  e_.commands.setnxtval(&rest, &LNST, 1, 0, 135);
+  e_.commands.setnxtval(&rest, &LNI, 0, 0, 135);
 }
 
 void Printer::set_page_offset(int16_t val, char sign) { set(&dotO, val, sign, 0, 0, 70); }

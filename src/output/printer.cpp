@@ -30,7 +30,7 @@
 namespace {
 
 char tf() { return static_cast<char>(tavix::current().printer.tfval()); }
-char cf() { return static_cast<char>(CFVAL[0]); }
+char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
 
 // For the tests: with TAVIX_GENERAL_PASSES set in the environment (to
 // anything but "" or "0") every print line of a run goes through the general

@@ -16,7 +16,7 @@
 namespace {
 
 char tf() { return static_cast<char>(tavix::current().printer.tfval()); }
-char cf() { return static_cast<char>(CFVAL[0]); }
+char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
 
 // Output gathered for a print line, written through cwrite in large pieces.
 class Gather {

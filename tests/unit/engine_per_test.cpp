@@ -26,12 +26,8 @@ const bool registered = [] {
 }  // namespace
 
 void restart_engine() {
-  if (test_engine && &tavix::current() != &**test_engine) {
-    // The test's own engine is current, fresh as it was made: only the
-    // state still kept as globals is given its start values.
-    reset_state();
-    return;
-  }
+  // The test's own engine is current, fresh as it was made.
+  if (test_engine && &tavix::current() != &**test_engine) return;
   // The engine made before is no longer current when the new one is made.
   test_engine.reset();
   test_engine = std::make_unique<FreshEngine>();

@@ -19,12 +19,12 @@ struct Eval {
   std::string err;
 };
 
-Eval eval(const char* s) {
-  xptr = saveptr = s;
+Eval eval(Commands& cmd, const char* s) {
+  const char* end = nullptr;
   testing::internal::CaptureStderr();
-  int16_t v = expr();
+  int16_t v = cmd.expr_at(s, &end);
   std::string err = testing::internal::GetCapturedStderr();
-  return {v, xptr, err};
+  return {v, end, err};
 }
 
 struct ValueCase {
@@ -35,6 +35,7 @@ struct ValueCase {
 
 TEST(Expr, Values) {
   FreshEngine engine;
+  Commands& cmd = engine->commands;
   engine->page.start_numbering(8);
   engine->page.record_motion(10, 0);  // on page 7
   const ValueCase cases[] = {
@@ -77,7 +78,7 @@ TEST(Expr, Values) {
       {"12abc", 12, "abc"},
   };
   for (const ValueCase& c : cases) {
-    Eval e = eval(c.text);
+    Eval e = eval(cmd, c.text);
     EXPECT_EQ(e.value, c.value) << c.text;
     EXPECT_EQ(e.rest, c.rest) << c.text;
     EXPECT_EQ(e.err, "") << c.text;
@@ -89,6 +90,7 @@ TEST(Expr, Values) {
 // escape gives it.
 TEST(Expr, PageNumberBetweenPages) {
   FreshEngine engine;
+  Commands& cmd = engine->commands;
   engine->page.start_numbering(41);
   const struct {
     int16_t vlineno;
@@ -96,8 +98,8 @@ TEST(Expr, PageNumberBetweenPages) {
   } cases[] = {{-1, 41}, {0, 40}, {65, 40}, {66, 41}};
   for (const auto& c : cases) {
     engine->page.record_motion(c.vlineno, 0);
-    EXPECT_EQ(eval("#").value, c.page) << "VLINENO " << c.vlineno;
-    EXPECT_EQ(eval("(#%2)=0").value, c.page % 2 == 0) << "VLINENO " << c.vlineno;
+    EXPECT_EQ(eval(cmd, "#").value, c.page) << "VLINENO " << c.vlineno;
+    EXPECT_EQ(eval(cmd, "(#%2)=0").value, c.page % 2 == 0) << "VLINENO " << c.vlineno;
   }
 }
 
@@ -110,7 +112,7 @@ struct ErrorCase {
 // command name, and a caret under the place of the error.
 TEST(Expr, ErrorReports) {
   FreshEngine engine;
-  set_start_values();
+  Commands& cmd = engine->commands;
   const ErrorCase cases[] = {
       {"ls 1==1\n", 5},      // equality is the single "="
       {"ls 7%-3\n", 5},      // no sign after an infix operator
@@ -127,7 +129,7 @@ TEST(Expr, ErrorReports) {
     char sign = 0;
     const char* end = nullptr;
     testing::internal::CaptureStderr();
-    int16_t v = get_val2(c.line, &sign, &end);
+    int16_t v = cmd.get_val2(c.line, &sign, &end);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(v, NOVALUE) << c.line;
     std::string want = std::string("Ignoring expression (with error):\n") + c.line + "\n" +
@@ -147,7 +149,7 @@ struct DivisionCase {
 // follows the expression; a syntax error after it stops the scan there.
 TEST(Expr, DivisionWithoutQuotient) {
   FreshEngine engine;
-  set_start_values();
+  Commands& cmd = engine->commands;
   const DivisionCase cases[] = {
       {"1/0 .{", 2, " .{"},
       {"5%(1-1)+2 x", 2, " x"},
@@ -157,7 +159,7 @@ TEST(Expr, DivisionWithoutQuotient) {
       {"1/0+nosuch z", 2, "nosuch z"},
   };
   for (const DivisionCase& c : cases) {
-    Eval e = eval(c.text);
+    Eval e = eval(cmd, c.text);
     EXPECT_EQ(e.value, NOVALUE) << c.text;
     EXPECT_EQ(e.rest, c.rest) << c.text;
     std::string want = std::string("Ignoring expression (with error):\n") + c.text + "\n" +
@@ -167,17 +169,19 @@ TEST(Expr, DivisionWithoutQuotient) {
 }
 
 TEST(Expr, RegistersByName) {
-  Definitions& defs = tavix::current().definitions;
+  FreshEngine engine;
+  Commands& cmd = engine->commands;
+  Definitions& defs = engine->definitions;
   char* ab1 = defs.regist("ab1");
   char* x = defs.regist("x");
   ASSERT_NE(ab1, nullptr);
   ASSERT_NE(x, nullptr);
   put16(ab1, 41);
   put16(x, -3);
-  EXPECT_EQ(eval("ab1+1").value, 42);
-  EXPECT_EQ(eval("x*x").value, 9);
-  EXPECT_EQ(eval("(ab1>40)&(x<0)").value, 1);
-  Eval e = eval("ab");  // a prefix of a register name is another name
+  EXPECT_EQ(eval(cmd, "ab1+1").value, 42);
+  EXPECT_EQ(eval(cmd, "x*x").value, 9);
+  EXPECT_EQ(eval(cmd, "(ab1>40)&(x<0)").value, 1);
+  Eval e = eval(cmd, "ab");  // a prefix of a register name is another name
   EXPECT_EQ(e.value, NOVALUE);
   EXPECT_NE(e.err, "");
 }
@@ -190,7 +194,8 @@ struct ArgCase {
 };
 
 TEST(GetVal2, SignAndEnd) {
-  set_start_values();
+  FreshEngine engine;
+  Commands& cmd = engine->commands;
   const ArgCase cases[] = {
       {"ls\n", NOVALUE, 0, ""},
       {"ls   \n", NOVALUE, 0, ""},
@@ -209,7 +214,7 @@ TEST(GetVal2, SignAndEnd) {
   for (const ArgCase& c : cases) {
     char sign = 'Z';
     const char* end = nullptr;
-    int16_t v = get_val2(c.line, &sign, &end);
+    int16_t v = cmd.get_val2(c.line, &sign, &end);
     EXPECT_EQ(v, c.value) << c.line;
     EXPECT_EQ(sign, c.sign) << c.line;
     EXPECT_STREQ(end, c.rest) << c.line;
@@ -218,16 +223,16 @@ TEST(GetVal2, SignAndEnd) {
 
 TEST(SetNxtVal, FurtherArguments) {
   FreshEngine engine;
-  set_start_values();
+  Commands& cmd = engine->commands;
   const char* line = "nm 1 5 +2 -1\n";
   char sign;
   const char* pos;
-  ASSERT_EQ(get_val2(line, &sign, &pos), 1);
+  ASSERT_EQ(cmd.get_val2(line, &sign, &pos), 1);
   int16_t a = 9, b = 4, c = 4, d = 4;
-  setnxtval(&pos, &a, 1, 1, 135);
-  setnxtval(&pos, &b, 1, 0, 135);
-  setnxtval(&pos, &c, 1, 0, 135);
-  setnxtval(&pos, &d, 1, 0, 135);  // no argument left: unchanged
+  cmd.setnxtval(&pos, &a, 1, 1, 135);
+  cmd.setnxtval(&pos, &b, 1, 0, 135);
+  cmd.setnxtval(&pos, &c, 1, 0, 135);
+  cmd.setnxtval(&pos, &d, 1, 0, 135);  // no argument left: unchanged
   EXPECT_EQ(a, 5);
   EXPECT_EQ(b, 6);
   EXPECT_EQ(c, 3);
@@ -235,17 +240,17 @@ TEST(SetNxtVal, FurtherArguments) {
 
   // An argument with an error applies the default after the report.
   const char* bad = "nm 1 x\n";
-  ASSERT_EQ(get_val2(bad, &sign, &pos), 1);
+  ASSERT_EQ(cmd.get_val2(bad, &sign, &pos), 1);
   testing::internal::CaptureStderr();
-  setnxtval(&pos, &a, 7, 1, 135);
+  cmd.setnxtval(&pos, &a, 7, 1, 135);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(a, 7);
   EXPECT_EQ(err, "Ignoring expression (with error):\n x\n\n ^\n");
 
   // Bounds apply to further arguments too.
   const char* big = "nm 1 900\n";
-  ASSERT_EQ(get_val2(big, &sign, &pos), 1);
-  setnxtval(&pos, &a, 1, 1, 135);
+  ASSERT_EQ(cmd.get_val2(big, &sign, &pos), 1);
+  cmd.setnxtval(&pos, &a, 1, 1, 135);
   EXPECT_EQ(a, 135);
 }
 

@@ -177,7 +177,7 @@ TEST(DoTI, LeadingWhiteSpaceBecomesIndent) {
   for (auto& c : cases) {
     FreshEngine e;
     Filler& f = e->filler;
-    strcpy(RULER, "L----l----l----l----R");
+    ASSERT_EQ(e->commands.verifyRR("L----l----l----l----R"), 1);
     f.set_next_indent(static_cast<int16_t>(c.ti_before));
     char line[LINESIZE];
     strcpy(line, c.line);
@@ -192,19 +192,17 @@ TEST(DoTI, TabStopsOfTheRuler) {
     const char* ruler;
     int ti_after;
   } cases[] = {
-      {"L--c---", 3},  // any alignment letter stops
-      {"L--r---", 3},
-      {"L--.---", 3},
-      {"L--,---", 3},
-      {"L---", 4},     // the end of the ruler
-      {"L-- l", 0},    // a blank first: no move
-      {"L--R", 0},
+      {"L--c---R", 3},  // any alignment letter stops
+      {"L--r---R", 3},
+      {"L--.---R", 3},
+      {"L--,---R", 3},
+      {"  L-l--R", 0},  // a blank first: no move
+      {"L--R", 0},      // the end of the ruler: no move
   };
   for (auto& c : cases) {
     FreshEngine e;
     Filler& f = e->filler;
-    memset(RULER, 0, sizeof RULER);
-    strcpy(RULER, c.ruler);
+    ASSERT_EQ(e->commands.verifyRR(c.ruler), 1) << c.ruler;
     char line[] = "\tx\n";
     f.doTI(line);
     EXPECT_EQ(f.tival(), c.ti_after) << c.ruler;

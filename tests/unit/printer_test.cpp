@@ -68,7 +68,6 @@ char REC_WH[] = "\x02" "W1";
 }  // namespace
 
 TEST(PrinterClass, Table) {
-  set_start_values();
   struct {
     char c;
     int16_t cls;
@@ -77,7 +76,7 @@ TEST(PrinterClass, Table) {
   for (auto& k : cases) EXPECT_EQ(class_(k.c), k.cls) << int(k.c);
   // The flags are compared with their current values.
   tavix::current().printer.use_translation_flag('@');
-  CFVAL[0] = '~';
+  run_command(tavix::current(), ".cf ~");
   EXPECT_EQ(class_('@'), 2);
   EXPECT_EQ(class_('~'), -1);
   EXPECT_EQ(class_('^'), 1);
@@ -123,7 +122,6 @@ TEST_F(PrintLine, PassStructure) {
 }
 
 TEST(PrinterLbc, CountsWhatARowCanPrint) {
-  set_start_values();
   struct {
     int16_t row;
     const char* s;

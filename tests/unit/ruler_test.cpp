@@ -37,32 +37,37 @@ TEST(VerifyRR, AcceptsAndRefuses) {
       {"\tL--R", 0, 0, 0},  // only spaces may lead
       {"L--R ", 0, 0, 0},
   };
+  // The longest ruler first, so that what a shorter one leaves of it shows.
+  const std::string longest = " L" + std::string(LINESIZE - 4, '-') + "R";
   for (const RulerCase& c : cases) {
-    set_start_values();
-    std::memset(RULER + 66, 'x', sizeof RULER - 67);  // must be cleared on success
-    std::string before(RULER, sizeof RULER);
-    EXPECT_EQ(verifyRR(c.text), c.ok) << c.text;
+    FreshEngine e;
+    Commands& cmd = e->commands;
+    ASSERT_EQ(cmd.verifyRR(longest.c_str()), 1);
+    std::string before(cmd.ruler(), LINESIZE);
+    EXPECT_EQ(cmd.verifyRR(c.text), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(INVAL, c.inval) << c.text;
-      EXPECT_EQ(RMVAL, c.rmval) << c.text;
-      EXPECT_STREQ(RULER, c.text);
-      for (size_t i = std::strlen(c.text); i < sizeof RULER; i++) ASSERT_EQ(RULER[i], 0) << c.text;
+      EXPECT_EQ(cmd.inval(), c.inval) << c.text;
+      EXPECT_EQ(cmd.rmval(), c.rmval) << c.text;
+      EXPECT_STREQ(cmd.ruler(), c.text);
+      for (size_t i = std::strlen(c.text); i < LINESIZE; i++)
+        ASSERT_EQ(cmd.ruler()[i], 0) << c.text;
     } else {
-      EXPECT_EQ(INVAL, 0) << c.text;
-      EXPECT_EQ(RMVAL, 66) << c.text;
-      EXPECT_EQ(std::string(RULER, sizeof RULER), before) << c.text;
+      EXPECT_EQ(cmd.inval(), 1) << c.text;
+      EXPECT_EQ(cmd.rmval(), LINESIZE - 1) << c.text;
+      EXPECT_EQ(std::string(cmd.ruler(), LINESIZE), before) << c.text;
     }
   }
 }
 
 TEST(RedoRR, DefaultRuler) {
-  set_start_values();
-  verifyRR("  L-R");
-  redoRR();
-  EXPECT_STREQ(RULER,
+  FreshEngine e;
+  Commands& cmd = e->commands;
+  cmd.verifyRR("  L-R");
+  cmd.redoRR();
+  EXPECT_STREQ(cmd.ruler(),
                "L----l----l----l----l----l----l----l----l----l----l----l----l----R");
-  EXPECT_EQ(INVAL, 0);
-  EXPECT_EQ(RMVAL, 66);
+  EXPECT_EQ(cmd.inval(), 0);
+  EXPECT_EQ(cmd.rmval(), 66);
 }
 
 struct DetabCase {
@@ -108,15 +113,13 @@ TEST(Detab, Expansion) {
       {nullptr, "a^b~c^(x^)", "a^b~c^(x^)", ""},  // no tab at all: unchanged
   };
   for (const DetabCase& c : cases) {
-    FreshEngine engine;
-    TCVAL = ' ';
-    LCVAL = '.';
+    FreshEngine e;
     if (c.ruler) {
-      ASSERT_EQ(verifyRR(c.ruler), 1) << c.ruler;
+      ASSERT_EQ(e->commands.verifyRR(c.ruler), 1) << c.ruler;
     }
     set_print_line(c.line);
     testing::internal::CaptureStderr();
-    detab();
+    e->commands.detab();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_STREQ(print_line(), c.want) << c.line;
     EXPECT_EQ(err, c.err) << c.line;
@@ -124,31 +127,31 @@ TEST(Detab, Expansion) {
 }
 
 TEST(Detab, FillCharacters) {
-  set_start_values();
-  TCVAL = '_';
-  LCVAL = '-';
+  FreshEngine e;
+  run_command(*e, ".tc _");
+  run_command(*e, ".lc -");
   set_print_line("a\tb^ac");
-  detab();
+  e->commands.detab();
   EXPECT_STREQ(print_line(), "a____b----c");
 }
 
 // An expansion longer than the line buffer is cut at its end; a two-byte
 // pair is never split.
 TEST(Detab, CutAtBufferEnd) {
-  set_start_values();
-  TCVAL = ' ';
+  FreshEngine e;
+  Commands& cmd = e->commands;
   std::string ruler = "L" + std::string(199, '-') + "l" + std::string(50, '-') + "R";
-  ASSERT_EQ(verifyRR(ruler.c_str()), 1);
+  ASSERT_EQ(cmd.verifyRR(ruler.c_str()), 1);
   std::string line = "\t";
   for (int i = 0; i < 60; i++) line += "~a";
   set_print_line(line.c_str());
-  detab();
+  cmd.detab();
   std::string want = std::string(200, ' ');
   for (int i = 0; i < 27; i++) want += "~a";
   EXPECT_EQ(std::string(print_line()), want);
 
   set_print_line(("\t" + std::string(120, 'z')).c_str());
-  detab();
+  cmd.detab();
   EXPECT_EQ(std::string(print_line()), std::string(200, ' ') + std::string(54, 'z'));
 }
 

@@ -99,28 +99,27 @@ TEST(SetChar, LiteralCharacter) {
       {"cf \x7f\n", 127},
   };
   for (const CharCase& c : cases) {
-    set_start_values();
+    int16_t cf[4] = {94, 94, 94, 94};
     engine->input.set_line(c.line);
-    EXPECT_EQ(setchar(CFVAL, 1, 94, 33, 127), c.want) << c.line;
-    EXPECT_EQ(CFVAL[0], c.want);
+    EXPECT_EQ(setchar(cf, 1, 94, 33, 127), c.want) << c.line;
+    EXPECT_EQ(cf[0], c.want);
   }
 }
 
+// .cf is stacked, .lc plain: its default is a blank, not its start value.
 TEST(SetChar, PlainAndStacked) {
-  FreshEngine engine;
-  set_start_values();
-  engine->input.set_line("cf !\n");
-  setchar(CFVAL, 1, 94, 33, 127);
-  EXPECT_EQ(stack_of(CFVAL), (Stack{'!', 94, 94, 94}));
-  engine->input.set_line("cf\n");
-  setchar(CFVAL, 1, 94, 33, 127);
-  EXPECT_EQ(CFVAL[0], 94);
+  FreshEngine e;
+  Commands& cmd = e->commands;
+  run_command(*e, ".cf !");
+  EXPECT_EQ(cmd.cfval_stack(), (Stack{'!', 94, 94, 94}));
+  run_command(*e, ".cf");
+  EXPECT_EQ(cmd.cfval_stack(), (Stack{94, 94, 94, 94}));
 
-  engine->input.set_line("lc\n");
-  LCVAL = '.';
-  EXPECT_EQ(setchar(&LCVAL, 0, 32, 32, 127), 32);  // back to a blank, not '.'
-  engine->input.set_line("lc *\n");
-  EXPECT_EQ(setchar(&LCVAL, 0, 32, 32, 127), '*');
+  EXPECT_EQ(cmd.lcval(), '.');
+  run_command(*e, ".lc");
+  EXPECT_EQ(cmd.lcval(), 32);
+  run_command(*e, ".lc *");
+  EXPECT_EQ(cmd.lcval(), '*');
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // one process, so each starts from the state the program begins with.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 
+#include "commands/commands.h"
 #include "definitions/definitions.h"
 #include "driver/driver.h"
 #include "driver/engine.h"
@@ -16,8 +18,8 @@
 
 // Every test runs with an engine of its own made current (engine_per_test.cpp);
 // start_state gives the test a new one in its place, the state of a run that
-// begins.  While a FreshEngine the test made is current, start_state gives
-// only the state still kept as globals its start values.
+// begins.  While a FreshEngine the test made is current, start_state leaves
+// it as it is: it is fresh already.
 void restart_engine();
 inline void start_state() { restart_engine(); }
 
@@ -25,7 +27,7 @@ inline void start_state() { restart_engine(); }
 // begins, as the program has it.
 class FreshEngine {
  public:
-  FreshEngine() : engine_(std::make_unique<tavix::Engine>()), current_(*engine_) { reset_state(); }
+  FreshEngine() : engine_(std::make_unique<tavix::Engine>()), current_(*engine_) {}
   tavix::Engine& operator*() { return *engine_; }
   tavix::Engine* operator->() { return engine_.get(); }
 
@@ -33,6 +35,16 @@ class FreshEngine {
   std::unique_ptr<tavix::Engine> engine_;
   tavix::CurrentRun current_;
 };
+
+// Runs the command line (".tc _"), as the line dispatcher hands it to the
+// commands: LIN just after the control character.
+inline void run_command(tavix::Engine& e, const char* line) {
+  char text[LINESIZE];
+  std::snprintf(text, sizeof text, "%s\n", line);
+  e.input.set_line(text);
+  e.input.scan_to(e.input.lin() + 1);
+  e.commands.comand();
+}
 
 // Runs f, which is to end through the fatal exit; gives what it wrote to
 // standard error, or "(no fatal exit)" and that.  The output of the run goes

@@ -181,6 +181,16 @@ TEST(Titles, ParsingWithAnyDelimiter) {
   EXPECT_EQ(buf[LINESIZE - 1], 0);
 }
 
+// The indent and right margin, set as a ruler sets them: "L" at the indent,
+// the final "R" at the margin.
+void margins(int indent, int right) {
+  const std::string ruler = std::string(static_cast<size_t>(indent), ' ') + "L" +
+                            std::string(static_cast<size_t>(right - indent - 2), '-') + "R";
+  ASSERT_EQ(tavix::current().commands.verifyRR(ruler.c_str()), 1) << ruler;
+}
+
+int16_t rmval() { return tavix::current().commands.rmval(); }
+
 // Titles are laid out into the print line; a diversion catches the line so
 // that its bytes can be read back.
 std::string title_line(const char* l, const char* c, const char* r, int16_t page) {
@@ -196,26 +206,25 @@ std::string title_line(const char* l, const char* c, const char* r, int16_t page
 
 TEST(Titles, LayoutOfTheThreeParts) {
   FreshEngine e;
-  RMVAL = 65;
+  margins(0, 65);
   std::string t = title_line("Left", "Centre", "Page #", 3);
   EXPECT_EQ(t, "Left" + std::string(25, ' ') + "Centre" + std::string(24, ' ') + "Page 3");
 
-  // The indent moves the whole title; the right part still ends at RMVAL.
-  INVAL = 5;
-  RMVAL = 25;
+  // The indent moves the whole title; the right part still ends at the
+  // right margin.
+  margins(5, 25);
   t = title_line("a", "", "b", 12);
   EXPECT_EQ(t, std::string(5, ' ') + "a" + std::string(18, ' ') + "b");
 
   // A centre part too wide for the line overprints the left part.
-  INVAL = 0;
-  RMVAL = 10;
+  margins(0, 10);
   t = title_line("abcd", "0123456789ab", "", 1);
   EXPECT_EQ(t, "abcd^H^H^H^H^H0123456789ab^H");
 }
 
 TEST(Titles, PageNumberFormat) {
   FreshEngine e;
-  RMVAL = 10;
+  margins(0, 10);
   e->input.set_line("af # i\n");
   tavix::current().definitions.assignfmt();
   EXPECT_EQ(title_line("#", "", "", 14), "xiv" + std::string(7, ' '));
@@ -230,12 +239,12 @@ TEST(Environments, SlotsKeepTheirOwnState) {
   f.set_fill(0);
   e->page.set_ls(7, '0');
   e->page.set_ls(5, '0');
-  RMVAL = 40;
+  margins(0, 40);
   f.chgenv(0, 2);  // slot 2 still holds the start state
   EXPECT_EQ(f.outpos(), 0);
   EXPECT_STREQ(f.outbuf(), "");
   EXPECT_EQ(f.fill(), 1);
-  EXPECT_EQ(RMVAL, 66);
+  EXPECT_EQ(rmval(), 66);
   EXPECT_EQ(e->page.lsval(), 1);
 
   f.set_next_indent(9);
@@ -251,7 +260,7 @@ TEST(Environments, SlotsKeepTheirOwnState) {
   f.chgenv(0, 4);  // out of range: nothing at all, not even the save
   f.chgenv(-2, 1);
   EXPECT_EQ(f.fill(), 1);
-  EXPECT_EQ(RMVAL, 40);
+  EXPECT_EQ(rmval(), 40);
   f.chgenv(-1, 0);  // load only: slot 0 holds what was saved into it last
   EXPECT_EQ(f.fill(), 0);
   EXPECT_EQ(f.outpos(), 14);

@@ -86,7 +86,7 @@ TEST(Width, DefinedControlCodesTakeNoRoom) {
 
 TEST(Width, ChangedControlCharacters) {
   FreshEngine e;
-  CFVAL[0] = '@';
+  run_command(*e, ".cf @");
   tavix::current().printer.use_translation_flag('%');
   EXPECT_EQ(measure("a@Hb", 1), 1);
   EXPECT_EQ(measure("%x^H", 1), 3);  // the caret is an ordinary letter now
