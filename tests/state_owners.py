@@ -4,10 +4,11 @@ scope: every piece of its state belongs to a unit of the engine made for a
 run, so that two runs, one after the other or at once on two threads, share
 nothing.
 
-Lists the data symbols of the formatter's library (nm): writable data (B, b,
-D, d, and the thread-local ones among them) that is not a compiler's own
-(guard variables, vtables, type information).  Read-only tables (R, r) are
-constants and pass.  Any variable found fails the check, with its name and
+Lists the data objects of the formatter's library (nm) that lie in writable
+sections (.data, .bss and their thread-local kin) and are not a compiler's
+own (guard variables, vtables, type information).  Read-only tables, and
+constants that are relocated when the program is loaded (.data.rel.ro),
+pass.  Any variable found fails the check, with its name and
 the object file that defines it.
 
   state_owners.py --nm NM LIBRARY
@@ -27,7 +28,8 @@ ALLOWED = {
 }
 
 # Symbols the compiler and the C++ runtime make, not the program's state.
-COMPILER_OWN = ("guard variable for ", "vtable for ", "typeinfo for ", "typeinfo name for ",
+COMPILER_OWN = ("DW.ref.", "guard variable for ", "vtable for ", "typeinfo for ",
+                "typeinfo name for ",
                 "VTT for ", "construction vtable for ", "TLS init function for ",
                 "TLS wrapper function for ")
 
@@ -37,18 +39,24 @@ def main():
     ap.add_argument("--nm", default="nm")
     ap.add_argument("library")
     args = ap.parse_args()
-    out = subprocess.run([args.nm, "-C", "--defined-only", args.library], check=True,
-                         capture_output=True, text=True).stdout
+    out = subprocess.run([args.nm, "-C", "--defined-only", "--format=sysv", args.library],
+                         check=True, capture_output=True, text=True).stdout
     found = []
     member = "?"
     for line in out.splitlines():
-        if line.endswith(":") and not line.startswith(" "):
-            member = line[:-1]
+        if line.startswith("Symbols from "):
+            member = line.split("[")[-1].rstrip("]:") if "[" in line else line
             continue
-        parts = line.split(" ", 2)
-        if len(parts) < 3 or parts[1] not in "BbDd":
+        fields = [f.strip() for f in line.split("|")]
+        if len(fields) < 7 or fields[3] not in ("OBJECT", "TLS"):
             continue
-        name = parts[2]
+        name, section = fields[0], fields[6]
+        # Writable data; constants that need relocating (.data.rel.ro) are
+        # read-only once the program is loaded.
+        if not section.startswith((".data", ".bss", ".tdata", ".tbss")):
+            continue
+        if section.startswith(".data.rel.ro"):
+            continue
         if name.startswith(COMPILER_OWN) or name in ALLOWED:
             continue
         found.append(f"{member}: {name}")
