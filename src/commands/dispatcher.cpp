@@ -222,7 +222,7 @@ void Commands::comand() {
     case Cmd::ef: e_.titles.set_footer(Titles::Pages::even, e_.input.lin()); break;
     case Cmd::of: e_.titles.set_footer(Titles::Pages::odd, e_.input.lin()); break;
     case Cmd::ab: ab(); break;
-    case Cmd::tf: tavix::current().printer.set_translation_flag(); break;
+    case Cmd::tf: e_.printer.set_translation_flag(); break;
     case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
     case Cmd::ic: e_.input.set_escape_character(); break;
     case Cmd::ou: e_.printer.ocode(); break;

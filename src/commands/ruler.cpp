@@ -101,7 +101,7 @@ void Commands::redoRR() {
 // Expands the tabs and leaders of the print line OUTBUF2 against the ruler.
 void Commands::detab() {
   const char cf = static_cast<char>(CFVAL[0]);
-  Printer& printer = tavix::current().printer;
+  Printer& printer = e_.printer;
   const char* printed = printer.outbuf2();
 
   // A line without control functions, tabs or leaders has nothing to expand.

@@ -110,7 +110,7 @@ void Diversions::close_block(bool split, const char* who) {
 // column, and motions back are followed so that overprinted text counts once.
 void Diversions::copy_text(const char* piece) {
   char tf = static_cast<char>(e_.printer.tfval());
-  char cf = static_cast<char>(tavix::current().commands.cfval());
+  char cf = static_cast<char>(e_.commands.cfval());
   char* limit = stage_limit();
   auto store = [&](char c) {
     if (Dpc2 < limit) *Dpc2++ = c;

@@ -271,13 +271,13 @@ void Run::option(const char* arg) {
       start_page(arg + 2);
       break;
     default:  // keyboard input, prompted with the letter
-      tavix::current().input.keyboard_on(letter);
-      tavix::current().input.dolns();
+      e_.input.keyboard_on(letter);
+      e_.input.dolns();
       if (progress())
         std::fprintf(e_.platform.console_err(), "End of keyboard input <%c>\n", letter);
       else
         close_prompt_line();
-      tavix::current().input.keyboard_off();
+      e_.input.keyboard_off();
       break;
   }
 }
@@ -347,7 +347,7 @@ void Run::end_of_run() {
     else
       lint_missing_macro("end", em);
   }
-  Input& input = tavix::current().input;
+  Input& input = e_.input;
   input.dolns();
   while (input.binp() > 0) input.dolns();
   // A partly filled line left by the end macro or a trap macro when the last
@@ -489,7 +489,7 @@ int Run::run_main(int argc, char** argv) {
   set_where_mode(run.where);
   e_.page.set_form_feeds(run.form_feeds);
   quiet_run = run.quiet;
-  tavix::current().input.set_charset(run.charset);
+  e_.input.set_charset(run.charset);
   faults = RunFaults{};
   safe = run.safe;
   e_.platform.guard_closed_stdin();
@@ -546,7 +546,7 @@ int Run::run_main(int argc, char** argv) {
   end_of_run();
   // The exit status tells whether every byte reached the output and every
   // input file was read.
-  int status = faults.open_failed || faults.refused || tavix::current().input.input_failed() ? 1 : 0;
+  int status = faults.open_failed || faults.refused || e_.input.input_failed() ? 1 : 0;
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
   if (int err = e_.printer.close_output_file()) {

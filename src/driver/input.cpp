@@ -36,7 +36,7 @@ void Input::high_byte(InputPlace& at, const unsigned char* rest, size_t n, bool 
                 !looks_utf8(rest, n, whole) ? ""
                 : &at == &keyboard          ? " (the line looks like UTF-8: try --utf8)"
                                             : " (the file looks like UTF-8: try --utf8)");
-  tavix::current().run.line_message(reading_name(), tavix::current().run.where_line(), msg);
+  e_.run.line_message(reading_name(), e_.run.where_line(), msg);
 }
 
 // The warnings of one decoded byte, read on the given line of a place; an
@@ -46,9 +46,9 @@ void Input::decoded(InputPlace& at, const char* name, long line, const DecodedCh
                     bool answer) {
   auto tell = [&](const char* what) {
     if (answer)
-      tavix::current().run.answer_message(line, what);
+      e_.run.answer_message(line, what);
     else
-      tavix::current().run.line_message(name, line, what);
+      e_.run.line_message(name, line, what);
   };
   if (d.missing != 0 && at.missing.insert(d.missing).second) {
     char msg[80];
@@ -125,7 +125,7 @@ void Input::pbstr(const char* s) {
   BINP = static_cast<int16_t>(BINP + static_cast<int16_t>(n));
   // The text of a continued block ends with its patch line, whose period is
   // now PATCHLEN places above where s began.
-  if (beyond_ascii() && tavix::current().definitions.continued_block(s, n))
+  if (beyond_ascii() && e_.definitions.continued_block(s, n))
     mark_patch_line(BACKBUF + BINP - n + PATCHLEN);
 }
 
@@ -154,10 +154,10 @@ void Input::read_error(const char* name, int err) {
   if (err == 0) return;
   read_failed = true;
   if (err == NOT_TEXT)
-    tavix::current().run.error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n",
+    e_.run.error_message("Error on reading <%s>: not text: %ld NUL bytes in a row\n",
                                        name, NULRUN);
   else
-    tavix::current().run.error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
+    e_.run.error_message("Error on reading <%s>: %s\n", name, std::strerror(err));
 }
 
 void Input::report_stdin_error() { read_error("stdin", e_.platform.take_stdin_error()); }
@@ -176,21 +176,21 @@ void Input::file_begun() {
 // prompt letter is shown before each new line is read.
 int Input::kgetc() {
   while (*KPTR == 0) {
-    const long last_typed = tavix::current().run.where_line();  // the keyboard's, as KEYBD is set
+    const long last_typed = e_.run.where_line();  // the keyboard's, as KEYBD is set
     if (!kline_continues) {
-      std::fprintf(tavix::current().platform.console_err(), "%c", KEYBD);
-      tavix::current().run.prompt_shown();
-      tavix::current().run.where_keyboard(tavix::current().platform.stdin_lines() + 1);
+      std::fprintf(e_.platform.console_err(), "%c", KEYBD);
+      e_.run.prompt_shown();
+      e_.run.where_keyboard(e_.platform.stdin_lines() + 1);
     }
     // The line, its newline and the terminator must fit KLINE: a longer line
     // is delivered in pieces of 510 characters, the newline after the last.
-    int got = tavix::current().platform.read_line(KLINE, KLINESIZE - 1);
+    int got = e_.platform.read_line(KLINE, KLINESIZE - 1);
     if (got == LINE_EOF) {
       // No line was typed after the prompt: messages about what is still
       // pending name the last line that was, as they do for a file.
-      if (!kline_continues && tavix::current().platform.stdin_lines() > 0 &&
-          last_typed <= tavix::current().platform.stdin_lines())
-        tavix::current().run.where_keyboard(last_typed);
+      if (!kline_continues && e_.platform.stdin_lines() > 0 &&
+          last_typed <= e_.platform.stdin_lines())
+        e_.run.where_keyboard(last_typed);
       kline_continues = false;
       KPTR = KLINE;
       return -1;
@@ -219,7 +219,7 @@ void Input::input_read() { e_.run.runaway_input_read(FPTR == 0 || KEYBD != 0); }
 int Input::source_byte(FILE* fp) {
   if (KEYBD != 0) {
     const int c = kgetc();
-    if (c == -1) read_error("stdin", tavix::current().platform.take_stdin_error());
+    if (c == -1) read_error("stdin", e_.platform.take_stdin_error());
     return c;
   }
   if (file_level[FPTR].not_text) return -1;
@@ -242,7 +242,7 @@ size_t Input::line_rest(FILE* fp, const unsigned char** rest, bool* whole) {
     return n;
   }
   if (!fp) return 0;
-  return tavix::current().platform.peek_line(fp, rest, whole);
+  return e_.platform.peek_line(fp, rest, whole);
 }
 
 namespace {
@@ -303,7 +303,7 @@ int Input::raw_next(FILE* fp) {
       const int b = source_byte(fp);
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
-      decoded(at, reading_name(), tavix::current().run.where_line(), at.held);
+      decoded(at, reading_name(), e_.run.where_line(), at.held);
       mark_stand_in(at.held, b);
       if (at.held.count == 0) {
         if (b == -1) return -1;
@@ -368,7 +368,7 @@ int Input::plain_run(char* dst, int cap, int esc) {
   // to judge: an ASCII byte breaks the sequence, which prints as "?" first.
   InputPlace& at = file_level[FPTR];
   if (at.next_held < at.held.count || at.decoder.inside()) return 0;
-  int n = tavix::current().platform.read_run(ifp, dst, cap, esc);
+  int n = e_.platform.read_run(ifp, dst, cap, esc);
   if (n > 0) {
     at.decoder.passed();
     input_read();

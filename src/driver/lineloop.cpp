@@ -73,7 +73,7 @@ void Input::block(void (Input::*body)()) {
   while (!at_block_end()) {
     if (!LIN) {
       conderr("");
-      tavix::current().run.message("Block <.{> not ended at end of <%s>\n", input_name());
+      e_.run.message("Block <.{> not ended at end of <%s>\n", input_name());
       return;
     }
     (this->*body)();
@@ -97,7 +97,7 @@ bool Input::callable(const char* name) const {
 // macro: the patch line of a macro or diversion continued in another block.
 bool Input::patch_line(const char* name) const {
   return static_cast<unsigned char>(name[0]) >= 0x80 && callable(name) &&
-         tavix::current().definitions.macq1(name) != nullptr;
+         e_.definitions.macq1(name) != nullptr;
 }
 
 // A command line that is neither conditional nor block: a macro call, or a
@@ -108,9 +108,9 @@ bool Input::patch_line(const char* name) const {
     e_.run.note_expansion();
     ArgRec rec;
     process(&rec);
-    tavix::current().definitions.pbmac(body, &rec);
+    e_.definitions.pbmac(body, &rec);
   } else {
-    tavix::current().commands.comand();
+    e_.commands.comand();
   }
   consume_line();
 }
@@ -120,7 +120,7 @@ bool Input::patch_line(const char* name) const {
 void Input::dolns() {
   LIN = LINE;
   while (LIN || FPTR > 0) {
-    tavix::current().run.check_output();
+    e_.run.check_output();
     if (LIN)
       action();
     else
@@ -139,13 +139,13 @@ void Input::action() {
   if (!LIN) return;
   if (*LIN == 0 && !fgets3()) return;
   if (*LIN != '.') {
-    tavix::current().filler.text();
+    e_.filler.text();
     consume_line();
     return;
   }
   Nesting nest(depth, "action");
   LIN++;
-  tavix::current().run.lint_command_word(LIN);
+  e_.run.lint_command_word(LIN);
   switch (comtyp1(LIN)) {
     case Cmd::if_:
       if (condition())
@@ -220,7 +220,7 @@ void Input::inaction() {
 int Input::act2(int flag) {
   if (LIN && *LIN == 0) fgets3();
   if (!LIN) {
-    tavix::current().run.message("Unexpected EOF encountered\n");
+    e_.run.message("Unexpected EOF encountered\n");
     return 0;
   }
   if (!at_else()) return 0;
@@ -236,11 +236,11 @@ int Input::act2(int flag) {
 // block) and drops the rest of the line.
 void Input::conderr(const char* what) {
   if (!LIN) {
-    tavix::current().run.message("Unexpected EOF encountered.\n");
+    e_.run.message("Unexpected EOF encountered.\n");
     return;
   }
-  tavix::current().run.message("Unexpected %s encountered;", what);
-  tavix::current().run.message_more("  ignoring <%s>.\n", LIN);
+  e_.run.message("Unexpected %s encountered;", what);
+  e_.run.message_more("  ignoring <%s>.\n", LIN);
   consume_line();
 }
 
@@ -292,5 +292,5 @@ void Input::ignore() {
     if (LINE[0] == '.' && LINE[1] == t1 && (t2 == 0 || LINE[2] == t2)) return;
   }
   const char end[3] = {t1, t2, 0};
-  tavix::current().run.message(".ig <%s> not ended at end of <%s>\n", end, input_name());
+  e_.run.message(".ig <%s> not ended at end of <%s>\n", end, input_name());
 }

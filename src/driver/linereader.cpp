@@ -33,38 +33,38 @@ void Input::push_number(int v) {
 void Input::expand(char* name) {
   e_.run.note_expansion();
   if (readonly(name)) return;
-  if (char* reg = tavix::current().definitions.find2(name, Head::RLINK)) {
+  if (char* reg = e_.definitions.find2(name, Head::RLINK)) {
     char buf[LINESIZE + 64];
     regfmt(reg, buf);
     pbstr(buf);
     return;
   }
-  if (char* str = tavix::current().definitions.find2(name, Head::SLINK)) {
+  if (char* str = e_.definitions.find2(name, Head::SLINK)) {
     pbstr(str);
     return;
   }
   // Under --utf8 a character takes up to four bytes of the typed line.
   char answer[4 * NAMEMAX + 1] = "";
-  if (tavix::current().run.lint_mode()) {
+  if (e_.run.lint_mode()) {
     // --lint asks nothing: the name is told and taken as empty.
-    tavix::current().run.lint_undefined_name(name);
-  } else if (tavix::current().run.safe_mode()) {
+    e_.run.lint_undefined_name(name);
+  } else if (e_.run.safe_mode()) {
     // Nor does --safe: standard input is not the document's to read.
-    tavix::current().run.message(
+    e_.run.message(
         "escape <%s> names nothing the document defines: --safe takes it as empty\n", name);
   } else {
-    std::fprintf(tavix::current().platform.console_err(), "%cPlease define <%s>:", 7, name);
-    tavix::current().run.prompt_shown();
-    const long line = tavix::current().platform.stdin_lines() + 1;
+    std::fprintf(e_.platform.console_err(), "%cPlease define <%s>:", 7, name);
+    e_.run.prompt_shown();
+    const long line = e_.platform.stdin_lines() + 1;
     const size_t room = input_charset() == Charset::Utf8 ? sizeof answer : NAMEMAX + 1;
-    if (tavix::current().platform.read_line(answer, room) == LINE_PARTIAL)
-      tavix::current().platform.discard_line();
+    if (e_.platform.read_line(answer, room) == LINE_PARTIAL)
+      e_.platform.discard_line();
     // Standard input closed or unreadable: told now, as for keyboard input,
     // and the run's exit status is 1.
     report_stdin_error();
     decode_answer(answer, line, NAMEMAX);
   }
-  tavix::current().definitions.newstring(name, answer, "fgets3(): cannot malloc\n");
+  e_.definitions.newstring(name, answer, "fgets3(): cannot malloc\n");
   pbstr(answer);
 }
 
@@ -82,10 +82,10 @@ void Input::cut_line() {
     if (next == -1) return;
     putback(static_cast<char>(next));
   }
-  if (!tavix::current().run.where_long_line()) return;
-  tavix::current().run.note_warning();
-  tavix::current().run.line_message(
-      reading_name(), tavix::current().run.where_line(),
+  if (!e_.run.where_long_line()) return;
+  e_.run.note_warning();
+  e_.run.line_message(
+      reading_name(), e_.run.where_line(),
       "longer than 254 characters; the rest is read as the next line");
 }
 
@@ -195,7 +195,7 @@ const char* Input::fgets3() {
     LIN = nullptr;
     return nullptr;
   }
-  tavix::current().run.note_line();
+  e_.run.note_line();
   int n = 0;
   for (;;) {
     int esc = ICVAL[0];
@@ -248,8 +248,8 @@ int Input::readonly(char* name) {
   int16_t v;
   if (std::strcmp(name, "#") == 0) {
     char buf[LINESIZE + 64];
-    int64_t page = tavix::current().page.page_number();
-    const Titles& titles = tavix::current().titles;
+    int64_t page = e_.page.page_number();
+    const Titles& titles = e_.titles;
     int16_t width = titles.pagfmt_width();
     if (width > LINESIZE) width = LINESIZE;
     itoC(page, buf, titles.pagfmt_word(), width);
@@ -269,38 +269,38 @@ int Input::readonly(char* name) {
     return 1;
   }
   if (std::strcmp(name, ".z") == 0) {
-    pbstr(tavix::current().diversions.dname());
+    pbstr(e_.diversions.dname());
     return 1;
   }
-  if (std::strcmp(name, ".n") == 0) tavix::current().run.exitm("/.n/not yet implemented");
+  if (std::strcmp(name, ".n") == 0) e_.run.exitm("/.n/not yet implemented");
   if (std::strcmp(name, "dl") == 0)
-    v = tavix::current().diversions.dwidth();
+    v = e_.diversions.dwidth();
   else if (std::strcmp(name, "dn") == 0)
-    v = tavix::current().diversions.dlines();
+    v = e_.diversions.dlines();
   else if (std::strcmp(name, "nl") == 0)
-    v = tavix::current().paper.plineno();
+    v = e_.paper.plineno();
   else if (std::strcmp(name, "ln") == 0)
-    v = tavix::current().printer.ln();
+    v = e_.printer.ln();
   else if (std::strcmp(name, ".L") == 0)
-    v = tavix::current().page.lsval();
+    v = e_.page.lsval();
   else if (std::strcmp(name, ".c") == 0)
     v = INPUTlns;
   else if (std::strcmp(name, ".d") == 0) {
-    const Diversions& diversion = tavix::current().diversions;
-    v = diversion.diverting() ? diversion.dlines() : tavix::current().paper.plineno();
+    const Diversions& diversion = e_.diversions;
+    v = diversion.diverting() ? diversion.dlines() : e_.paper.plineno();
   } else if (std::strcmp(name, ".i") == 0)
-    v = tavix::current().commands.inval();
+    v = e_.commands.inval();
   else if (std::strcmp(name, ".j") == 0)
-    v = tavix::current().filler.justify() ? tavix::current().filler.dotj() : 0;
+    v = e_.filler.justify() ? e_.filler.dotj() : 0;
   else if (std::strcmp(name, ".l") == 0)
-    v = static_cast<int16_t>(tavix::current().commands.rmval() -
-                             tavix::current().commands.inval());
+    v = static_cast<int16_t>(e_.commands.rmval() -
+                             e_.commands.inval());
   else if (std::strcmp(name, ".o") == 0)
-    v = tavix::current().printer.page_offset();
+    v = e_.printer.page_offset();
   else if (std::strcmp(name, ".p") == 0)
-    v = tavix::current().page.plval();
+    v = e_.page.plval();
   else if (std::strcmp(name, ".t") == 0) {
-    const Diversions& diversion = tavix::current().diversions;
+    const Diversions& diversion = e_.diversions;
     if (diversion.diverting()) {
       const char* mac = diversion.div_trapmacro();
       int16_t line = diversion.div_trapline();
@@ -310,16 +310,16 @@ int Input::readonly(char* name) {
         if (v < 0) v = 135;
       }
     } else {
-      v = tavix::current().traps.dotT(tavix::current().page.vlineno());
+      v = e_.traps.dotT(e_.page.vlineno());
     }
   } else if (std::strcmp(name, ".u") == 0)
-    v = tavix::current().filler.fill();
+    v = e_.filler.fill();
   else if (std::strcmp(name, ".x") == 0)
     v = 2;
   else if (std::strcmp(name, ".y") == 0)
     v = 0;
   else if (name[0] == '.' && name[1] == 'm' && name[2] >= '1' && name[2] <= '4' && !name[3]) {
-    v = tavix::current().page.margin(name[2] - '0');
+    v = e_.page.margin(name[2] - '0');
   } else
     return 0;
   push_number(v);

@@ -53,7 +53,7 @@ void Run::lint_space() {
 void Run::lint_trap_sprung() {
   lint_state.trap_since_break = true;
   // A trap sprung inside another's macro resumes above the first one's place.
-  const char* here = tavix::current().input.pushback_top();
+  const char* here = e_.input.pushback_top();
   if (!lint_state.interrupted || here < lint_state.resume_at) lint_state.resume_at = here;
   lint_state.interrupted = true;
 }
@@ -67,7 +67,7 @@ void Run::lint_modes(const char* where) {
     // While the trap's text is read, the top of the push-back stack is above
     // the place; the .ti that resumes the interrupted text is read with the
     // top at the place, and its break is the last one of the trap.
-    const char* top = tavix::current().input.pushback_top();
+    const char* top = e_.input.pushback_top();
     if (top > lint_state.resume_at) return;
     lint_state.interrupted = false;
     if (top == lint_state.resume_at) return;

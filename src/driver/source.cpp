@@ -32,9 +32,9 @@ void Input::restore_level(const FileRec& r) {
 // is looked up upper-cased first.
 void Input::source() {
   char name[LINESIZE];
-  tavix::current().filler.gwLIN(name);  // the command word
-  if (!tavix::current().filler.gwLIN(name)) {
-    tavix::current().run.message(".SO has no name\n");
+  e_.filler.gwLIN(name);  // the command word
+  if (!e_.filler.gwLIN(name)) {
+    e_.run.message(".SO has no name\n");
     return;
   }
   // Under --utf8 the name is read as printer bytes: the file system spells
@@ -45,11 +45,11 @@ void Input::source() {
   std::string upper = written;
   for (char& ch : upper)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  if (FPTR >= 3) tavix::current().run.exitm("source(): FSTACK overflow\n");
-  tavix::current().run.note_source();
+  if (FPTR >= 3) e_.run.exitm("source(): FSTACK overflow\n");
+  e_.run.note_source();
   // The folder of the file that holds the .so is searched too; keyboard
   // lines are held by no file.
-  const std::string holder = KEYBD != 0 ? "" : tavix::current().run.where_path();
+  const std::string holder = KEYBD != 0 ? "" : e_.run.where_path();
   save_level(FSTACK[FPTR]);
   INPUTlns = 0;
   // The characters pending now are read after the file: a new push-back
@@ -64,24 +64,24 @@ void Input::source() {
   std::string opened;
   // Under --safe only the folder of the document being formatted (the
   // current folder for keyboard input) and the search path may be read.
-  const std::string document = !tavix::current().run.safe_mode() ? ""
+  const std::string document = !e_.run.safe_mode() ? ""
                                : KEYBD != 0                      ? "./"
-                                            : tavix::current().run.where_top_path();
+                                            : e_.run.where_top_path();
   bool refused = false;
   std::vector<std::string> searched;
-  if (FILE* f = tavix::current().platform.search_source(
+  if (FILE* f = e_.platform.search_source(
           upper.c_str(), written.c_str(), holder.c_str(), &opened, &searched,
-          tavix::current().run.safe_mode() ? document.c_str() : nullptr, &refused)) {
+          e_.run.safe_mode() ? document.c_str() : nullptr, &refused)) {
     ifp = f;
     file_begun();
-    tavix::current().run.where_begin(written.c_str(), opened.c_str());
+    e_.run.where_begin(written.c_str(), opened.c_str());
     return;
   }
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   // Found nowhere: the run goes on after the .so and ends with status 1.
   if (refused) {
-    tavix::current().run.error_message(
+    e_.run.error_message(
         "--safe: <%s> lies outside the document's folders and the search path; not "
         "read\n",
         upper.c_str());
@@ -93,17 +93,17 @@ void Input::source() {
       if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
       folders += (i > 0 ? ", " : "") + dir;
     }
-    tavix::current().run.error_with_detail(("Can't open <" + upper + ">").c_str(), folders.c_str());
+    e_.run.error_with_detail(("Can't open <" + upper + ">").c_str(), folders.c_str());
   }
-  tavix::current().run.open_failed();
-  tavix::current().run.note_missing();
+  e_.run.open_failed();
+  e_.run.note_missing();
 }
 
 // At the end of a source file: closes it and goes back to the level that read
 // the .so.
 void Input::endso() {
   if (FPTR <= 0) return;
-  tavix::current().platform.close_input(ifp);
+  e_.platform.close_input(ifp);
   FPTR = static_cast<int16_t>(FPTR - 1);
   restore_level(FSTACK[FPTR]);
   fgets3();

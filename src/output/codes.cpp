@@ -152,11 +152,11 @@ void Printer::getot() {
   const char flag = word[0];
   const char c = word[1];
   const bool translation = flag == static_cast<char>(TFVAL[0]);
-  const bool control = flag == static_cast<char>(tavix::current().commands.cfval());
+  const bool control = flag == static_cast<char>(e_.commands.cfval());
   if ((!translation && !control) || c <= 32) return;
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    tavix::current().run.message("\n.OT: error in line: %s\n", tavix::current().input.line());
+    e_.run.message("\n.OT: error in line: %s\n", e_.input.line());
     return;
   }
   define_code(flag, c, rec);
@@ -171,7 +171,7 @@ void Printer::ocode() {
   if (getcode(rec) == '.')
     outstr(rec);
   else
-    tavix::current().run.message("\nOCODE: error in:\n%s", tavix::current().input.line());
+    e_.run.message("\nOCODE: error in:\n%s", e_.input.line());
 }
 
 // .fr n base codes . : sets n fractional steps per line and the codes that
@@ -186,7 +186,7 @@ void Printer::getfr() {
   FRVAL = static_cast<int16_t>(n);
   char rec[RECSIZE];
   if (getcode(rec) != '.') {
-    tavix::current().run.message("\n.FR: error in line:\n%s", tavix::current().input.line());
+    e_.run.message("\n.FR: error in line:\n%s", e_.input.line());
     return;
   }
   define_feeds(FRVAL, rec);

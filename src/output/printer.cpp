@@ -197,7 +197,7 @@ void Printer::print_line(int numbered, bool plain) {
   if (top > g) g = top;
   e_.paper.move_to_line(m, g);
 
-  if (tavix::current().run.lint_mode() && (plain || !has_control_byte())) {
+  if (e_.run.lint_mode() && (plain || !has_control_byte())) {
     if (!plain) unstruck(top, bottom);
     finish_line(m, bottom, numbers);
     return;

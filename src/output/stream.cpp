@@ -111,13 +111,13 @@ void OutputStream::count() {
 }
 
 void OutputStream::check_bound() {
-  if (output_ + (tavix::current().platform.error_bytes() - errors_at_input_) > MAXOUTPUT)
-    tavix::current().run.runaway(MAXOUTPUT, "bytes of output written");
+  if (output_ + (e_.platform.error_bytes() - errors_at_input_) > MAXOUTPUT)
+    e_.run.runaway(MAXOUTPUT, "bytes of output written");
 }
 
 void OutputStream::input_read() {
   output_ = 0;
-  errors_at_input_ = tavix::current().platform.error_bytes();
+  errors_at_input_ = e_.platform.error_bytes();
 }
 
 // Hands what the buffer holds to the file.
