@@ -85,9 +85,10 @@ extern constinit thread_local Engine* running;
 [[noreturn]] void no_run();
 }  // namespace detail
 
-// The engine whose run this thread is making, for code that has no engine to
-// hand.  A run makes its engine current for its length (CurrentRun).  Inline:
-// the line reader asks for it at every character.
+// The engine whose run this thread is making, for the free routines that are
+// handed no engine (a unit's members reach the others through the engine they
+// were made for).  A run makes its engine current for its length
+// (CurrentRun); being thread-local, it keeps runs on two threads apart.
 inline Engine& current() {
   if (detail::running == nullptr) [[unlikely]]
     detail::no_run();
