@@ -153,7 +153,7 @@ Cmd comtyp1(const char* p);  // the command named at p, Cmd::none for no command
 // ---- setters.cpp
 int16_t set(int16_t* var, int16_t val, char sign, int16_t def, int16_t lo, int16_t hi);
 int16_t setS(int16_t* stk, int16_t val, char sign, int16_t def, int16_t lo, int16_t hi);
-int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi);
+int16_t setchar(tavix::Engine& e, int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi);
 // A page number (.bp, .nr #): no argument gives def, held above lo; an
 // absolute argument is held between lo and hi; a relative one moves the
 // number from where it stands, held above lo only, so that a number that has

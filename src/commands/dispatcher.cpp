@@ -223,7 +223,7 @@ void Commands::comand() {
     case Cmd::of: e_.titles.set_footer(Titles::Pages::odd, e_.input.lin()); break;
     case Cmd::ab: ab(); break;
     case Cmd::tf: e_.printer.set_translation_flag(); break;
-    case Cmd::cf: setchar(CFVAL, 1, 94, 33, 127); break;
+    case Cmd::cf: setchar(e_, CFVAL, 1, 94, 33, 127); break;
     case Cmd::ic: e_.input.set_escape_character(); break;
     case Cmd::ou: e_.printer.ocode(); break;
     case Cmd::ad: e_.filler.adjust(); break;
@@ -255,8 +255,8 @@ void Commands::comand() {
       e_.printer.set_page_offset(a.val, a.sign);
       break;
     }
-    case Cmd::lc: setchar(&LCVAL, 0, 32, 32, 127); break;
-    case Cmd::tc: setchar(&TCVAL, 0, 32, 32, 127); break;
+    case Cmd::lc: setchar(e_, &LCVAL, 0, 32, 32, 127); break;
+    case Cmd::tc: setchar(e_, &TCVAL, 0, 32, 32, 127); break;
     case Cmd::wh: wh(); break;
     case Cmd::ch: ch(); break;
     case Cmd::it: e_.traps.itset(); break;

@@ -141,7 +141,7 @@ void Commands::detab() {
   int16_t CP = 0;  // the column reached
   for (const char* p = line; *p; p++) {
     char c = *p;
-    switch (class_(c)) {
+    switch (class_(e_, c)) {
       case 0:
       case 1:
         out.put1(c);
@@ -186,7 +186,7 @@ void Commands::detab() {
       case -2:
         break;
       default:  // any other control byte
-        weird_character(c);
+        weird_character(e_, c);
         break;
     }
   }

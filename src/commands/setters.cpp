@@ -73,15 +73,15 @@ int16_t setS(int16_t* stk, int16_t val, char sign, int16_t def, int16_t lo, int1
 
 // Character parameter: the argument is the first character after the command
 // name, taken literally (a '+' or '-' selects that character itself).
-int16_t setchar(int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi) {
-  const char* lin = tavix::current().input.lin();
+int16_t setchar(tavix::Engine& e, int16_t* var, int stacked, int16_t def, int16_t lo, int16_t hi) {
+  const char* lin = e.input.lin();
   const char* p = lin;
   while (*p && *p != ' ' && *p != '\t' && *p != '\n') p++;
   while (*p == ' ' || *p == '\t' || *p == '\n') p++;
   // Under --utf8 and --cp437 a printer character above 127 is never a flag,
   // escape, fill or unpaddable-space character: the command has no effect.
-  if (tavix::current().input.beyond_ascii() && static_cast<unsigned char>(*p) >= 128) {
-    tavix::current().run.message("the character of .%.2s is not ASCII; ignored\n", lin);
+  if (e.input.beyond_ascii() && static_cast<unsigned char>(*p) >= 128) {
+    e.run.message("the character of .%.2s is not ASCII; ignored\n", lin);
     return stacked ? var[0] : *var;
   }
   int16_t val = *p ? static_cast<int16_t>(static_cast<signed char>(*p)) : NOVALUE;

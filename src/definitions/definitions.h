@@ -56,7 +56,7 @@ void put16(char* p, int16_t v);
 // command, for a name that holds a printer character above 127 (such names
 // would meet the generated names of continuation blocks and diversion
 // records).  Always true otherwise.
-bool ascii_name(const char* name, const char* cmd);
+bool ascii_name(tavix::Engine& e, const char* name, const char* cmd);
 // The bodies of macros and diversions are stored in blocks.  A block is
 // closed once its running count of text reaches BLOCKLIMIT and goes on in a
 // block named by the patch line at its end: a period, the two bytes of a
@@ -66,7 +66,7 @@ constexpr int PATCHLEN = 4;
 
 // ---- strings.cpp: the text copier and the listings' closing line
 int transfer(char** s, char** d, char c);
-void dashes();
+void dashes(tavix::Engine& e);
 
 // ---- registers.cpp: number formats
 // Payload of a register record: 16-bit value, format letter, fill character,
@@ -430,7 +430,7 @@ class Traps {
 constexpr int DS_WIDTH = 0, DS_LINES = 2, DS_TRAPLINE = 4, DS_TRAPMAC = 6;
 
 // ---- titles.cpp
-void gettl3(const char* line, char* buf, char** p2, char** p3);
-void puttl3(const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
+void gettl3(tavix::Engine& e, const char* line, char* buf, char** p2, char** p3);
+void puttl3(tavix::Engine& e, const char* l, const char* c, const char* r, int64_t pagenum, int16_t fmt,
             int16_t width);
 

@@ -37,9 +37,9 @@ bool is_stats(const Definitions& defs, char* rec) {
 }
 
 // A fresh statistics record: width 0, no lines, no trap set.
-char* new_stats(Definitions& defs, const char* who) {
+char* new_stats(tavix::Engine& e, Definitions& defs, const char* who) {
   char* r = defs.rec_alloc(STATRECSIZE);
-  if (!r) tavix::current().run.exitm(who);
+  if (!r) e.run.exitm(who);
   r[STATSIZE] = STATMARK;
   char* n = rec_name(r);
   n[0] = 0x7F;
@@ -98,7 +98,7 @@ void Diversions::close_block(bool split, const char* who) {
   }
   link_behind(e_.definitions, prev, rec);
   if (!Dstats) {
-    Dstats = new_stats(e_.definitions, who);
+    Dstats = new_stats(e_, e_.definitions, who);
     link_behind(e_.definitions, rec, Dstats);
   }
   Dprev = rec;
@@ -171,7 +171,7 @@ void Diversions::dappend(Cmd code) {
     return;
   }
   size_t n = 0;
-  while (p[n] && class_(p[n]) == 1) n++;
+  while (p[n] && class_(e_, p[n]) == 1) n++;
   if (n >= sizeof DNAME) {
     e_.run.message("diversion name <%.*s> is longer than %d characters; ignored\n",
                    static_cast<int>(n), p, static_cast<int>(sizeof DNAME) - 1);
@@ -180,7 +180,7 @@ void Diversions::dappend(Cmd code) {
   char name[NAMESIZE];
   std::memcpy(name, p, n);
   name[n] = 0;
-  if (!ascii_name(name, code == Cmd::da ? ".da" : ".di")) return;
+  if (!ascii_name(e_, name, code == Cmd::da ? ".da" : ".di")) return;
   std::strcpy(DNAME, name);
 
   // .da of a known name continues its chain: a patch line on its last block
@@ -202,12 +202,12 @@ void Diversions::dappend(Cmd code) {
     } else {
       // A macro that was no diversion gains a statistics record of its own,
       // directly behind its last block; its counts start from nothing.
-      Dstats = new_stats(defs, "dappend(): cannot malloc\n");
+      Dstats = new_stats(e_, defs, "dappend(): cannot malloc\n");
       link_behind(defs, last, Dstats);
       DLINES = DWIDTH = 0;
     }
   } else {
-    Dstats = new_stats(defs, "dappend(): cannot malloc\n");
+    Dstats = new_stats(e_, defs, "dappend(): cannot malloc\n");
     link_behind(defs, defs.front(Head::MLINK), Dstats);
     Dprev = nullptr;  // no block closed yet
     first_open = true;
@@ -288,7 +288,7 @@ void Diversions::dtset() {
   int16_t keep = f.sentence();
   int got = end ? e_.input.take_word_at(end, word) : 0;
   f.restore_sentence(keep);
-  if (!got || !ascii_name(word, ".dt")) {
+  if (!got || !ascii_name(e_, word, ".dt")) {
     put16(st + DS_TRAPLINE, 0);
     mac[0] = 0;
     return;

@@ -12,7 +12,7 @@ char* Definitions::macq1(const char* start) const {
   if (!start) return nullptr;
   char name[LINESIZE + 1];
   size_t n = 0;
-  while (start[n] && class_(start[n]) == 1) {
+  while (start[n] && class_(e_, start[n]) == 1) {
     // No stored name is longer than a line, so a longer run names nothing.
     if (n == LINESIZE) return nullptr;
     name[n] = start[n];

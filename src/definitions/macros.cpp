@@ -37,23 +37,23 @@ int newlines(const char* text) {
 }
 
 // Length of the macro name at p: the run of name characters.
-size_t namelen(const char* p) {
+size_t namelen(tavix::Engine& e, const char* p) {
   size_t n = 0;
-  while (p[n] && class_(p[n]) == 1) n++;
+  while (p[n] && class_(e, p[n]) == 1) n++;
   return n;
 }
 
 // The line just read ends a body: it begins with ".;;".
-bool body_end() {
-  const char* line = tavix::current().input.line();
+bool body_end(tavix::Engine& e) {
+  const char* line = e.input.line();
   return line[0] == '.' && line[1] == ';' && line[2] == ';';
 }
 
 // The input ended inside the body of the macro called name: the body read so
 // far is kept, and the warning says where the ".;;" was missed.  Where
 // places are shown, it names the line of the .de (at), where the body began.
-void not_ended(const char* name, const MessagePlace& at) {
-  tavix::current().run.message_at(at, "Macro <%s> not ended at end of <%s>\n", name, tavix::current().input.input_name());
+void not_ended(tavix::Engine& e, const char* name, const MessagePlace& at) {
+  e.run.message_at(at, "Macro <%s> not ended at end of <%s>\n", name, e.input.input_name());
 }
 
 }  // namespace
@@ -139,14 +139,14 @@ void Definitions::mappend(Cmd code) {
     return;
   }
   char name[LINESIZE];
-  size_t n = namelen(p);
+  size_t n = namelen(e_, p);
   if (n >= sizeof name) n = sizeof name - 1;
   std::memcpy(name, p, n);
   name[n] = 0;
-  if (!ascii_name(name, code == Cmd::am ? ".am" : ".de")) {
+  if (!ascii_name(e_, name, code == Cmd::am ? ".am" : ".de")) {
     bool ended = false;
-    while (!ended && e_.input.fgets3()) ended = body_end();
-    if (!ended) not_ended(name, at);
+    while (!ended && e_.input.fgets3()) ended = body_end(e_);
+    if (!ended) not_ended(e_, name, at);
     return;
   }
   e_.run.lint_macro_name(name);
@@ -159,8 +159,8 @@ void Definitions::mappend(Cmd code) {
     // here would cut it off.  The body is read and dropped.
     e_.run.message("<%s> is being diverted; .am ignored\n", name);
     bool ended = false;
-    while (!ended && e_.input.fgets3()) ended = body_end();
-    if (!ended) not_ended(name, at);
+    while (!ended && e_.input.fgets3()) ended = body_end(e_);
+    if (!ended) not_ended(e_, name, at);
     return;
   }
   if (last) last = mpatch(name, Head::MLINK);
@@ -174,7 +174,7 @@ void Definitions::mappend(Cmd code) {
   }
   bool ended = false;
   while (e_.input.fgets3()) {
-    if ((ended = body_end())) break;
+    if ((ended = body_end(e_))) break;
     const char* line = e_.input.line();
     e_.run.lint_body_line(line);
     size_t len = std::strlen(line);
@@ -193,7 +193,7 @@ void Definitions::mappend(Cmd code) {
     block_add(line, body);
     block_add("\n", 1);
   }
-  if (!ended) not_ended(name, at);
+  if (!ended) not_ended(e_, name, at);
   block_close(prev, PATCHLEN);
 }
 
@@ -279,7 +279,7 @@ void Definitions::rndef() {
   }
   const char* from = rec.words[1];
   const char* to = rec.words[2];
-  if (!ascii_name(from, ".rn") || !ascii_name(to, ".rn")) return;
+  if (!ascii_name(e_, from, ".rn") || !ascii_name(e_, to, ".rn")) return;
   size_t n = std::strlen(from);
   if (std::strlen(to) != n) {
     e_.run.message("replacement name should be same length for .RN\n");
@@ -303,7 +303,7 @@ void Definitions::rmdef() {
     return;
   }
   for (int i = 1; i < 10 && rec.words[i]; i++)
-    if (ascii_name(rec.words[i], ".rm")) rm1(rec.words[i]);
+    if (ascii_name(e_, rec.words[i], ".rm")) rm1(rec.words[i]);
 }
 
 // Removes one definition: the newest of that name in the first list that has
@@ -374,5 +374,5 @@ void Definitions::showm(int16_t mode) {
     r = rec_link(count.last);
     fprintf(e_.platform.console_err(), "%d lines\n", count.lines);
   }
-  dashes();
+  dashes(e_);
 }

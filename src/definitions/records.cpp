@@ -266,14 +266,14 @@ int16_t get16(const char* p) {
 
 void put16(char* p, int16_t v) { std::memcpy(p, &v, sizeof v); }
 
-bool ascii_name(const char* name, const char* cmd) {
-  if (!tavix::current().input.beyond_ascii()) return true;
+bool ascii_name(tavix::Engine& e, const char* name, const char* cmd) {
+  if (!e.input.beyond_ascii()) return true;
   for (const char* p = name; *p; p++)
     if (static_cast<unsigned char>(*p) >= 128) {
       // Under --utf8 the name is shown as it was typed.
       char shown[3 * LINESIZE];
-      tavix::current().input.typed_text(name, shown, sizeof shown);
-      tavix::current().run.message("name <%s> is not ASCII; %s ignored\n", shown, cmd);
+      e.input.typed_text(name, shown, sizeof shown);
+      e.run.message("name <%s> is not ASCII; %s ignored\n", shown, cmd);
       return false;
     }
   return true;

@@ -26,16 +26,16 @@ void lower(char* s) {
 
 // Takes the command word and the register name off the line; false (with a
 // message) when there is no usable name.
-bool regname(char* name, const char* cmd) {
+bool regname(tavix::Engine& e, char* name, const char* cmd) {
   char word[LINESIZE];
-  tavix::current().filler.gwLIN(word);
-  if (!tavix::current().filler.gwLIN(name)) {
-    tavix::current().run.message("%s has no register name\n", cmd);
+  e.filler.gwLIN(word);
+  if (!e.filler.gwLIN(name)) {
+    e.run.message("%s has no register name\n", cmd);
     return false;
   }
-  if (!ascii_name(name, cmd)) return false;
+  if (!ascii_name(e, name, cmd)) return false;
   if (std::strcmp(name, "#") != 0 && std::strlen(name) > REGNAME_ROOM) {
-    tavix::current().run.message("register name <%s> longer than %u characters; %s ignored\n", name,
+    e.run.message("register name <%s> longer than %u characters; %s ignored\n", name,
                                  static_cast<unsigned>(REGNAME_ROOM), cmd);
     return false;
   }
@@ -48,7 +48,7 @@ bool regname(char* name, const char* cmd) {
 // between 0 (1 for #) and 30000.
 void Definitions::dovar() {
   char name[LINESIZE];
-  if (!regname(name, ".nr")) return;
+  if (!regname(e_, name, ".nr")) return;
   char sign = 0;
   const char* end = nullptr;
   int16_t val = e_.commands.get_val2(e_.input.lin(), &sign, &end);
@@ -90,7 +90,7 @@ char* Definitions::regist(const char* name) {
 // #, of the page number.
 void Definitions::assignfmt() {
   char name[LINESIZE];
-  if (!regname(name, ".af")) return;
+  if (!regname(e_, name, ".af")) return;
   const char* p = e_.input.lin();
   while (*p == ' ' || *p == '\t') p++;
   char fmt[LINESIZE];
@@ -244,7 +244,7 @@ void Definitions::showr() const {
     fprintf(e_.platform.console_err(), "<%d>  [%c%c %d]\n", get16(p + RG_VALUE), p[RG_FILL],
             p[RG_LETTER], get16(p + RG_WIDTH));
   }
-  dashes();
+  dashes(e_);
 }
 
 int16_t regfmt(const char* reg, char* buf) {

@@ -34,7 +34,7 @@ void Definitions::insert() {
     d = contents;
     transfer(&s, &d, 0);
   }
-  if (!ascii_name(name, ".ds")) return;
+  if (!ascii_name(e_, name, ".ds")) return;
   size_t nlen = std::strlen(name);
   size_t vlen = std::strlen(contents);
   if (nlen > STRING_ROOM) {
@@ -98,7 +98,7 @@ void Definitions::showit() const {
     fprintf(e_.platform.console_err(), "<%s>", rec_name(r));
     fprintf(e_.platform.console_err(), " <%s>\n", rec_payload(r));
   }
-  dashes();
+  dashes(e_);
 }
 
-void dashes() { fputs("-----------\n", tavix::current().platform.console_err()); }
+void dashes(tavix::Engine& e) { fputs("-----------\n", e.platform.console_err()); }

@@ -18,21 +18,21 @@ constexpr int TRAPNAMELEN = static_cast<int>(sizeof(TrapRec::macro)) - 1;  // 9
 // Reads the word that follows a numeric argument (the trap macro name) into
 // word.  The word reader also decides the sentence flag; a trap command must
 // leave that flag as it found it.
-int word_after(Filler& f, const char* end, char* word) {
+int word_after(tavix::Engine& e, Filler& f, const char* end, char* word) {
   int16_t keep = f.sentence();
   int got = 0;
   word[0] = 0;
-  if (end) got = tavix::current().input.take_word_at(end, word);
+  if (end) got = e.input.take_word_at(end, word);
   f.restore_sentence(keep);
   return got;
 }
 
 // A trap entry holds at most nine characters of macro name.  A longer name
 // would make the trap call some other macro, so such a command is refused.
-bool name_fits(const char* cmd, const char* word) {
-  if (!ascii_name(word, cmd)) return false;
+bool name_fits(tavix::Engine& e, const char* cmd, const char* word) {
+  if (!ascii_name(e, word, cmd)) return false;
   if (static_cast<int>(std::strlen(word)) <= TRAPNAMELEN) return true;
-  tavix::current().run.message("%s: trap macro name <%s> is longer than %d characters; ignored\n",
+  e.run.message("%s: trap macro name <%s> is longer than %d characters; ignored\n",
                                cmd, word, TRAPNAMELEN);
   return false;
 }
@@ -101,8 +101,8 @@ void Traps::when() {
   int16_t line = (sign == '-') ? static_cast<int16_t>(-val) : val;
 
   char word[LINESIZE];
-  word_after(e_.filler, end, word);
-  if (!name_fits(".wh", word)) return;
+  word_after(e_, e_.filler, end, word);
+  if (!name_fits(e_, ".wh", word)) return;
 
   int slot = -1;
   for (int i = 0; i < NTRAPS && slot < 0; i++)
@@ -159,8 +159,8 @@ void Traps::itset() {
     return;
   }
   char word[LINESIZE];
-  word_after(e_.filler, end, word);
-  if (!ascii_name(word, ".it")) {
+  word_after(e_, e_.filler, end, word);
+  if (!ascii_name(e_, word, ".it")) {
     INTRAP = before;
     return;
   }
@@ -175,7 +175,7 @@ void Traps::EMset() {
   f.gwLIN(word);  // the command name
   if (!f.gwLIN(word)) word[0] = 0;
   f.restore_sentence(keep);
-  if (!ascii_name(word, ".em")) return;
+  if (!ascii_name(e_, word, ".em")) return;
   std::strcpy(EMstring, word);
 }
 

@@ -346,7 +346,7 @@ struct FatalExit {
 // pager quit, `| head`): the run ends at once without a word, as filters
 // end, with the status the shell gives a filter ended by the closed pipe.
 constexpr int PIPE_CLOSED_STATUS = 141;
-void range(const char* s);  // -O page range
+void range(tavix::Engine& e, const char* s);  // -O page range
 
 // ---- runaway.cpp: the bounds
 // The fuzz target runs runaway documents by the thousand, each to its bound:
@@ -647,7 +647,7 @@ class Run {
 // ---- input.cpp
 // Warns about the byte c, which the printer has no use for ("weird character
 // value: N", octal), and counts the warning with note_warning.
-void weird_character(char c);
+void weird_character(tavix::Engine& e, char c);
 
 // ---- lineloop.cpp
 // Argument record filled by process.

@@ -79,31 +79,4 @@ class Engine {
   Printer printer{*this};
 };
 
-namespace detail {
-// The engine current on this thread (CurrentRun); null between runs.
-extern constinit thread_local Engine* running;
-[[noreturn]] void no_run();
-}  // namespace detail
-
-// The engine whose run this thread is making, for the free routines that are
-// handed no engine (a unit's members reach the others through the engine they
-// were made for).  A run makes its engine current for its length
-// (CurrentRun); being thread-local, it keeps runs on two threads apart.
-inline Engine& current() {
-  if (detail::running == nullptr) [[unlikely]]
-    detail::no_run();
-  return *detail::running;
-}
-
-class CurrentRun {
- public:
-  explicit CurrentRun(Engine& e);
-  ~CurrentRun();
-  CurrentRun(const CurrentRun&) = delete;
-  CurrentRun& operator=(const CurrentRun&) = delete;
-
- private:
-  Engine* previous_;
-};
-
 }  // namespace tavix

@@ -18,7 +18,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-static void gloss();  // -G glossary page of translations
+static void gloss(tavix::Engine& e);  // -G glossary page of translations
 
 namespace {
 // The banner, also the answer to --version; the build gives the version.
@@ -240,12 +240,12 @@ void Run::choose_output(int argc, char** argv) {
 
 namespace {
 // -N: the number of the next page, 1 to 9999.
-void start_page(const char* digits) {
+void start_page(tavix::Engine& e, const char* digits) {
   long n = std::strtol(digits, nullptr, 10);
   if (n < 1) n = 1;
   if (n > 9999) n = 9999;
-  tavix::current().filler.Brk();
-  tavix::current().page.start_numbering(n);
+  e.filler.Brk();
+  e.page.start_numbering(n);
 }
 
 }  // namespace
@@ -257,7 +257,7 @@ void Run::option(const char* arg) {
     case 'M': e_.definitions.showm(0); break;
     case 'F': e_.printer.form_feed_now(); break;
     case 'G':
-      gloss();
+      gloss(e_);
       break;
     case 'I': e_.definitions.showit(); break;
     case 'R': e_.definitions.showr(); break;
@@ -265,10 +265,10 @@ void Run::option(const char* arg) {
       if (!lint_mode()) e_.page.set_pagestop(1);  // nothing is printed to wait for
       break;
     case 'O':
-      range(arg + 2);
+      range(e_, arg + 2);
       break;
     case 'N':
-      start_page(arg + 2);
+      start_page(e_, arg + 2);
       break;
     default:  // keyboard input, prompted with the letter
       e_.input.keyboard_on(letter);
@@ -285,9 +285,9 @@ void Run::option(const char* arg) {
 namespace {
 // The pending partial line at the end of a file: padded when it is centred
 // or right-adjusted, then output.
-void flush_file_end() {
-  Filler& f = tavix::current().filler;
-  if (tavix::current().page.vlineno() > 0 || f.outbuf()[0]) {
+void flush_file_end(tavix::Engine& e) {
+  Filler& f = e.filler;
+  if (e.page.vlineno() > 0 || f.outbuf()[0]) {
     f.pad_file_end();
     f.Brk();
   }
@@ -312,7 +312,7 @@ void Run::input_file(const char* arg) {
   else
     where_begin(name, name);
   input.dolns();
-  flush_file_end();
+  flush_file_end(e_);
   if (progress()) std::fprintf(e_.platform.console_err(), "Done processing <%s>\n", name);
   input.close_document();
 }
@@ -370,11 +370,11 @@ void Run::end_of_run() {
 
 // The output's reader has gone (EPIPE): nothing more is written, and the
 // run ends quietly.
-static bool reader_gone(int err) { return (tavix::current().printer.output_error() != 0 ? tavix::current().printer.output_error() : err) == EPIPE; }
+static bool reader_gone(tavix::Engine& e, int err) { return (e.printer.output_error() != 0 ? e.printer.output_error() : err) == EPIPE; }
 
 void Run::exitm(const char* msg) {
   if (*msg) error_message("%s", msg);
-  if (int err = e_.printer.close_output_file(); err != 0 && !reader_gone(err))
+  if (int err = e_.printer.close_output_file(); err != 0 && !reader_gone(e_, err))
     report_write_error(err);
   e_.printer.close_map();
   std::fflush(e_.platform.console_err());
@@ -397,7 +397,7 @@ void Run::end_for_closed_pipe() {
 
 void Run::check_output() {
   if (e_.printer.output_failed()) {
-    if (reader_gone(errno)) end_for_closed_pipe();
+    if (reader_gone(e_, errno)) end_for_closed_pipe();
     report_write_error(errno);
     exitm("");
   }
@@ -415,8 +415,8 @@ static int64_t page_number(const char*& s) {
   return n;
 }
 
-void range(const char* s) {
-  Page& page = tavix::current().page;
+void range(tavix::Engine& e, const char* s) {
+  Page& page = e.page;
   int64_t a = page_number(s);
   if (a != 0) page.print_from(a);
   if (*s == '-') {
@@ -428,13 +428,13 @@ void range(const char* s) {
   }
 }
 
-static void gloss() {
+static void gloss(tavix::Engine& e) {
   char head1[] = "GLOSSARY:";
   char head2[] = "USE     <GET>";
-  Page& page = tavix::current().page;
+  Page& page = e.page;
   page.put(head1);
   page.put(head2);
-  Printer& printer = tavix::current().printer;
+  Printer& printer = e.printer;
   int16_t f = printer.tfval();
   char marked = static_cast<char>(f | 0x80);
   printer.use_translation_flag(static_cast<signed char>(marked));
@@ -452,7 +452,7 @@ static void gloss() {
     page.put(line);
   }
   printer.use_translation_flag(f);
-  tavix::current().filler.Brk();
+  e.filler.Brk();
   page.space(135);
 }
 
@@ -550,7 +550,7 @@ int Run::run_main(int argc, char** argv) {
   // --lint: 1 when anything was reported.
   if (lint_mode() && messages_reported() > 0) status = 1;
   if (int err = e_.printer.close_output_file()) {
-    if (reader_gone(err)) {
+    if (reader_gone(e_, err)) {
       e_.printer.close_map();
       std::fflush(e_.platform.console_err());
       return PIPE_CLOSED_STATUS;
@@ -573,7 +573,6 @@ int tavix_main(int argc, char** argv) {
 }
 
 int tavix_main(tavix::Engine& engine, int argc, char** argv) {
-  const tavix::CurrentRun current(engine);
   int status;
   try {
     status = engine.run.run_main(argc, argv);

@@ -96,10 +96,10 @@ void Input::typed_text(const char* s, char* out, size_t cap) const {
     std::snprintf(out, cap, "%s", s);
 }
 
-void weird_character(char c) {
-  tavix::current().run.message("\nweird character value: %o\n",
+void weird_character(tavix::Engine& e, char c) {
+  e.run.message("\nweird character value: %o\n",
                                static_cast<unsigned>(static_cast<unsigned char>(c)));
-  tavix::current().run.note_warning();
+  e.run.note_warning();
 }
 
 void Input::putback(char c) {
@@ -223,12 +223,11 @@ int Input::source_byte(FILE* fp) {
     return c;
   }
   if (file_level[FPTR].not_text) return -1;
-  tavix::Engine& e = tavix::current();
-  const int c = fp ? e.platform.read_byte(fp) : -1;
+  const int c = fp ? e_.platform.read_byte(fp) : -1;
   if (c != -1)
-    e.run.where_char(FPTR, c);
+    e_.run.where_char(FPTR, c);
   else if (fp)
-    read_error(FSTACK[FPTR].name, e.platform.take_read_error(fp));
+    read_error(FSTACK[FPTR].name, e_.platform.take_read_error(fp));
   return c;
 }
 
@@ -252,9 +251,9 @@ namespace {
 // filler puts one blank after it, not two.  fed is the input byte that gave
 // d (-1 at the end of the input): a second byte of d is that byte read
 // afresh, a stand-in too unless it is an ASCII character.
-void mark_stand_in(DecodedChar& d, int fed) {
+void mark_stand_in(tavix::Engine& e, DecodedChar& d, int fed) {
   if ((d.missing == 0 && !d.malformed) || d.count == 0) return;
-  const auto cf = static_cast<unsigned char>(tavix::current().commands.cfval());
+  const auto cf = static_cast<unsigned char>(e.commands.cfval());
   if (cf <= 32 || cf >= 127) return;
   unsigned char out[sizeof d.bytes];
   int n = 0;
@@ -304,7 +303,7 @@ int Input::raw_next(FILE* fp) {
       at.held = b == -1 ? at.decoder.finish() : at.decoder.feed(static_cast<unsigned char>(b));
       at.next_held = 0;
       decoded(at, reading_name(), e_.run.where_line(), at.held);
-      mark_stand_in(at.held, b);
+      mark_stand_in(e_, at.held, b);
       if (at.held.count == 0) {
         if (b == -1) return -1;
         continue;  // inside a sequence, or a byte-order mark dropped
@@ -421,4 +420,4 @@ void Input::close_document() {
   ifp = nullptr;
 }
 
-void Input::set_escape_character() { setchar(ICVAL, 1, 92, 33, 127); }
+void Input::set_escape_character() { setchar(e_, ICVAL, 1, 92, 33, 127); }

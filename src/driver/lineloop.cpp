@@ -19,7 +19,7 @@ constexpr int MAXDEPTH = 1000;
 // One level of that nesting, counted in depth for as long as it lasts.
 class Nesting {
  public:
-  Nesting(int& depth, const char* who) : depth_(depth) {
+  Nesting(tavix::Engine& e, int& depth, const char* who) : depth_(depth) {
     if (++depth_ > MAXDEPTH) {
       // A constructor that throws has no destructor run: the count is
       // undone here.
@@ -27,7 +27,7 @@ class Nesting {
       char msg[96];
       std::snprintf(msg, sizeof msg, "%s(): conditionals and blocks nested more than %d deep\n",
                     who, MAXDEPTH);
-      tavix::current().run.exitm(msg);
+      e.run.exitm(msg);
     }
   }
   ~Nesting() { --depth_; }
@@ -143,7 +143,7 @@ void Input::action() {
     consume_line();
     return;
   }
-  Nesting nest(depth, "action");
+  Nesting nest(e_, depth, "action");
   LIN++;
   e_.run.lint_command_word(LIN);
   switch (comtyp1(LIN)) {
@@ -184,7 +184,7 @@ void Input::inaction() {
     consume_line();
     return;
   }
-  Nesting nest(depth, "inaction");
+  Nesting nest(e_, depth, "inaction");
   LIN++;
   switch (comtyp1(LIN)) {
     case Cmd::if_:  // the condition is still evaluated (and its errors shown)

@@ -129,7 +129,7 @@ Input::Esc Input::read_escape(int esc, int* c) {
   if (ender == -1) return Esc::End;
   // The newline that ended the name ends the line after the value.
   if (ender == '\n') putback('\n');
-  if (!ascii_name(name, "escape")) return Esc::Pushed;
+  if (!ascii_name(e_, name, "escape")) return Esc::Pushed;
   expand(name);
   return Esc::Pushed;
 }

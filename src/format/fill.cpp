@@ -119,9 +119,9 @@ namespace {
 // True when the len characters at s are printing characters only, none of
 // them the page-number sign, the translation flag or the control-function
 // character: such a word is as wide as it is long and has no vertical extent.
-bool plain_word(const char* s, int len) {
-  const char tf = static_cast<char>(tavix::current().printer.tfval());
-  const char cf = static_cast<char>(tavix::current().commands.cfval());
+bool plain_word(tavix::Engine& e, const char* s, int len) {
+  const char tf = static_cast<char>(e.printer.tfval());
+  const char cf = static_cast<char>(e.commands.cfval());
   for (int k = 0; k < len; k++) {
     const char c = s[k];
     if (static_cast<unsigned char>(c) <= 32 || c == '#' || c == tf || c == cf) return false;
@@ -294,10 +294,10 @@ namespace {
 // One step of the tab stops of the ruler: the column of the next "l", "c", "r",
 // "." or "," after column t, or of the ruler's end; t itself when a blank,
 // "L" or "R" comes first.  Only "-" is passed over.
-int16_t next_tab(int16_t t) {
+int16_t next_tab(tavix::Engine& e, int16_t t) {
   int col = t + 1;
   if (col < 0) col = 0;
-  const char* ruler = tavix::current().commands.ruler();
+  const char* ruler = e.commands.ruler();
   while (col < LINESIZE && ruler[col] == '-') ++col;
   if (col >= LINESIZE) return static_cast<int16_t>(col);
   char r = ruler[col];
@@ -419,7 +419,7 @@ inline void Filler::place_word(int len, bool plain) {
     len = static_cast<int>(strlen(GPWBUF));
   }
   int w;
-  if (plain || plain_word(GPWBUF, len)) {
+  if (plain || plain_word(e_, GPWBUF, len)) {
     WTOP = WBOT = 0;
     w = len + SENTENCE;
   } else {
@@ -498,10 +498,10 @@ int16_t Filler::lead_indent(const char* line, const char** stop) {
       t = static_cast<int16_t>(t + 1);
       ++p;
     } else if (*p == '\t') {
-      t = next_tab(t);
+      t = next_tab(e_, t);
       ++p;
     } else if (is_tab_mark(p)) {
-      t = next_tab(t);
+      t = next_tab(e_, t);
       p += 2;
     } else {
       break;

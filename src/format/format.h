@@ -360,7 +360,7 @@ bool is_tab_mark(const char* p);
 void untab(char* src);
 
 // ---- page.cpp
-void excurs(const char* s, int16_t* top, int16_t* bot);
+void excurs(tavix::Engine& e, const char* s, int16_t* top, int16_t* bot);
 // Pushes back the command line ".name n" (".name" when n is negative).
-void pbcmd(const char* name, int16_t n);
+void pbcmd(tavix::Engine& e, const char* name, int16_t n);
 

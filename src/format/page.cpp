@@ -117,8 +117,8 @@ int64_t Page::page_number() const { return (VLINENO >= PLVAL[0] || VLINENO < 0) 
 
 // How far the half-line motions of s reach above (*top, negative) and below
 // (*bot) its base line, in fractional steps.
-void excurs(const char* s, int16_t* top, int16_t* bot) {
-  const char cf = static_cast<char>(tavix::current().commands.cfval());
+void excurs(tavix::Engine& e, const char* s, int16_t* top, int16_t* bot) {
+  const char cf = static_cast<char>(e.commands.cfval());
   int t = 0, b = 0, level = 0;
   // Most lines have no control function at all.
   const char* first = cf != '\0' ? std::strchr(s, cf) : nullptr;
@@ -162,7 +162,7 @@ void Page::put(const char* line) {
       VLINENO = static_cast<int16_t>(VLINENO + 1);
     }
     int16_t top, bot;
-    excurs(line, &top, &bot);
+    excurs(e_, line, &top, &bot);
     int rows = (bot - top) / steps;
     if (rows + VLINENO >= FOOTLOC) {
       pfoot();
@@ -214,7 +214,7 @@ void Page::space(int16_t n) {
     const bool running = body != nullptr && traps.trap_running(trapnam);
     if (body != nullptr && !running) {
       e_.filler.retract();
-      pbcmd("go", target);
+      pbcmd(e_, "go", target);
       traps.trap_springs(trapnam);
       e_.input.pbstr(body);
       traps.setTRAP();
@@ -259,13 +259,13 @@ void Page::need(int16_t n) {
 }
 
 // Pushes back the command line ".name n" (".name" when n is negative).
-void pbcmd(const char* name, int16_t n) {
+void pbcmd(tavix::Engine& e, const char* name, int16_t n) {
   char buf[32];
   if (n >= 0)
     snprintf(buf, sizeof buf, ".%.2s %d\n", name, n);
   else
     snprintf(buf, sizeof buf, ".%.2s\n", name);
-  tavix::current().input.pbstr(buf);
+  e.input.pbstr(buf);
 }
 
 // Headers and footers are laid out in environment 1.  The live state is parked

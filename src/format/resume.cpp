@@ -84,5 +84,5 @@ void Filler::retract() {
   }
   // What was interrupted lies in the input below the .ti that resumes it.
   e_.run.lint_trap_sprung();
-  pbcmd("ti", t);
+  pbcmd(e_, "ti", t);
 }

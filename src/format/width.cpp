@@ -79,7 +79,7 @@ int16_t Filler::strln4(const char* s, int inword, int64_t pagenum, int16_t fmt, 
     } else if (x == tf) {
       // The flag has no width; the character it translates is measured when
       // the scan reaches it.
-      if (class_(p[1]) != 1) bad = true;
+      if (class_(e_, p[1]) != 1) bad = true;
     } else {
       char y = *++p;
       if (y == tf) {

@@ -30,20 +30,20 @@ constexpr int MAXCODES = 126;
 constexpr int RECSIZE = MAXCODES + 2;
 
 // Reads the next input line for a sequence that goes on; 0 at end of input.
-bool nextline() {
-  if (tavix::current().input.fgets3() != nullptr) return true;
+bool nextline(tavix::Engine& e) {
+  if (e.input.fgets3() != nullptr) return true;
   // No line is left: the current line is empty and used up.
-  tavix::current().input.consume_line();
-  tavix::current().run.message("\nGETCODE: end of input in code sequence");
+  e.input.consume_line();
+  e.run.message("\nGETCODE: end of input in code sequence");
   return false;
 }
 
 // A copy of a record in a block of exactly its size; fatal when the heap is
 // exhausted.
-char* keep(const char* rec, const char* failure) {
+char* keep(tavix::Engine& e, const char* rec, const char* failure) {
   const size_t n = static_cast<unsigned char>(rec[0]);
   char* blk = static_cast<char*>(std::malloc(n + 1));
-  if (blk == nullptr) tavix::current().run.exitm(failure);
+  if (blk == nullptr) e.run.exitm(failure);
   std::memcpy(blk, rec, n + 1);
   return blk;
 }
@@ -78,9 +78,9 @@ int decimal(const char* s) {
 // numbers, over as many lines as needed, up to a word starting with ".".  rec
 // gets the count byte and the codes.  Returns '.' on success, else 0 or the
 // first character of the faulty word.
-int getcode(char* rec) {
+int getcode(tavix::Engine& e, char* rec) {
   char word[LINESIZE];
-  if (tavix::current().filler.gwLIN(word) == 0) return 0;
+  if (e.filler.gwLIN(word) == 0) return 0;
   int16_t base;
   switch (word[0]) {
     case 'B': case 'b': base = 2; break;
@@ -93,11 +93,11 @@ int getcode(char* rec) {
   rec[0] = 0;
   int count = 0;
   while (count <= MAXCODES) {
-    while (tavix::current().filler.gwLIN(word) == 0) {
-      if (!nextline()) return 0;
+    while (e.filler.gwLIN(word) == 0) {
+      if (!nextline(e)) return 0;
     }
     if (word[0] == ';') {  // comment: the rest of the line is skipped
-      if (!nextline()) return 0;
+      if (!nextline(e)) return 0;
       continue;
     }
     if (word[0] == '.') {
@@ -109,7 +109,7 @@ int getcode(char* rec) {
     rec[count + 1] = static_cast<char>(v & 0xFF);
     count++;
   }
-  tavix::current().run.message("\nGETCODE: code sequence too long");
+  e.run.message("\nGETCODE: code sequence too long");
   return 0;
 }
 
@@ -155,7 +155,7 @@ void Printer::getot() {
   const bool control = flag == static_cast<char>(e_.commands.cfval());
   if ((!translation && !control) || c <= 32) return;
   char rec[RECSIZE];
-  if (getcode(rec) != '.') {
+  if (getcode(e_, rec) != '.') {
     e_.run.message("\n.OT: error in line: %s\n", e_.input.line());
     return;
   }
@@ -168,7 +168,7 @@ void Printer::ocode() {
   e_.filler.gwLIN(word);  // the command word
   char rec[RECSIZE];
   // Sent at once: a line still being filled is printed after the codes.
-  if (getcode(rec) == '.')
+  if (getcode(e_, rec) == '.')
     outstr(rec);
   else
     e_.run.message("\nOCODE: error in:\n%s", e_.input.line());
@@ -185,7 +185,7 @@ void Printer::getfr() {
   if (n > 4) n = 4;
   FRVAL = static_cast<int16_t>(n);
   char rec[RECSIZE];
-  if (getcode(rec) != '.') {
+  if (getcode(e_, rec) != '.') {
     e_.run.message("\n.FR: error in line:\n%s", e_.input.line());
     return;
   }
@@ -195,7 +195,7 @@ void Printer::getfr() {
 void Printer::define_code(char flag, char c, const char* rec) {
   const bool translation = flag == static_cast<char>(TFVAL[0]);
   if ((!translation && flag != static_cast<char>(e_.commands.cfval())) || c <= 32) return;
-  char* blk = rec ? keep(rec, "getot(): cannot malloc\n") : nullptr;
+  char* blk = rec ? keep(e_, rec, "getot(): cannot malloc\n") : nullptr;
   replace(translation ? &TPTR[c - 32] : &CPTR[c - 32], blk);
 }
 
@@ -203,7 +203,7 @@ void Printer::define_feeds(int16_t n, const char* rec) {
   if (n < 1) n = 1;
   if (n > 4) n = 4;
   FRVAL = n;
-  char* blk = rec ? keep(rec, "getfr(): cannot malloc\n") : nullptr;
+  char* blk = rec ? keep(e_, rec, "getfr(): cannot malloc\n") : nullptr;
   replace(FRVAL == 1 ? &WHSTRING : &FRSTRING, blk);
 }
 

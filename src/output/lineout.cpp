@@ -167,5 +167,5 @@ void Printer::chgenv(int16_t from, int16_t to) {
   if (to != -1) live = slots[static_cast<size_t>(to)];
 }
 
-void Printer::set_unpaddable_space() { setchar(SCVAL, 1, 32, 32, 127); }
-void Printer::set_translation_flag() { setchar(TFVAL, 1, 126, 33, 127); }
+void Printer::set_unpaddable_space() { setchar(e_, SCVAL, 1, 32, 32, 127); }
+void Printer::set_translation_flag() { setchar(e_, TFVAL, 1, 126, 33, 127); }

@@ -492,8 +492,8 @@ void offset(char* s, int16_t n);
 
 // ---- printer.cpp
 // Character class (the system's "class"; renamed since class is a keyword).
-int16_t class_(char c);
-int16_t lbc(int16_t row, const char* s);
+int16_t class_(tavix::Engine& e, char c);
+int16_t lbc(tavix::Engine& e, int16_t row, const char* s);
 // The strikes of a character printed with the strike count mcnt (MCNT): the
 // count itself up to 6; past it, where bold or double strike were switched on
 // again before being switched off, 6 when double strike is in it, else 3:
@@ -511,6 +511,6 @@ constexpr size_t OUTPUT_BUFFER = size_t{1} << 16;
 void unbuffered_output(FILE* f);
 
 // ---- codes.cpp
-int getcode(char* rec);
+int getcode(tavix::Engine& e, char* rec);
 int16_t value(int16_t base, const char* word);
 int16_t digit(char c);

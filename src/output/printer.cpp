@@ -29,8 +29,8 @@
 
 namespace {
 
-char tf() { return static_cast<char>(tavix::current().printer.tfval()); }
-char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
+char tf(tavix::Engine& e) { return static_cast<char>(e.printer.tfval()); }
+char cf(tavix::Engine& e) { return static_cast<char>(e.commands.cfval()); }
 
 // For the tests: with TAVIX_GENERAL_PASSES set in the environment (to
 // anything but "" or "0") every print line of a run goes through the general
@@ -128,7 +128,7 @@ void Printer::unstruck(int16_t top, int16_t bottom) {
   for (int r = top; r < bottom; r++) {
     e_.paper.row_feed();
   }
-  const char t = tf(), f = cf();
+  const char t = tf(e_), f = cf(e_);
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE - 1));
   for (int i = 0; i < len; i++) {
     if (i + 8 <= len) {
@@ -153,9 +153,9 @@ void Printer::unstruck(int16_t top, int16_t bottom) {
 
 // Class of an output-line character: 1 printing, 0 blank, 2 translation flag,
 // -1 control flag, -2 line end or NUL, -3 tab, -5 byte 1, -4 other controls.
-int16_t class_(char c) {
-  if (c == tf()) return 2;
-  if (c == cf()) return -1;
+int16_t class_(tavix::Engine& e, char c) {
+  if (c == tf(e)) return 2;
+  if (c == cf(e)) return -1;
   unsigned char u = static_cast<unsigned char>(c);
   if (u > 32) return 1;
   if (u == 32) return 0;
@@ -185,7 +185,7 @@ void Printer::print_line(int numbered, bool plain) {
   int16_t g = m.lead;
 
   int16_t top = 0, bottom = 0;
-  if (!plain) excurs(OUTBUF2, &top, &bottom);
+  if (!plain) excurs(e_, OUTBUF2, &top, &bottom);
 
   if (numbers) {
     int w = LNI + LNST + 3;
@@ -232,7 +232,7 @@ void Printer::print_line(int numbered, bool plain) {
 // Prints one row of the line: passes until all its characters are struck, then
 // the overstrike and underline lines of the row.
 void Printer::flp(int16_t row, int final) {
-  BLKCNT = lbc(row, OUTBUF2);
+  BLKCNT = lbc(e_, row, OUTBUF2);
   FIRST = 1;
   while (BLKCNT > 0 || final != 0) {
     const int16_t before = BLKCNT;
@@ -265,8 +265,8 @@ void Printer::initxu() {
 }
 
 // Number of printing characters of s that belong to row (or a level above it).
-int16_t lbc(int16_t row, const char* s) {
-  const char t = tf(), f = cf();
+int16_t lbc(tavix::Engine& e, int16_t row, const char* s) {
+  const char t = tf(e), f = cf(e);
   const int len = static_cast<int>(strnlen(s, LINESIZE));
   int count = 0;
   int level = 0;
@@ -317,12 +317,12 @@ void Printer::prpass(int16_t row, int final) {
 
   while (BPOS < LINESIZE - 1 && OUTBUF2[BPOS] != 0) {
     const char c = OUTBUF2[BPOS];
-    switch (class_(c)) {
+    switch (class_(e_, c)) {
       case -5:
       case -4:
       case -3:
       case -2:
-        weird_character(c);
+        weird_character(e_, c);
         break;
       case 0: {
         // A run of blanks only moves the column (the blank is no flag here,
@@ -424,8 +424,8 @@ int Printer::retype() {
 }
 
 // Sends the translation of c defined by .ot, or the flag and c.
-void Printer::trch(char c) { sendcode(tf(), c, TPTR); }
+void Printer::trch(char c) { sendcode(tf(e_), c, TPTR); }
 
 // Sends the control function of c defined by .ou, or the flag and c.
-void Printer::pcont(char c) { sendcode(cf(), c, CPTR); }
+void Printer::pcont(char c) { sendcode(cf(e_), c, CPTR); }
 

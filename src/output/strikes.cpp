@@ -15,8 +15,8 @@
 
 namespace {
 
-char tf() { return static_cast<char>(tavix::current().printer.tfval()); }
-char cf() { return static_cast<char>(tavix::current().commands.cfval()); }
+char tf(tavix::Engine& e) { return static_cast<char>(e.printer.tfval()); }
+char cf(tavix::Engine& e) { return static_cast<char>(e.commands.cfval()); }
 
 // Output gathered for a print line, written through cwrite in large pieces.
 class Gather {
@@ -81,7 +81,7 @@ void Printer::line_number() {
 // to hold blanks and printing characters only.
 bool Printer::plain_line(bool numbers, bool known) {
   if (MCNT > 1 || UF != 0 || XF != 0 || UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
-  const char t = tf(), f = cf();
+  const char t = tf(e_), f = cf(e_);
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
   if (len == LINESIZE) return false;
   int k = known ? len : 0;
@@ -133,7 +133,7 @@ bool Printer::plain_line(bool numbers, bool known) {
 // having done nothing, for any other line.
 bool Printer::simple_line(bool numbers) {
   if (UCOL != -1 || XCOL != -1 || DPOS != -1) return false;
-  const char t = tf(), f = cf();
+  const char t = tf(e_), f = cf(e_);
   const int len = static_cast<int>(strnlen(OUTBUF2, LINESIZE));
   if (len == LINESIZE) return false;
   const char sc = static_cast<char>(SCVAL[0]);

@@ -14,17 +14,17 @@
 namespace {
 
 void command(void (*handler)(), const char* line) {
-  tavix::current().input.set_line((std::string(line) + "\n").c_str());
+  test_engine().input.set_line((std::string(line) + "\n").c_str());
   handler();
 }
 
 void command(Diversions& d, void (Diversions::*handler)(), const char* line) {
-  tavix::current().input.set_line((std::string(line) + "\n").c_str());
+  test_engine().input.set_line((std::string(line) + "\n").c_str());
   (d.*handler)();
 }
 
 void begin(Diversions& d, const char* line, Cmd code) {
-  tavix::current().input.set_line((std::string(line) + "\n").c_str());
+  test_engine().input.set_line((std::string(line) + "\n").c_str());
   d.dappend(code);
 }
 
@@ -36,7 +36,7 @@ bool is_stats(char* rec) {
 // A plain macro record, as the macro store makes them (with spare bytes).
 char* add_macro(const char* name, const char* text) {
   size_t n = std::strlen(name), t = std::strlen(text);
-  Definitions& defs = tavix::current().definitions;
+  Definitions& defs = test_engine().definitions;
   char* r = defs.rec_alloc(sizeof(char*) + n + 1 + t + 1 + 4);
   std::memcpy(rec_name(r), name, n + 1);
   std::memcpy(rec_payload(r), text, t + 1);
@@ -47,7 +47,7 @@ char* add_macro(const char* name, const char* text) {
 // The blocks of the newest chain called name, in list order.
 std::vector<char*> chain(const char* name) {
   std::vector<char*> v;
-  char* r = tavix::current().definitions.find(name, Head::MLINK);
+  char* r = test_engine().definitions.find(name, Head::MLINK);
   if (!r) return v;
   v.push_back(r);
   for (r = rec_link(r); r && is_continuation(r); r = rec_link(r)) v.push_back(r);
@@ -105,7 +105,7 @@ TEST(Diversions, CollectedTextAndStatistics) {
   d.count_advance();
   begin(d, "di", Cmd::di);
   EXPECT_EQ(d.diverting(), 0);
-  EXPECT_STREQ(tavix::current().definitions.find2("XX", Head::MLINK), "first line\nsecond\n\n");
+  EXPECT_STREQ(test_engine().definitions.find2("XX", Head::MLINK), "first line\nsecond\n\n");
   char* st = after_chain("XX");
   ASSERT_TRUE(st && is_stats(st));
   EXPECT_EQ(get16(rec_payload(st) + DS_WIDTH), 10);
@@ -180,16 +180,16 @@ TEST(Diversions, DefinitionsMadeWhileTheFirstBlockIsOpenStay) {
   char* during = add_macro("NEW", "new\n");
   d.enddiv();
   // NEW stays in the list, and D is followed by its own statistics record.
-  EXPECT_EQ(rec_link(tavix::current().definitions.front(Head::MLINK)), during);
+  EXPECT_EQ(rec_link(test_engine().definitions.front(Head::MLINK)), during);
   char* block = rec_link(during);
   EXPECT_STREQ(rec_name(block), "D");
   EXPECT_TRUE(is_stats(rec_link(block)));
   EXPECT_EQ(rec_link(rec_link(block)), older);
-  EXPECT_STREQ(tavix::current().definitions.find2("NEW", Head::MLINK), "new\n");
+  EXPECT_STREQ(test_engine().definitions.find2("NEW", Head::MLINK), "new\n");
 
   // Removing NEW leaves the diversion whole.
-  command([] { tavix::current().definitions.rmdef(); }, "rm NEW");
-  EXPECT_EQ(rec_link(tavix::current().definitions.front(Head::MLINK)), block);
+  command([] { test_engine().definitions.rmdef(); }, "rm NEW");
+  EXPECT_EQ(rec_link(test_engine().definitions.front(Head::MLINK)), block);
   EXPECT_TRUE(is_stats(rec_link(block)));
 }
 
@@ -270,11 +270,11 @@ TEST(Diversions, TrapCommandAndMessages) {
       {"dt", 0, ""},
   };
   for (const auto& k : cases) {
-    tavix::current().filler.restore_sentence(0);
+    test_engine().filler.restore_sentence(0);
     command(d, &Diversions::dtset, k.line);
     EXPECT_EQ(d.div_trapline(), k.trapline) << k.line;
     EXPECT_STREQ(d.div_trapmacro(), k.macro) << k.line;
-    EXPECT_EQ(tavix::current().filler.sentence(), 0);
+    EXPECT_EQ(test_engine().filler.sentence(), 0);
   }
   command(d, &Diversions::dtset, "dt 2 T");
   d.enddiv();
@@ -296,5 +296,5 @@ TEST(Diversions, OpenAtTheEndOfInput) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("<LATE>"), std::string::npos);
   EXPECT_EQ(d.diverting(), 0);
-  EXPECT_STREQ(tavix::current().definitions.find2("LATE", Head::MLINK), "kept\n");
+  EXPECT_STREQ(test_engine().definitions.find2("LATE", Head::MLINK), "kept\n");
 }

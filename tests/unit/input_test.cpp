@@ -232,7 +232,7 @@ TEST(Fgets3, EscapesAndLineEnds) {
     // Definitions made directly: a string s, a string t whose value holds an
     // escape, a register r shadowing the string r, a string .x shadowed by
     // the read-only name.
-    Definitions& defs = tavix::current().definitions;
+    Definitions& defs = test_engine().definitions;
     auto define = [&defs](const char* name, const char* value) {
       size_t n = std::strlen(name), v = std::strlen(value);
       char* rec = defs.rec_alloc(sizeof(char*) + n + v + 2);
@@ -275,7 +275,7 @@ TEST(Fgets3, NamesAndAnswersAreBounded) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(got, (std::vector<std::string>{"<>\n", "<>\n"}));
   EXPECT_EQ(err, "\aPlease define <" + std::string(255, 'n') + ">:");
-  char* def = tavix::current().definitions.find2(std::string(255, 'n').c_str(), Head::SLINK);
+  char* def = test_engine().definitions.find2(std::string(255, 'n').c_str(), Head::SLINK);
   ASSERT_NE(def, nullptr);
   EXPECT_STREQ(def, "");
 }
@@ -283,7 +283,7 @@ TEST(Fgets3, NamesAndAnswersAreBounded) {
 TEST(Fgets3, SelfReferenceFillsThePushBack) {
   Reading r("\\loop\\\n");
   size_t n = 4;
-  Definitions& defs = tavix::current().definitions;
+  Definitions& defs = test_engine().definitions;
   char* rec = defs.rec_alloc(sizeof(char*) + 2 * n + 2 + 2);
   std::memcpy(rec_name(rec), "loop", 5);
   std::memcpy(rec_name(rec) + 5, "\\loop\\", 7);
@@ -331,7 +331,7 @@ TEST(Keyboard, NulBytesAreDropped) {
   Reading r("");
   stdin_of("ab" + std::string(1, '\0') + "cd\n" + std::string(100000, '\0') +
            "\n\x80x\xFF\n\xC1\n");
-  long before = tavix::current().platform.stdin_lines();  // standard input's lines run on
+  long before = test_engine().platform.stdin_lines();  // standard input's lines run on
                                                           // over the tests
   r.in.keyboard_on('K');
   testing::internal::CaptureStderr();
@@ -351,8 +351,8 @@ TEST(Fgets3, LongAnswerIsCut) {
   testing::internal::CaptureStderr();
   lines(r.in);
   testing::internal::GetCapturedStderr();
-  char* q = tavix::current().definitions.find2("q", Head::SLINK);
-  char* q2 = tavix::current().definitions.find2("q2", Head::SLINK);
+  char* q = test_engine().definitions.find2("q", Head::SLINK);
+  char* q2 = test_engine().definitions.find2("q2", Head::SLINK);
   ASSERT_TRUE(q && q2);
   EXPECT_EQ(std::string(q), std::string(255, 'a'));
   EXPECT_STREQ(q2, "next");
@@ -370,7 +370,7 @@ TEST(Fgets3, LongUtf8AnswerKeepsCharacters) {
   testing::internal::CaptureStderr();
   lines(e->input);
   const std::string err = testing::internal::GetCapturedStderr();
-  char* q = tavix::current().definitions.find2("q", Head::SLINK);
+  char* q = test_engine().definitions.find2("q", Head::SLINK);
   ASSERT_TRUE(q);
   std::string want;
   for (int i = 0; i < 127; i++) want += "?\x81";
@@ -437,7 +437,7 @@ TEST(Range, PageRanges) {
   };
   for (const RangeCase& k : cases) {
     FreshEngine engine;
-    range(k.text);
+    range(test_engine(), k.text);
     EXPECT_EQ(engine->page.firstpage(), k.first) << k.text;
     EXPECT_EQ(engine->page.lastpage(), k.last) << k.text;
   }
@@ -463,7 +463,7 @@ TEST(Dolns, DeepNestingEndsWithAMessage) {
 
 TEST(Exitm, MessageIsNotAFormat) {
   FreshEngine engine;
-  EXPECT_EQ(fatal_end([] { tavix::current().run.exitm("100%s %n done\n"); }), "100%s %n done\n");
+  EXPECT_EQ(fatal_end([] { test_engine().run.exitm("100%s %n done\n"); }), "100%s %n done\n");
 }
 
 }  // namespace

@@ -73,13 +73,13 @@ TEST(PrinterClass, Table) {
     int16_t cls;
   } cases[] = {{'~', 2}, {'^', -1}, {'a', 1}, {'\x7f', 1}, {'\xfe', 1}, {' ', 0},
                {'\n', -2}, {'\r', -2}, {0, -2}, {'\t', -3}, {'\x01', -5}, {'\x1b', -4}};
-  for (auto& k : cases) EXPECT_EQ(class_(k.c), k.cls) << int(k.c);
+  for (auto& k : cases) EXPECT_EQ(class_(test_engine(), k.c), k.cls) << int(k.c);
   // The flags are compared with their current values.
-  tavix::current().printer.use_translation_flag('@');
-  run_command(tavix::current(), ".cf ~");
-  EXPECT_EQ(class_('@'), 2);
-  EXPECT_EQ(class_('~'), -1);
-  EXPECT_EQ(class_('^'), 1);
+  test_engine().printer.use_translation_flag('@');
+  run_command(test_engine(), ".cf ~");
+  EXPECT_EQ(class_(test_engine(), '@'), 2);
+  EXPECT_EQ(class_(test_engine(), '~'), -1);
+  EXPECT_EQ(class_(test_engine(), '^'), 1);
 }
 
 // Each print mode's pass structure, for a line already at the paper position.
@@ -138,7 +138,7 @@ TEST(PrinterLbc, CountsWhatARowCanPrint) {
       {0, "^^a", 1},
       {0, "a\xfe\x01\tb", 3},  // high bytes count, control characters do not
   };
-  for (auto& k : cases) EXPECT_EQ(lbc(k.row, k.s), k.n) << k.row << " " << k.s;
+  for (auto& k : cases) EXPECT_EQ(lbc(test_engine(), k.row, k.s), k.n) << k.row << " " << k.s;
 }
 
 TEST_F(PrintLine, ModesLeftOnCarryToTheNextLine) {
@@ -439,9 +439,9 @@ TEST(Codes, GetcodeSyntax) {
     e->input.pbstr(k.more);
     char rec[130] = {0};
     char word[LINESIZE];
-    tavix::current().filler.gwLIN(word);
+    test_engine().filler.gwLIN(word);
     testing::internal::CaptureStderr();
-    int r = getcode(rec);
+    int r = getcode(test_engine(), rec);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), k.err) << k.line;
     EXPECT_EQ(r, k.result) << k.line;
     if (r == '.' && k.rec != nullptr) {

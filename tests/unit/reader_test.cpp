@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver/engine.h"
+#include "start_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -50,14 +51,14 @@ std::string read_all(FILE* fp, int cap) {
   std::string got;
   char run[300];
   for (;;) {
-    int n = tavix::current().platform.read_run(fp, run, cap, '\\');
+    int n = test_engine().platform.read_run(fp, run, cap, '\\');
     for (int i = 0; i < n; i++) {
       unsigned char u = static_cast<unsigned char>(run[i]);
       EXPECT_TRUE((u >= 32 && u <= 126 && u != '\\') || u == '\t') << "byte " << int(u);
     }
     got.append(run, static_cast<size_t>(n));
     if (n > 0) continue;
-    int c = tavix::current().platform.read_byte(fp);
+    int c = test_engine().platform.read_byte(fp);
     if (c == -1) break;
     got.push_back(static_cast<char>(c));
   }
@@ -78,14 +79,14 @@ TEST(Reader, RunsAndBytesGiveTheDosText) {
   bytes += "end\x1a after the end";
   FileOf file(bytes);
   for (int cap : {1, 7, 64, 254}) {
-    FILE* fp = tavix::current().platform.open_input(file.path());
+    FILE* fp = test_engine().platform.open_input(file.path());
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(read_all(fp, cap), dos_text(bytes)) << "runs of " << cap;
     // The end stays the end.
-    EXPECT_EQ(tavix::current().platform.read_byte(fp), -1);
+    EXPECT_EQ(test_engine().platform.read_byte(fp), -1);
     char run[8];
-    EXPECT_EQ(tavix::current().platform.read_run(fp, run, 8, '\\'), 0);
-    tavix::current().platform.close_input(fp);
+    EXPECT_EQ(test_engine().platform.read_run(fp, run, 8, '\\'), 0);
+    test_engine().platform.close_input(fp);
   }
 }
 
@@ -95,22 +96,22 @@ TEST(Reader, AFailedReadEndsTheFileAndIsGivenOnce) {
   std::string bytes;
   for (int i = 0; bytes.size() < 100000; i++) bytes += "line " + std::to_string(i) + "\n";
   FileOf file(bytes);
-  FILE* fp = tavix::current().platform.open_input(file.path());
+  FILE* fp = test_engine().platform.open_input(file.path());
   ASSERT_NE(fp, nullptr);
-  tavix::current().platform.inject_read_fault(3, EIO);
+  test_engine().platform.inject_read_fault(3, EIO);
   std::string got = read_all(fp, 64);
   EXPECT_EQ(got, bytes.substr(0, 2 << 15));
-  EXPECT_EQ(tavix::current().platform.take_read_error(fp), EIO);
-  EXPECT_EQ(tavix::current().platform.take_read_error(fp), 0);
-  EXPECT_EQ(tavix::current().platform.read_byte(fp), -1);
-  EXPECT_EQ(tavix::current().platform.take_read_error(fp), 0);
-  tavix::current().platform.close_input(fp);
+  EXPECT_EQ(test_engine().platform.take_read_error(fp), EIO);
+  EXPECT_EQ(test_engine().platform.take_read_error(fp), 0);
+  EXPECT_EQ(test_engine().platform.read_byte(fp), -1);
+  EXPECT_EQ(test_engine().platform.take_read_error(fp), 0);
+  test_engine().platform.close_input(fp);
   // A file read to its end has no error.
-  fp = tavix::current().platform.open_input(file.path());
+  fp = test_engine().platform.open_input(file.path());
   ASSERT_NE(fp, nullptr);
   EXPECT_EQ(read_all(fp, 64), bytes);
-  EXPECT_EQ(tavix::current().platform.take_read_error(fp), 0);
-  tavix::current().platform.close_input(fp);
+  EXPECT_EQ(test_engine().platform.take_read_error(fp), 0);
+  test_engine().platform.close_input(fp);
 }
 
 TEST(Reader, OtherStreamsAreReadByteByByte) {
@@ -119,9 +120,9 @@ TEST(Reader, OtherStreamsAreReadByteByByte) {
   std::fputs("ab\r\nc\x1a" "d", fp);
   std::rewind(fp);
   char run[8];
-  EXPECT_EQ(tavix::current().platform.read_run(fp, run, 8, '\\'), 0);
+  EXPECT_EQ(test_engine().platform.read_run(fp, run, 8, '\\'), 0);
   EXPECT_EQ(read_all(fp, 8), "ab\nc");
-  EXPECT_EQ(tavix::current().platform.read_byte(fp), -1);
+  EXPECT_EQ(test_engine().platform.read_byte(fp), -1);
   std::fclose(fp);
 }
 
@@ -176,14 +177,14 @@ TEST(SafeSearch, OnlyBelowTheDocumentsFolder) {
   for (const Case& c : cases) {
     std::string opened;
     bool refused = false;
-    FILE* f = tavix::current().platform.search_source(
+    FILE* f = test_engine().platform.search_source(
         c.name, c.name, folders.doc().c_str(), &opened, nullptr, folders.doc().c_str(), &refused);
     EXPECT_EQ(f != nullptr, c.found) << c.name;
     EXPECT_EQ(refused, !c.found) << c.name;
-    if (f) tavix::current().platform.close_input(f);
+    if (f) test_engine().platform.close_input(f);
     // Without --safe every one of them is read.
-    f = tavix::current().platform.search_source(c.name, c.name, folders.doc().c_str(), &opened);
+    f = test_engine().platform.search_source(c.name, c.name, folders.doc().c_str(), &opened);
     EXPECT_NE(f, nullptr) << c.name;
-    if (f) tavix::current().platform.close_input(f);
+    if (f) test_engine().platform.close_input(f);
   }
 }

@@ -13,8 +13,8 @@
 namespace {
 
 // The print line the tab expansion works on.
-void set_print_line(const char* s) { tavix::current().printer.replace_print_line(s, std::strlen(s)); }
-const char* print_line() { return tavix::current().printer.outbuf2(); }
+void set_print_line(const char* s) { test_engine().printer.replace_print_line(s, std::strlen(s)); }
+const char* print_line() { return test_engine().printer.outbuf2(); }
 
 struct RulerCase {
   const char* text;

@@ -101,7 +101,7 @@ TEST(SetChar, LiteralCharacter) {
   for (const CharCase& c : cases) {
     int16_t cf[4] = {94, 94, 94, 94};
     engine->input.set_line(c.line);
-    EXPECT_EQ(setchar(cf, 1, 94, 33, 127), c.want) << c.line;
+    EXPECT_EQ(setchar(test_engine(), cf, 1, 94, 33, 127), c.want) << c.line;
     EXPECT_EQ(cf[0], c.want);
   }
 }

@@ -16,24 +16,31 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-// Every test runs with an engine of its own made current (engine_per_test.cpp);
-// start_state gives the test a new one in its place, the state of a run that
-// begins.  While a FreshEngine the test made is current, start_state leaves
-// it as it is: it is fresh already.
+// Every test runs with an engine of its own (engine_per_test.cpp), the test
+// engine; start_state gives the test a new one in its place, the state of a
+// run that begins.  While a FreshEngine the test made is alive, that one is
+// the test engine, and start_state leaves it as it is: it is fresh already.
 void restart_engine();
 inline void start_state() { restart_engine(); }
 
-// A fresh engine, current for the length of a test: the state of a run that
+// The engine the test works on: its own FreshEngine, else the one made for
+// the test.
+tavix::Engine& test_engine();
+
+// A fresh engine, the test engine for its length: the state of a run that
 // begins, as the program has it.
 class FreshEngine {
  public:
-  FreshEngine() : engine_(std::make_unique<tavix::Engine>()), current_(*engine_) {}
+  FreshEngine();
+  ~FreshEngine();
+  FreshEngine(const FreshEngine&) = delete;
+  FreshEngine& operator=(const FreshEngine&) = delete;
   tavix::Engine& operator*() { return *engine_; }
   tavix::Engine* operator->() { return engine_.get(); }
 
  private:
   std::unique_ptr<tavix::Engine> engine_;
-  tavix::CurrentRun current_;
+  tavix::Engine* previous_;
 };
 
 // Runs the command line (".tc _"), as the line dispatcher hands it to the
@@ -52,17 +59,17 @@ inline void run_command(tavix::Engine& e, const char* line) {
 // own standard output open.
 inline std::string fatal_end(const std::function<void()>& f) {
   MemoryStreams streams("");
-  tavix::current().platform.use_streams(&streams);
+  test_engine().platform.use_streams(&streams);
   std::string printed;
-  tavix::current().printer.use_output_file(string_stream(&printed));
+  test_engine().printer.use_output_file(string_stream(&printed));
   bool ended = false;
   try {
     f();
   } catch (const FatalExit&) {
     ended = true;
   }
-  tavix::current().printer.close_output_file();
-  tavix::current().platform.use_streams(nullptr);
+  test_engine().printer.close_output_file();
+  test_engine().platform.use_streams(nullptr);
   const std::string err = streams.errors();
   return ended ? err : "(no fatal exit) " + err;
 }

@@ -14,7 +14,7 @@ namespace {
 
 // Runs a command of the trap unit on a command line.
 void run(Traps& traps, void (Traps::*handler)(), const char* line) {
-  tavix::current().input.set_line((std::string(line) + "\n").c_str());
+  test_engine().input.set_line((std::string(line) + "\n").c_str());
   (traps.*handler)();
 }
 
@@ -162,7 +162,7 @@ TEST(Titles, ParsingWithAnyDelimiter) {
     char *p2 = nullptr, *p3 = nullptr;
     char line[LINESIZE];
     std::snprintf(line, sizeof line, "%s\n", k.line);
-    gettl3(line, buf, &p2, &p3);
+    gettl3(test_engine(), line, buf, &p2, &p3);
     EXPECT_STREQ(buf, k.l) << k.line;
     EXPECT_STREQ(p2, k.c) << k.line;
     EXPECT_STREQ(p3, k.r) << k.line;
@@ -175,7 +175,7 @@ TEST(Titles, ParsingWithAnyDelimiter) {
   std::string s = "he /" + std::string(250, 'a') + "/" + std::string(200, 'b') + "/c/\n";
   std::snprintf(line, sizeof line, "%s", s.c_str());
   char *p2, *p3;
-  gettl3(line, buf, &p2, &p3);
+  gettl3(test_engine(), line, buf, &p2, &p3);
   EXPECT_EQ(buf[LINESIZE], 'Z');
   EXPECT_LT(p3, buf + LINESIZE);
   EXPECT_EQ(buf[LINESIZE - 1], 0);
@@ -186,21 +186,21 @@ TEST(Titles, ParsingWithAnyDelimiter) {
 void margins(int indent, int right) {
   const std::string ruler = std::string(static_cast<size_t>(indent), ' ') + "L" +
                             std::string(static_cast<size_t>(right - indent - 2), '-') + "R";
-  ASSERT_EQ(tavix::current().commands.verifyRR(ruler.c_str()), 1) << ruler;
+  ASSERT_EQ(test_engine().commands.verifyRR(ruler.c_str()), 1) << ruler;
 }
 
-int16_t rmval() { return tavix::current().commands.rmval(); }
+int16_t rmval() { return test_engine().commands.rmval(); }
 
 // Titles are laid out into the print line; a diversion catches the line so
 // that its bytes can be read back.
 std::string title_line(const char* l, const char* c, const char* r, int16_t page) {
-  tavix::current().input.set_line("di TT\n");
-  Diversions& diversion = tavix::current().diversions;
+  test_engine().input.set_line("di TT\n");
+  Diversions& diversion = test_engine().diversions;
   diversion.dappend(Cmd::di);
-  const Titles& titles = tavix::current().titles;
-  puttl3(l, c, r, page, titles.pagfmt_word(), titles.pagfmt_width());
+  const Titles& titles = test_engine().titles;
+  puttl3(test_engine(), l, c, r, page, titles.pagfmt_word(), titles.pagfmt_width());
   diversion.enddiv();
-  const char* body = tavix::current().definitions.find2("TT", Head::MLINK);
+  const char* body = test_engine().definitions.find2("TT", Head::MLINK);
   return body ? body : "<none>";
 }
 
@@ -226,7 +226,7 @@ TEST(Titles, PageNumberFormat) {
   FreshEngine e;
   margins(0, 10);
   e->input.set_line("af # i\n");
-  tavix::current().definitions.assignfmt();
+  test_engine().definitions.assignfmt();
   EXPECT_EQ(title_line("#", "", "", 14), "xiv" + std::string(7, ' '));
 }
 

@@ -19,7 +19,7 @@ struct WidthCase {
 
 // The width of s in the run of the engine made for the test.
 int16_t measure(const char* s, int inword) {
-  return tavix::current().filler.strln4(s, inword, -1, ' ', 1);
+  return test_engine().filler.strln4(s, inword, -1, ' ', 1);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ TEST(Width, DefinedControlCodesTakeNoRoom) {
 TEST(Width, ChangedControlCharacters) {
   FreshEngine e;
   run_command(*e, ".cf @");
-  tavix::current().printer.use_translation_flag('%');
+  test_engine().printer.use_translation_flag('%');
   EXPECT_EQ(measure("a@Hb", 1), 1);
   EXPECT_EQ(measure("%x^H", 1), 3);  // the caret is an ordinary letter now
 }
