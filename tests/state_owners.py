@@ -22,9 +22,6 @@ ALLOWED = {
     # Descriptor 0 belongs to the process: whether it was closed when the
     # program started is a fact of the process, found once and never changed.
     "(anonymous namespace)::stdin_closed_at_start()::closed",
-    # The engine of the run being made on this thread (thread-local), for the
-    # routines that are not members of a unit and are handed no engine.
-    "tavix::detail::running",
 }
 
 # Symbols the compiler and the C++ runtime make, not the program's state.
