@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int NTRAPS = Traps::NTRAPS;
 constexpr int TRAPNAMELEN = static_cast<int>(sizeof(TrapRec::macro)) - 1;  // 9
 
 // Reads the word that follows a numeric argument (the trap macro name) into

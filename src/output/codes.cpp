@@ -151,9 +151,7 @@ void Printer::getot() {
   // The flags are compared with their current values.
   const char flag = word[0];
   const char c = word[1];
-  const bool translation = flag == static_cast<char>(TFVAL[0]);
-  const bool control = flag == static_cast<char>(e_.commands.cfval());
-  if ((!translation && !control) || c <= 32) return;
+  if (!names_code(flag, c)) return;
   char rec[RECSIZE];
   if (getcode(e_, rec) != '.') {
     e_.run.message("\n.OT: error in line: %s\n", e_.input.line());
@@ -192,9 +190,14 @@ void Printer::getfr() {
   define_feeds(FRVAL, rec);
 }
 
+bool Printer::names_code(char flag, char c) const {
+  return (flag == static_cast<char>(TFVAL[0]) || flag == static_cast<char>(e_.commands.cfval())) &&
+         c > 32;
+}
+
 void Printer::define_code(char flag, char c, const char* rec) {
+  if (!names_code(flag, c)) return;
   const bool translation = flag == static_cast<char>(TFVAL[0]);
-  if ((!translation && flag != static_cast<char>(e_.commands.cfval())) || c <= 32) return;
   char* blk = rec ? keep(e_, rec, "getot(): cannot malloc\n") : nullptr;
   replace(translation ? &TPTR[c - 32] : &CPTR[c - 32], blk);
 }

@@ -266,6 +266,10 @@ class Printer : private PrintEnvironment {
   // character in force; any other flag, or c a blank or below, stores
   // nothing).
   void define_code(char flag, char c, const char* rec);
+  // Whether .ot can define a code of c after flag: the flag is the
+  // translation flag or the control-function character in force, and c
+  // prints.
+  bool names_code(char flag, char c) const;
   // What .fr stores: n fractional steps per line (held within 1..4) and a
   // copy of rec (null: none) as the code to whole line feeds when n is 1,
   // else as the code to fractional ones.
